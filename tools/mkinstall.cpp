@@ -4,7 +4,8 @@
 //   mkinstall destination <folder> [--companies N]
 //   mkinstall origin <folder> [--kind 9|7|4.1|5.1|6|tpv] [--version "2010 R01"] [--companies N]
 //             [--clients N] [--articles N] [--documents N] [--lines N] [--seed N]
-// The companies are coded "01", " 2", "3 ", then "04", "05" ... (fixtures::companiesWithCodes).
+// The companies are coded "01", " 2", "3 ", then "04", "05" ... (fixtures::companiesWithCodes); a
+// destination holds each company's folder with its tables.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   if (what == "destination") {
     fixtures::DestinationPlan destination;
     destination.companies = fixtures::companiesWithCodes("EMPRESA DESTINO", companyCount);
+    // An installation as delivered: each company in its folder, which upgrade2012 updates in place.
+    destination.companyFolders = true;
     ok = fixtures::buildDestination(root, destination);
   } else if (what == "origin") {
     if (kind == "9") origin.kind = fixtures::OriginKind::Windows9;

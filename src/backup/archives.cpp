@@ -15,6 +15,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/product.h"
+#include "backup/run_messages.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
@@ -189,7 +190,7 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
     messages += "ERROR: " + job.name + ": " + missing + " no está en el fichero comprimido\r\n";
   (void)os::writeFileAtomically(".\\Zip.Log", messages);
   if (base::upper(messages).find("ERROR") != std::string::npos) {
-    (void)frame::MsgStop(base::Value(kZipErrorText), base::Value("Atención"));
+    sayFailure(kZipErrorText, job.name);
     run.zipFailed = true;
     if (os::fileExists(job.archive)) (void)os::eraseFile(job.archive);
     if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
@@ -242,12 +243,15 @@ bool endOfStepOne(const StepDisplay& display) {
     // No step 2 follows a failed step 1: the archives it did make would only lie in the temporary
     // folder, where a later run or a person could take them for a finished backup.
     TC_BORRAFILES(1);
-    (void)frame::MsgStop(base::Value(kStepOneFailedText), base::Value("Atención"));
+    sayFailure(kStepOneFailedText);
     return false;
   }
+  // A run that had to leave a company out is no success, and its first step does not say it was.
+  const std::string done = run.leftOut.empty() ? "El primer paso ha finalizado con éxito.\n\r"
+                                               : "El primer paso ha finalizado, pero la copia no incluye todas "
+                                                 "las empresas.\n\r";
   TC_SETSAY(display, 90,
-            std::string("El primer paso ha finalizado con éxito.\n\r") +
-                "El programa está preparado para copiar los datos " + "a la unidad seleccionada.");
+            done + "El programa está preparado para copiar los datos " + "a la unidad seleccionada.");
   TC_SETSAY(display, 91,
             std::string("Pulse Finalizar para copiar los ficheros recién creados a la unidad/directorio destino "
                         "seleccionado"));

@@ -12,6 +12,8 @@
 #include "backup/archives.h"
 #include "backup/disk_copy.h"
 #include "backup/product.h"
+#include "backup/restore_journal.h"
+#include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"
 #include "base/date.h"
@@ -442,9 +444,12 @@ bool TC_DOCOPIA(CopySession& session, const CopyRequest& request) {
 
   const std::vector<std::string>& leftOut = backupRun().leftOut;
   if (!leftOut.empty()) {
-    // Said before anything is made, so the person knows at once which companies this backup lacks.
-    (void)frame::MsgStop(Value(leftOutText(leftOut)), atencion());
-    if (LCOMANDLINE()) (void)NERRORLEVEL(3);
+    // Said before anything is made, so the person knows at once which companies this backup lacks;
+    // an unattended run has logged each of them already.
+    if (LCOMANDLINE())
+      (void)NERRORLEVEL(3);
+    else
+      (void)frame::MsgStop(Value(leftOutText(leftOut)), atencion());
   }
   if (backupRun().items.empty()) {
     if (!leftOut.empty()) {
@@ -663,6 +668,8 @@ bool COPIASEG(int product, std::string_view title) {
       return false;
     }
   }
+  // A restore killed before it ended is rolled back before anything else reads the installation.
+  if (const std::optional<std::string> said = rollBackKilledRestores(temporaryFolder(product))) sayNotice(*said);
   if (!readInstallation(session)) return false;
   if (!openWorkTables(session)) {
     eraseWorkTables(session);
@@ -689,7 +696,7 @@ bool COPIASEG(int product, std::string_view title) {
       g_dialogResult = TC_DOCOPIA(session, request);
     } else {
       // Without every company marked the copy would leave images and documents out: nothing is copied.
-      (void)frame::MsgStop(Value(kCopyErrorText), atencion());
+      sayFailure(kCopyErrorText);
       TC_ADDLOG("Proceso Cancelado.");
       (void)NERRORLEVEL(3);
       g_dialogResult = false;

@@ -8,12 +8,12 @@
 //   5. completing and copying the catalogue
 #include "backup/disk_copy.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 
 #include "backup/backup_run.h"
+#include "backup/destination_set.h"
 #include "backup/product.h"
+#include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -49,11 +49,12 @@ using detail::atencion;
 void setFreeSpaceProbe(FreeSpaceProbe p) { probe() = std::move(p); }
 
 std::int64_t freeSpace(std::string_view drive) {
-  if (probe()) return probe()(drive).value_or(0);
-  const std::string host = os::hostPath(std::string(drive) + "\\");
-  struct statvfs st {};
-  if (host.empty() || ::statvfs(host.c_str(), &st) != 0) return 0;
-  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+  if (probe()) {
+    if (const std::optional<std::int64_t> free = probe()(drive)) return *free;
+  }
+  const std::string folder(drive);
+  const bool bare = folder.size() == 2 && folder[1] == ':';
+  return os::freeBytes(bare ? folder + "\\" : folder).value_or(0);
 }
 
 bool isFloppyDestination(std::string_view destination) {
@@ -333,8 +334,9 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
 
   if (!frame::LNETUSE(catalogueTable, true, 1, "CATALOGO")) {
     TC_BORRAFILES(1);
-    (void)frame::MsgStop(base::Value(kCopyErrorText), atencion());
+    sayFailure(kCopyErrorText);
     g_failed = true;
+    if (LCOMANDLINE()) (void)NERRORLEVEL(3);
     return true;
   }
   dbf::WorkArea* area = dbf::areaOf("CATALOGO");
@@ -346,6 +348,10 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   const std::string drive = floppy ? std::string(1, base::upperChar(destination[0])) + ":" : std::string();
   int disks = 1;
   bool cancelled = false;
+  // A folder's new set is written beside the earlier one, in the staging folder, and takes its place
+  // only when it is whole (destination_set.h).
+  std::string staging;
+  std::vector<std::string> staged;  // names in the staging folder, in order
   if (floppy) {
     FloppyCopy copy(drive, reserve, display);
     bool refused = false;
@@ -386,19 +392,19 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       TC_SETSAY(display, 94);
       const double count = static_cast<double>(run.items.size());
       double done = 0;
+      staging = beginStaging(target, product);
       // The archives reach the disk together, once, before the catalogue that lists them is copied:
       // the catalogue is what makes the folder a backup, so no archive needs a sync of its own.
       os::SyncBatch batch;
       for (RunItem& item : run.items) {
         if (item.made) {
           TC_SETSAY(display, 95, item.archive);
-          const std::string copyPath = target + item.archive;
-          if (LZCOPYFILEEX(temp + "\\" + item.archive, copyPath) != item.size) {
+          if (staging.empty() || LZCOPYFILEEX(temp + "\\" + item.archive, staging + item.archive) != item.size) {
             g_failed = true;
-            (void)frame::MsgStop(base::Value(kFolderCopyErrorText), atencion());
+            sayFailure(kFolderCopyErrorText, item.archive);
           } else {
             item.reachedDestination = true;
-            run.mailFiles.push_back(copyPath);
+            staged.push_back(item.archive);
           }
           (void)os::eraseFile(temp + "\\" + item.archive);
         }
@@ -409,7 +415,8 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
         // Archives the disk may not keep: none counts as copied, so no catalogue lists them.
         g_failed = true;
         for (RunItem& item : run.items) item.reachedDestination = false;
-        (void)frame::MsgStop(base::Value(kFolderCopyErrorText), atencion());
+        staged.clear();
+        sayFailure(kFolderCopyErrorText);
       }
     }
   }
@@ -443,11 +450,13 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   if (area != nullptr) catalogueWritten = dbf::closeArea(area->number()) && catalogueWritten;
   if (anyReached && !catalogueWritten) {
     anyReached = false;
-    (void)frame::MsgStop(base::Value(kCopyErrorText), atencion());
+    g_failed = true;
+    sayFailure(kCopyErrorText);
   }
 
-  if (anyReached) {
-    if (floppy && disks > 1) {
+  const std::string catalogueName = catalogueFileName(product, run);
+  if (anyReached && floppy) {
+    if (disks > 1) {
       std::string first;
       for (const RunItem& item : run.items)
         if (item.reachedDestination) {
@@ -460,21 +469,51 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
         (void)frame::MsgStop(base::Value(kWrongDiskText), atencion());
       }
     }
-    const std::string catalogue = (floppy ? drive + "\\" : target) + catalogueFileName(product, run);
+    const std::string catalogue = drive + "\\" + catalogueName;
     const std::int64_t copied = LZCOPYFILEEX(workFile, catalogue);
     run.mailFiles.push_back(catalogue);
     if (copied != os::fileSize(workFile).value_or(-2)) g_failed = true;
+  } else if (anyReached && !staging.empty()) {
+    const std::int64_t copied = LZCOPYFILEEX(workFile, staging + catalogueName);
+    const bool catalogueCopied = copied == os::fileSize(workFile).value_or(-2);
+    if (!catalogueCopied) {
+      g_failed = true;
+      sayFailure(kFolderCopyErrorText, catalogueName);
+    }
+    // The earlier set gives way only to a whole one: a run that failed leaves it as it was. Where the
+    // folder holds no set of that name, what did arrive is the best backup there is, and it stays.
+    const bool earlierSet = os::fileExists(target + catalogueName);
+    if (catalogueCopied && (!g_failed || !earlierSet)) {
+      staged.push_back(catalogueName);
+      if (switchStagedSet(target, product, staged)) {
+        for (const std::string& name : staged) run.mailFiles.push_back(target + name);
+      } else {
+        g_failed = true;
+        sayFailure(kFolderCopyErrorText, catalogueName);
+      }
+    } else {
+      dropStaging(target, product);
+    }
   } else {
+    if (!staging.empty()) dropStaging(target, product);
     g_failed = true;
   }
   (void)dbf::eraseTable(catalogueTable);
 
+  // The verdict takes in the companies the run had to leave out: the screen, the report and the
+  // exit code say the same.
+  g_failed = g_failed || !run.leftOut.empty();
   if (!g_failed) {
+    TC_ADDLOG(kSuccessText);
     if (!LCOMANDLINE()) (void)frame::MsgInfo(base::Value(kSuccessText), atencion());
-  } else if (!LCOMANDLINE()) {
-    (void)frame::MsgStop(base::Value(kBackupFailedText), atencion());
   } else {
-    (void)NERRORLEVEL(3);
+    // A cancelled run's log ends with what ended it.
+    if (!cancelled) {
+      sayFailure(kBackupFailedText);
+    } else if (!LCOMANDLINE()) {
+      (void)frame::MsgStop(base::Value(kBackupFailedText), atencion());
+    }
+    if (LCOMANDLINE()) (void)NERRORLEVEL(3);
   }
   return true;
 }

@@ -7,7 +7,10 @@
 // The catalogue at the destination describes exactly what reached it: the record of an item whose
 // archive was not made, or whose copy failed, is deleted, and when no archive reached the destination
 // no catalogue is written at all (a catalogue over archives that are not there, or over older archives
-// of the same names, would restore the wrong data).
+// of the same names, would restore the wrong data). In a folder the new set is written beside the
+// earlier one and takes its place only once whole (destination_set.h); a run that failed leaves an
+// earlier set as it was. The verdict (the last box, the report's last line, the error level) takes in
+// the companies the run had to leave out.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +27,9 @@ inline constexpr std::int64_t kDiskCapacity = 1'400'000;  // bytes per disk for 
 inline constexpr std::int64_t kBlockSize = 10'000;        // unit of every copy to a disk
 inline constexpr std::int64_t kDiskMargin = 5'000;        // kept free beside the reserve
 
-// How the free bytes of a drive ("A:") are measured; tests give a floppy of their own size. An empty
-// function puts the file system's answer back.
+// How the free bytes of a drive ("A:") or of a folder are measured; tests give a floppy (or a disk) of
+// their own size. A probe that answers nullopt leaves that path to the file system; an empty function
+// puts the file system's answer back for all.
 using FreeSpaceProbe = std::function<std::optional<std::int64_t>(std::string_view drive)>;
 void setFreeSpaceProbe(FreeSpaceProbe probe);
 std::int64_t freeSpace(std::string_view drive);

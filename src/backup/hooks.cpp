@@ -43,8 +43,8 @@ void registerVaultcopyHooks() {
     frame::answerHook(name, Value());
   // A new empty array on every call: callers may fill what they are given.
   for (const char* name : {"AINDEXCHAIN", "AGETMENU", "QZ_ACONFIG", "PTS2EUROS", "GETDLGNAMES"})
-    base::registerFunction(name, [](Args) { return Value::makeArray(); });
-  base::registerFunction("__PRODUCT", [](Args a) {
+    base::registerFunction(name, base::Effects::None, [](Args) { return Value::makeArray(); });
+  base::registerFunction("__PRODUCT", base::Effects::None, [](Args a) {
     if (!a.empty() && a[0].isNumber()) g_product = a[0].number();
     return Value(productCode(g_product));
   });
@@ -59,7 +59,7 @@ void registerVaultcopyHooks() {
   frame::answerHook("LLOOK10", Value(false));
   frame::answerHook("_INIDEBUG", Value(false));
   frame::answerHook("LANZAACTUALIZACION", Value(false));
-  base::registerFunction("QZCURDRIVE", [](Args) {
+  base::registerFunction("QZCURDRIVE", base::Effects::None, [](Args) {
     const std::string folder = frame::GETCURRENTDIRECTORY();
     return Value(folder.size() >= 2 && folder[1] == ':' ? base::upper(folder.substr(0, 1)) : std::string());
   });

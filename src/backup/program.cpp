@@ -146,6 +146,12 @@ int vaultcopyMain(const std::vector<std::string>& args) {
   // The product and its data folder are found beside the program, whatever folder it was started
   // from: the start-up would move there only afterwards.
   (void)os::setCurrentDirectory(os::systemPath(os::runningProgramFolder()));
+  // An unattended run's destination folder that the system cannot name fails the run at once, said,
+  // rather than after the login, the companies and the archives, without a word.
+  if (cl.unattended && !cl.folder.empty() && frame::refuseUnusableFolder(cl.folder)) {
+    if (!cl.resultFile.empty()) (void)os::writeFileAtomically(cl.resultFile, "-1");
+    return kExitFailed;
+  }
   setProductNumber(detectProduct());
   const std::string dataFolder = chooseDataFolder();
   frame::ARRANQUE(dataFolder, false);

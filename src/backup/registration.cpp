@@ -33,44 +33,46 @@ Value textArray(const std::vector<std::string>& items) {
   return Value::makeArray(std::move(array));
 }
 
-void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+void reg(const char* name, base::Effects effects, base::Function fn) {
+  base::registerFunction(name, effects, std::move(fn));
+}
 
 }  // namespace
 
 void registerBackupFunctions() {
-  reg("LCOMANDLINE", [](Args) { return Value(LCOMANDLINE()); });
-  reg("CGETDIRECTORIO", [](Args) { return Value(CGETDIRECTORIO()); });
-  reg("NERRORLEVEL", [](Args a) {
+  reg("LCOMANDLINE", base::Effects::None, [](Args) { return Value(LCOMANDLINE()); });
+  reg("CGETDIRECTORIO", base::Effects::ShowsWindows, [](Args) { return Value(CGETDIRECTORIO()); });
+  reg("NERRORLEVEL", base::Effects::ChangesSettings, [](Args a) {
     return Value(static_cast<double>(!a.empty() && a[0].isNumber() ? NERRORLEVEL(static_cast<int>(a[0].number()))
                                                                     : NERRORLEVEL()));
   });
-  reg("LOGOUT", [](Args) { return Value(LOGOUT()); });
-  reg("SALIR", [](Args a) -> Value { SALIR(static_cast<int>(number(a, 0))); });
-  reg("MAKEHELPC", [](Args) { return Value(static_cast<double>(MAKEHELPC())); });
-  reg("ASPLIT", [](Args a) { return textArray(ASPLIT(text(a, 0), text(a, 1))); });
-  reg("CPRODUCTOENDIR", [](Args) { return Value(CPRODUCTOENDIR()); });
-  reg("CGETRELEASE", [](Args a) {
+  reg("LOGOUT", base::Effects::ChangesSettings, [](Args) { return Value(LOGOUT()); });
+  reg("SALIR", base::Effects::ChangesSettings, [](Args a) -> Value { SALIR(static_cast<int>(number(a, 0))); });
+  reg("MAKEHELPC", base::Effects::ShowsWindows, [](Args) { return Value(static_cast<double>(MAKEHELPC())); });
+  reg("ASPLIT", base::Effects::None, [](Args a) { return textArray(ASPLIT(text(a, 0), text(a, 1))); });
+  reg("CPRODUCTOENDIR", base::Effects::None, [](Args) { return Value(CPRODUCTOENDIR()); });
+  reg("CGETRELEASE", base::Effects::None, [](Args a) {
     return Value(a.empty() || a[0].isNil() ? CGETRELEASE() : CGETRELEASE(text(a, 0)));
   });
-  reg("ISRUNNING", [](Args a) { return Value(ISRUNNING(static_cast<int>(number(a, 0)))); });
-  reg("COPIASEG", [](Args a) { return Value(COPIASEG(static_cast<int>(number(a, 0, 1)), text(a, 1))); });
-  reg("CACCESO", [](Args) { return Value(CACCESO()); });
-  reg("TC_ZIPNAME", [](Args a) { return Value(TC_ZIPNAME(text(a, 0), static_cast<int>(number(a, 1)))); });
-  reg("TC_ADDLOG", [](Args a) { return Value(TC_ADDLOG(text(a, 0))); });
-  reg("TC_BORRAFILES", [](Args a) {
+  reg("ISRUNNING", base::Effects::None, [](Args a) { return Value(ISRUNNING(static_cast<int>(number(a, 0)))); });
+  reg("COPIASEG", base::Effects::ShowsWindows, [](Args a) { return Value(COPIASEG(static_cast<int>(number(a, 0, 1)), text(a, 1))); });
+  reg("CACCESO", base::Effects::ShowsWindows, [](Args) { return Value(CACCESO()); });
+  reg("TC_ZIPNAME", base::Effects::None, [](Args a) { return Value(TC_ZIPNAME(text(a, 0), static_cast<int>(number(a, 1)))); });
+  reg("TC_ADDLOG", base::Effects::TouchesFiles, [](Args a) { return Value(TC_ADDLOG(text(a, 0))); });
+  reg("TC_BORRAFILES", base::Effects::TouchesFiles, [](Args a) {
     TC_BORRAFILES(static_cast<int>(number(a, 0, 1)));
     return Value();
   });
-  reg("SAVESNAMES", [](Args a) { return Value(SAVESNAMES(text(a, 0))); });
-  reg("TC_LCREACONTROL", [](Args a) { return Value(TC_LCREACONTROL(text(a, 0), static_cast<int>(number(a, 1)))); });
-  reg("TC_BORRADISCO", [](Args a) {
+  reg("SAVESNAMES", base::Effects::TouchesFiles, [](Args a) { return Value(SAVESNAMES(text(a, 0))); });
+  reg("TC_LCREACONTROL", base::Effects::TouchesFiles, [](Args a) { return Value(TC_LCREACONTROL(text(a, 0), static_cast<int>(number(a, 1)))); });
+  reg("TC_BORRADISCO", base::Effects::TouchesFiles, [](Args a) {
     TC_BORRADISCO(text(a, 0));
     return Value();
   });
-  reg("DIRECTORYSHORTNAME", [](Args a) { return Value(DIRECTORYSHORTNAME(text(a, 0))); });
-  reg("LZCOPYFILEEX", [](Args a) { return Value(static_cast<double>(LZCOPYFILEEX(text(a, 0), text(a, 1)))); });
+  reg("DIRECTORYSHORTNAME", base::Effects::None, [](Args a) { return Value(DIRECTORYSHORTNAME(text(a, 0))); });
+  reg("LZCOPYFILEEX", base::Effects::TouchesFiles, [](Args a) { return Value(static_cast<double>(LZCOPYFILEEX(text(a, 0), text(a, 1)))); });
   // The restore page and the run report, which the dialog hands over by name.
-  reg("TC_RECUPERAR", [](Args a) {
+  reg("TC_RECUPERAR", base::Effects::TouchesFiles, [](Args a) {
     auto dialogOf = [a](std::size_t i) {
       return arg(a, i).isObject() ? std::dynamic_pointer_cast<controls::TDialog>(arg(a, i).object())
                                   : std::shared_ptr<controls::TDialog>();
@@ -78,17 +80,17 @@ void registerBackupFunctions() {
     TC_RECUPERAR(dialogOf(0), dialogOf(1));
     return Value();
   });
-  reg("TC_WRITELOG", [](Args a) { return Value(TC_WRITELOG(text(a, 0), base::args::logical(a, 1))); });
-  reg("ENVIARMAIL", [](Args a) {
+  reg("TC_WRITELOG", base::Effects::TouchesFiles, [](Args a) { return Value(TC_WRITELOG(text(a, 0), base::args::logical(a, 1))); });
+  reg("ENVIARMAIL", base::Effects::Connects, [](Args a) {
     ENVIARMAIL(text(a, 0), text(a, 1), text(a, 4));
     return Value();
   });
-  reg("GETDATOSENVIO", [](Args) { return Value(GETDATOSENVIO()); });
-  reg("CUENTAINFORMESERROR", [](Args) { return Value(CUENTAINFORMESERROR()); });
-  reg("ZIPGETERROR", [](Args a) { return Value(ZIPGETERROR(static_cast<int>(number(a, 0)))); });
-  reg("ISZIP", [](Args a) { return Value(ISZIP(text(a, 0))); });
-  reg("UNZIPFILE", [](Args a) { return Value(UNZIPFILE(text(a, 0), text(a, 1), text(a, 2))); });
-  reg("SHBROWSEFORFOLDER", [](Args a) {
+  reg("GETDATOSENVIO", base::Effects::ShowsWindows, [](Args) { return Value(GETDATOSENVIO()); });
+  reg("CUENTAINFORMESERROR", base::Effects::None, [](Args) { return Value(CUENTAINFORMESERROR()); });
+  reg("ZIPGETERROR", base::Effects::None, [](Args a) { return Value(ZIPGETERROR(static_cast<int>(number(a, 0)))); });
+  reg("ISZIP", base::Effects::None, [](Args a) { return Value(ISZIP(text(a, 0))); });
+  reg("UNZIPFILE", base::Effects::TouchesFiles, [](Args a) { return Value(UNZIPFILE(text(a, 0), text(a, 1), text(a, 2))); });
+  reg("SHBROWSEFORFOLDER", base::Effects::ShowsWindows, [](Args a) {
     return Value(a.empty() || a[0].isNil() ? SHBROWSEFORFOLDER() : SHBROWSEFORFOLDER(text(a, 0)));
   });
 }

@@ -17,9 +17,11 @@
 #include <map>
 
 #include "backup/copy_dialog.h"
+#include "backup/destination_set.h"
 #include "backup/disk_copy.h"
 #include "backup/new_files_log.h"
 #include "backup/product.h"
+#include "backup/restore_journal.h"
 #include "backup/shared_p.h"
 #include "base/date.h"
 #include "base/text.h"
@@ -136,6 +138,12 @@ std::string restoreErrorText(const std::vector<std::string>& failures) {
   return text;
 }
 
+std::string noRoomToRestoreText(std::int64_t needed, std::int64_t free) {
+  return "No hay espacio suficiente en el disco para recuperar los datos: se necesitan " +
+         base::allTrim(kilobytesText(needed)) + " Kb. y hay " + base::allTrim(kilobytesText(std::max<std::int64_t>(free, 0))) +
+         " Kb. disponibles. No se ha modificado ninguna empresa.";
+}
+
 std::string companyRecordFault(std::string_view code) {
   return "La empresa " + std::string(code) + ": " + kCompanyRecordText;
 }
@@ -233,6 +241,9 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
   };
   if (base::upper(os::extensionOf(chosen)) != "CAT") return refuse(kUnknownCatalogueText, "Atención");
 
+  // A backup killed while it switched the folder to its new set is finished first: the catalogue
+  // then describes the archives beside it.
+  (void)settleDestination(frame::folderOf(chosen).empty() ? std::string(".\\") : frame::folderOf(chosen), product);
   // The catalogue is read from a copy, so a floppy or a share can go away meanwhile.
   const std::string copy = session.dataFolder + "QZDAT.DBF";
   if (!os::copyFile(chosen, copy, true) ||
@@ -703,41 +714,85 @@ void undoMoves(std::vector<Move>& moves) {
   moves.clear();
 }
 
-// Moves the unpacked files of a unit into their folders; the files they replace go to `aside`. On
-// any failure every move of the unit is undone and the answer names the file (or folder) that could
-// not be put in place; "" when every file is in place.
+// Adds to `out` the folders a folder needs that are not there yet, from the top down, once each.
+void missingFolders(const std::string& folder, std::vector<std::string>& out) {
+  std::vector<std::string> chain;
+  std::string f = os::withoutFinalSeparators(folder);
+  while (!f.empty() && !os::folderExists(f)) {
+    chain.push_back(f);
+    const std::string up = parentOf(f);
+    if (up == f) break;
+    f = up;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (std::find(out.begin(), out.end(), *it) == out.end()) out.push_back(*it);
+}
+
+// Moves the unpacked files of a unit into their folders; the files they replace are parked in
+// `aside`. Every move and every folder made is written to the journal before the first of them, so a
+// killed run can be rolled back (restore_journal.h). `folders` are made too (the empty folders a
+// company's programs write into). On any failure every move of the unit is undone and the answer
+// names the file (or folder) that could not be put in place; "" when every file is in place.
 std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<std::string>& targets,
-                          const std::string& aside) {
-  std::vector<Move> moves;
-  int n = 0;
-  auto fail = [&moves](const std::string& path) {
-    undoMoves(moves);
-    return kCannotReplaceText + std::string(" ") + path;
+                          const std::string& aside, const std::vector<std::string>& folders, RestoreJournal& journal) {
+  struct Planned {
+    std::string to, parked, from;
   };
+  std::vector<std::string> made;  // folders to make, from the top
+  std::vector<Planned> plan;
+  int n = 0;
   for (std::size_t u = 0; u < unit.size(); ++u) {
     const std::string& target = targets[u];
-    if (!os::folderExists(target) && !os::makeFolders(target)) return fail(target);
+    missingFolders(target, made);
     for (const ArchiveEntry& e : unit[u].contents) {
       const std::string to = below(target, e.name);
       if (e.folder) {
-        if (!os::makeFolders(to)) return fail(to);
+        missingFolders(to, made);
         continue;
       }
-      Move move{to, std::string()};
-      if (os::fileExists(to)) {
-        move.replaced = aside + "\\" + std::to_string(++n);
-        if (!os::renameFile(to, move.replaced)) return fail(to);
-      } else if (!os::makeFolders(parentOf(to))) {
-        return fail(to);
-      }
-      if (!os::renameFile(below(unit[u].folder, e.name), to)) {
-        if (!move.replaced.empty()) (void)os::renameFile(move.replaced, to);
-        return fail(to);
-      }
-      moves.push_back(move);
+      missingFolders(parentOf(to), made);
+      plan.push_back({to, os::fileExists(to) ? aside + "\\" + std::to_string(++n) : std::string(),
+                      below(unit[u].folder, e.name)});
     }
   }
+  for (const std::string& folder : folders) missingFolders(folder, made);
+  for (const std::string& folder : made) journal.madeFolder(folder);
+  for (const Planned& p : plan) journal.moved(p.to, p.parked, p.from);
+  if (!journal.write()) return kCannotReplaceText + std::string(" ") + journal.folder();
+
+  std::vector<Move> moves;
+  std::vector<std::string> madeSoFar;
+  auto fail = [&](const std::string& path) {
+    undoMoves(moves);
+    for (auto it = madeSoFar.rbegin(); it != madeSoFar.rend(); ++it) (void)os::removeFolder(*it);
+    return kCannotReplaceText + std::string(" ") + path;
+  };
+  for (const std::string& folder : made) {
+    if (!os::makeFolders(folder)) return fail(folder);
+    madeSoFar.push_back(folder);
+  }
+  for (const Planned& p : plan) {
+    if (!p.parked.empty() && !os::renameFile(p.to, p.parked)) return fail(p.to);
+    if (!os::renameFile(p.from, p.to)) {
+      if (!p.parked.empty()) (void)os::renameFile(p.parked, p.to);
+      return fail(p.to);
+    }
+    moves.push_back({p.to, p.parked});
+  }
   return {};
+}
+
+// The folders a restored company's programs write into, made even when the backup carried no file of
+// them: each item folder of the product (images, electronic invoices, attached files ...).
+std::vector<std::string> companyItemFolders(int product, const std::string& dataFolder, const RestoreEntry& company) {
+  std::vector<std::string> folders;
+  for (int type : companyItemTypes(product, true, true)) {
+    if (type == kCompanyData) continue;
+    RestoreEntry item = company;
+    item.type = type;
+    folders.push_back(extractionFolder(product, dataFolder, item));
+  }
+  return folders;
 }
 
 // The company record with this code in the company table (any order), or 0.
@@ -784,6 +839,28 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   TC_SETSAY(display, 94, std::string("Empresa :"));
   TC_SETSAY(display, 91, std::string("Realizando proceso, espere por favor..."));
 
+  const std::string temp = temporaryFolder(product);
+  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
+  // The run's private folder, held while the run lasts so that no start takes it for a killed run's.
+  const std::string work = makePrivateFolder(temp);
+  std::optional<os::OpenFile> running;
+  if (!work.empty())
+    running = os::OpenFile::open(work + "\\" + kRestoreRunningName, os::AccessMode::ReadWrite,
+                                 os::ShareMode::Exclusive, os::CreateKind::CreateAlways);
+  RestoreJournal journal(work);
+  // The company table as it was, kept before anything is written to it: a killed run puts it back.
+  bool companyTableKept = run.full;
+  if (!run.full && !work.empty() && os::makeFolder(work + "\\emp")) {
+    companyTableKept = true;
+    const std::string table = session.dataFolder + "Empresa";
+    for (const std::string& file : {dbf::tableFilePath(table), frame::indexFileOf(table), table + ".fpt"}) {
+      if (!os::fileExists(file)) continue;
+      const std::string copy = work + "\\emp\\" + os::fileNameOf(file);
+      if (!os::copyFile(file, copy, false)) companyTableKept = false;
+      journal.keptCopy(file, copy);
+    }
+  }
+
   int view = 0;
   std::string companyAlias, restoreAlias;
   if (!run.full) {
@@ -797,6 +874,8 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
     if (view == 0 || aliases.size() < 2) {
       (void)frame::MsgStop(Value(kExclusiveCompaniesText), atencion());
       eraseRestoreCopies();
+      running.reset();
+      if (!work.empty()) (void)os::removeTree(work);
       run.restoredAll = false;
       return false;
     }
@@ -826,19 +905,34 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
     units[key].push_back(i);
   }
 
-  const std::string temp = temporaryFolder(product);
-  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
-  const std::string work = makePrivateFolder(temp);
-  bool all = !work.empty();
+  bool all = !work.empty() && companyTableKept;
   // What stopped each unit that was not restored, one line each, for the error message.
   std::vector<std::string> failures;
   if (work.empty() && !unitOrder.empty()) failures.push_back(kCannotUnpackText + std::string(" ") + temp);
+  if (!work.empty() && !companyTableKept) failures.push_back(kCannotUnpackText + std::string(" ") + work);
+  // Every archive unpacked beside the files it replaces must fit on the disk before anything is
+  // unpacked: a disk filled halfway would stop the run with the installation half written.
+  if (all) {
+    std::int64_t needed = 0;
+    for (const std::string& key : unitOrder)
+      for (std::size_t i : units[key]) {
+        const RestoreEntry& entry = run.entries[i];
+        if (!entry.copied) continue;
+        if (const std::optional<std::vector<ArchiveEntry>> contents = readArchiveEntries(temp + "\\" + entry.archive))
+          for (const ArchiveEntry& e : *contents) needed += std::max<std::int64_t>(e.size, 0);
+      }
+    const std::int64_t free = freeSpace(temp);
+    if (needed > free) {
+      all = false;
+      failures.push_back(noRoomToRestoreText(needed, free));
+    }
+  }
   const double total = static_cast<double>(run.entries.size());
   double done = 0;
   // Every archive of every unit, in order, for the helpers; each unit's first job.
   std::vector<Unpackers::Job> jobs;
   std::vector<std::size_t> firstJob;
-  if (!work.empty()) {
+  if (all) {
     for (std::size_t k = 0; k < unitOrder.size(); ++k) {
       firstJob.push_back(jobs.size());
       const std::vector<std::size_t>& members = units[unitOrder[k]];
@@ -857,9 +951,10 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   }
   {
     // The helpers are joined at the end of this block, before the private folder they write in goes.
+    const bool unpacking = all;
     Unpackers unpackers(std::move(jobs), unitOrder.size());
     for (const std::string& key : unitOrder) {
-      if (work.empty()) break;
+      if (!unpacking) break;
       std::vector<Unpacked> unpacked;
       std::vector<std::string> targets;
       std::string failure;
@@ -878,7 +973,15 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
       }
       const std::string aside = work + "\\" + "old" + std::to_string(&key - unitOrder.data());
       if (failure.empty() && !os::makeFolder(aside)) failure = kCannotUnpackText + std::string(" ") + aside;
-      if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside);
+      std::vector<std::string> folders;
+      for (const Unpacked& u : unpacked) {
+        const RestoreEntry& entry = run.entries[u.entry];
+        if (entry.type == kCompanyData && !entry.code.empty()) {
+          const std::vector<std::string> items = companyItemFolders(product, session.dataFolder, entry);
+          folders.insert(folders.end(), items.begin(), items.end());
+        }
+      }
+      if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside, folders, journal);
       if (!failure.empty()) {
         all = false;
         failures.push_back(failure);
@@ -898,7 +1001,12 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
     }
   }
   if (view != 0) (void)frame::RESTOREVIEW(view);
-  if (!work.empty()) (void)os::removeTree(work);
+  // The run is done: from here on nothing is rolled back. A journal that cannot go leaves the folder,
+  // which the next start would take for a killed run's.
+  if (!work.empty() && journal.erase()) {
+    running.reset();
+    (void)os::removeTree(work);
+  }
   run.restoredAll = all;
   if (all)
     (void)frame::MsgInfo(Value(kSuccessText), atencion());

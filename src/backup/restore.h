@@ -15,6 +15,12 @@
 //       record is written only for a company whose data were moved into place.
 //   (5) The run answers success only when every unit was restored; otherwise it says so, naming for
 //       each unit the archive or the file that stopped it. A run with nothing selected says that.
+//   (6) Before the first file is moved, a journal names every move and every folder made, and the
+//       company table is kept as it was; a killed run is rolled back by the next start
+//       (restore_journal.h), so the installation is as before or as the backup, never between.
+//   (7) What the archives declare must fit on the disk before anything is unpacked, and no entry may
+//       unpack to more than it declares: otherwise nothing of the companies changes.
+//   (8) A restored company gets the empty folders its programs write into (images, invoices, files).
 // The catalogue itself is outside input: its records must name known item types, disks in order,
 // a size and company codes that cannot lead out of the installation, and every record must carry
 // the installation's product, version and compatibility mark; an installation whose version table
@@ -178,6 +184,9 @@ inline constexpr const char* kCannotReplaceText = "No se ha podido reemplazar el
 inline constexpr const char* kCompanyRecordText = "no se ha podido escribir su registro en la tabla de empresas";
 // The line of a company whose files came back but whose record could not be written.
 std::string companyRecordFault(std::string_view code);
+// The line of a run whose archives, unpacked, would not fit on the disk: the bytes they need and
+// the bytes free.
+std::string noRoomToRestoreText(std::int64_t needed, std::int64_t free);
 // A restore run with nothing selected.
 inline constexpr const char* kNothingToRestoreText =
     "No ha seleccionado ninguna empresa para recuperar.\n\rProceso cancelado";

@@ -8,6 +8,7 @@
 //   5. The numeric field store.
 #include "base/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -219,10 +220,11 @@ double roundHalfAway(double x, int decimals) {
 void strInto(double n, int width, int decimals, std::string& out) {
   const bool widthGiven = width >= 1;
   if (!widthGiven) {
+    if (decimals > kMaxStrDecimals) decimals = kMaxStrDecimals;
     if (decimals < 0) {
       const Settings& s = settings();
       const bool integral = std::isfinite(n) && n == std::trunc(n);
-      decimals = (s.fixed || !integral) ? s.decimals : 0;
+      decimals = (s.fixed || !integral) ? std::min(s.decimals, kMaxStrDecimals) : 0;
     }
     if (decimals < 0) decimals = 0;
     // The xBase runtime gives a computed number ten integer positions, twenty for large ones.
@@ -283,9 +285,10 @@ std::string str(double n, int width, int decimals) {
 
 void strIntegerInto(std::int64_t n, int width, int decimals, std::string& out) {
   if (width < 1) {
+    if (decimals > kMaxStrDecimals) decimals = kMaxStrDecimals;
     if (decimals < 0) {
       const Settings& s = settings();
-      decimals = s.fixed ? s.decimals : 0;
+      decimals = s.fixed ? std::min(s.decimals, kMaxStrDecimals) : 0;
     }
     if (decimals < 0) decimals = 0;
     width = (n > 9999999999 || n < -999999999) ? 20 : 10;

@@ -19,6 +19,16 @@ namespace base {
 // Significant digits Str() and the numeric field store show; every digit past them prints as 0.
 constexpr int kStrDigits = 16;
 
+// The most decimals Str() and StrZero() lay out in a width of their own choosing; more count as
+// this many. A width left to Str is 10 or 20 positions, the point and the decimals, so without a
+// bound it grows with decimals taken from outside input: Str(n, 0, 10^9) would lay out a gigabyte of
+// zeros. Every digit a double can show lies within the first 340 decimals (the smallest double is
+// about 4.9e-324, and at most kStrDigits digits are shown), so the bound changes no text that shows
+// a digit, only how many zeros follow. A width given is the caller's to bound (the expression
+// language refuses one past its longest text: expression.h), and the decimals it is given beyond its
+// room still print asterisks.
+constexpr int kMaxStrDecimals = 340;
+
 // A number as the runtime reads it from text: its integer form when the text has no decimal point and
 // its digits fit 64 bits, else a double.
 struct ReadNumber {
@@ -52,7 +62,8 @@ double roundHalfAway(double x, int decimals);
 // A number whose text (with its '-') does not fit prints `width` asterisks. "-0" is never printed: a
 // negative number that rounds to zero prints as zero (str(-0.4, 5, 0) = "    0").
 // At most kStrDigits significant digits are shown, rounded half away at the last one shown; the
-// positions past them print as 0 (str(0.1 + 0.2, 20, 18) = "0.300000000000000000").
+// positions past them print as 0 (str(0.1 + 0.2, 20, 18) = "0.300000000000000000"). Decimals past
+// kMaxStrDecimals count as kMaxStrDecimals when the width is left to Str (width < 1).
 std::string str(double n, int width = -1, int decimals = -1);
 // The same into a buffer the caller reuses (index keys: no allocation once the buffer is warm).
 void strInto(double n, int width, int decimals, std::string& out);

@@ -17,8 +17,8 @@ std::string upperName(std::string_view name) {
   return key;
 }
 
-std::unordered_map<std::string, Function>& table() {
-  static std::unordered_map<std::string, Function> t;
+std::unordered_map<std::string, Routine>& table() {
+  static std::unordered_map<std::string, Routine> t;
   return t;
 }
 
@@ -26,8 +26,8 @@ unsigned long g_generation = 1;
 
 }  // namespace
 
-void registerFunction(std::string_view name, Function fn) {
-  table()[upperName(name)] = std::move(fn);
+void registerFunction(std::string_view name, Effects effects, Function fn) {
+  table()[upperName(name)] = Routine{std::move(fn), effects};
   ++g_generation;
 }
 
@@ -35,9 +35,14 @@ unsigned long registryGeneration() { return g_generation; }
 
 bool isFunction(std::string_view name) { return findFunction(name) != nullptr; }
 
-const Function* findFunction(std::string_view name) {
+const Routine* findRoutine(std::string_view name) {
   auto it = table().find(upperName(name));
-  return it == table().end() || !it->second ? nullptr : &it->second;
+  return it == table().end() || !it->second.fn ? nullptr : &it->second;
+}
+
+const Function* findFunction(std::string_view name) {
+  const Routine* routine = findRoutine(name);
+  return routine ? &routine->fn : nullptr;
 }
 
 // Both calls by name record the routine on the call stack for the time it runs, so an error report
@@ -45,8 +50,8 @@ const Function* findFunction(std::string_view name) {
 std::optional<Value> tryCallFunction(std::string_view name, Args args) {
   std::string key = upperName(name);
   auto it = table().find(key);
-  if (it == table().end() || !it->second) return std::nullopt;
-  const Function& fn = it->second;
+  if (it == table().end() || !it->second.fn) return std::nullopt;
+  const Function& fn = it->second.fn;
   ScopedRoutine frame(std::move(key), 0);
   return fn(args);
 }
@@ -54,10 +59,10 @@ std::optional<Value> tryCallFunction(std::string_view name, Args args) {
 Value callFunction(std::string_view name, Args args) {
   std::string key = upperName(name);
   auto it = table().find(key);
-  if (it == table().end() || !it->second)
+  if (it == table().end() || !it->second.fn)
     throw RuntimeError(EG_NOFUNC, "BASE", 1001, "Undefined function", key,
                        std::vector<Value>(args.begin(), args.end()));
-  const Function& fn = it->second;
+  const Function& fn = it->second.fn;
   ScopedRoutine frame(std::move(key), 0);
   return fn(args);
 }

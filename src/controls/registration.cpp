@@ -40,70 +40,70 @@ void registerControlsFunctions() {
   registerTabsFunctions();
   // Bar buttons asked for in the right-hand panel become its entries.
   setRightPanelFactory(newRightPanelEntry);
-  base::registerFunction("_SETLOOK", [](Args a) {
+  base::registerFunction("_SETLOOK", base::Effects::ChangesSettings, [](Args a) {
     return Value(_SETLOOK(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });
-  base::registerFunction("LBLACKLOOK", [](Args) { return Value(LBLACKLOOK()); });
-  base::registerFunction("LSPEED", [](Args a) { return Value(LSPEED(logicalArg(a))); });
-  base::registerFunction("LDIRECTMODE", [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
-  base::registerFunction("NRES", [](Args) { return Value(NRES()); });
+  base::registerFunction("LBLACKLOOK", base::Effects::None, [](Args) { return Value(LBLACKLOOK()); });
+  base::registerFunction("LSPEED", base::Effects::None, [](Args a) { return Value(LSPEED(logicalArg(a))); });
+  base::registerFunction("LDIRECTMODE", base::Effects::None, [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
+  base::registerFunction("NRES", base::Effects::None, [](Args) { return Value(NRES()); });
   // The main frame and the button pictures.
-  base::registerFunction("CANFULLSCREEN", [](Args a) { return Value(CANFULLSCREEN(logicalArg(a))); });
-  base::registerFunction("LHAYVENTANASINACTIVAS", [](Args) { return Value(LHAYVENTANASINACTIVAS()); });
-  base::registerFunction("SETDASHBOARDOFF", [](Args) {
+  base::registerFunction("CANFULLSCREEN", base::Effects::None, [](Args a) { return Value(CANFULLSCREEN(logicalArg(a))); });
+  base::registerFunction("LHAYVENTANASINACTIVAS", base::Effects::None, [](Args) { return Value(LHAYVENTANASINACTIVAS()); });
+  base::registerFunction("SETDASHBOARDOFF", base::Effects::ChangesSettings, [](Args) {
     SETDASHBOARDOFF();
     return Value();
   });
-  base::registerFunction("CREABMPBTN", [](Args) { return Value(CREABMPBTN()); });
-  base::registerFunction("DELBMPBTN", [](Args) {
+  base::registerFunction("CREABMPBTN", base::Effects::ShowsWindows, [](Args) { return Value(CREABMPBTN()); });
+  base::registerFunction("DELBMPBTN", base::Effects::ShowsWindows, [](Args) {
     DELBMPBTN();
     return Value();
   });
-  base::registerFunction("XRESALLFREE", [](Args) {
+  base::registerFunction("XRESALLFREE", base::Effects::ShowsWindows, [](Args) {
     XRESALLFREE();
     return Value();
   });
-  base::registerFunction("RELOADMAINBUTTONBAR", [](Args) { return Value(RELOADMAINBUTTONBAR()); });
-  base::registerFunction("DELBMPMNU", [](Args) {
+  base::registerFunction("RELOADMAINBUTTONBAR", base::Effects::ShowsWindows, [](Args) { return Value(RELOADMAINBUTTONBAR()); });
+  base::registerFunction("DELBMPMNU", base::Effects::ShowsWindows, [](Args) {
     DELBMPMNU();
     return Value();
   });
-  base::registerFunction("PINTAMENUS", [](Args) { return Value(PINTAMENUS()); });
-  base::registerFunction("LOADBMP", [](Args a) {
+  base::registerFunction("PINTAMENUS", base::Effects::ShowsWindows, [](Args) { return Value(PINTAMENUS()); });
+  base::registerFunction("LOADBMP", base::Effects::ShowsWindows, [](Args a) {
     if (a.empty()) return Value(0);
     return Value(a[0].isNumber() ? LOADBMP(static_cast<int>(a[0].numberOr(0))) : LOADBMP(a[0].textOr("")));
   });
   // CHOOSEFONT(font array, colour) is CHOOSEFONTH of the same two arguments; both take the kit's
   // 15-element font array or the short form of the report and chart font choices.
-  base::registerFunction("CHOOSEFONT", [](Args a) { return chooseFontByName(a.first(std::min<size_t>(a.size(), 2))); });
-  base::registerFunction("CHOOSEFONTH", [](Args a) { return chooseFontByName(a); });
+  base::registerFunction("CHOOSEFONT", base::Effects::ShowsWindows, [](Args a) { return chooseFontByName(a.first(std::min<size_t>(a.size(), 2))); });
+  base::registerFunction("CHOOSEFONTH", base::Effects::ShowsWindows, [](Args a) { return chooseFontByName(a); });
   // XLOADBITMAP(instance, name): the descriptor of a cell bitmap, the name registered on first use.
-  base::registerFunction("XLOADBITMAP", [](Args a) {
+  base::registerFunction("XLOADBITMAP", base::Effects::ShowsWindows, [](Args a) {
     return descriptorValue(XLOADBITMAP(a.size() > 1 ? a[1].textOr("") : std::string()));
   });
   // LOADBMPBRW(name): the registry entry of a cell bitmap's name, 0 when it is not registered.
-  base::registerFunction("LOADBMPBRW", [](Args a) { return Value(LOADBMPBRW(a.empty() ? std::string() : a[0].textOr(""))); });
+  base::registerFunction("LOADBMPBRW", base::Effects::ShowsWindows, [](Args a) { return Value(LOADBMPBRW(a.empty() ? std::string() : a[0].textOr(""))); });
   // The shared browse strip, which nothing builds: PINTABRWS tells the user there is none and
   // GETBMPBRW answers no bitmap (0).
-  base::registerFunction("CREABMPSBRW", [](Args) { return Value(CREABMPSBRW()); });
-  base::registerFunction("GETBMPBRW", [](Args) { return Value(GETBMPBRW() ? 1 : 0); });
+  base::registerFunction("CREABMPSBRW", base::Effects::ShowsWindows, [](Args) { return Value(CREABMPSBRW()); });
+  base::registerFunction("GETBMPBRW", base::Effects::None, [](Args) { return Value(GETBMPBRW() ? 1 : 0); });
   // LCHKVALID: the column browse's line editor accepts at once.
-  base::registerFunction("LCHKVALID", [](Args) { return Value(LCHKVALID()); });
-  base::registerFunction("DELBMPBRW", [](Args) {
+  base::registerFunction("LCHKVALID", base::Effects::None, [](Args) { return Value(LCHKVALID()); });
+  base::registerFunction("DELBMPBRW", base::Effects::ShowsWindows, [](Args) {
     DELBMPBRW();
     return Value();
   });
-  base::registerFunction("PINTABRWS", [](Args) { return Value(PINTABRWS()); });
-  base::registerFunction("PINTACBXS", [](Args) { return Value(PINTACBXS()); });
-  base::registerFunction("DELBMPCBX", [](Args) {
+  base::registerFunction("PINTABRWS", base::Effects::ShowsWindows, [](Args) { return Value(PINTABRWS()); });
+  base::registerFunction("PINTACBXS", base::Effects::ShowsWindows, [](Args) { return Value(PINTACBXS()); });
+  base::registerFunction("DELBMPCBX", base::Effects::ShowsWindows, [](Args) {
     DELBMPCBX();
     return Value();
   });
-  base::registerFunction("LENBMPS", [](Args) {
+  base::registerFunction("LENBMPS", base::Effects::None, [](Args) {
     LENBMPS();
     return Value();
   });
-  base::registerFunction("QZ_MSGDATE", [](Args a) {
+  base::registerFunction("QZ_MSGDATE", base::Effects::ShowsWindows, [](Args a) {
     const Value date = a.empty() ? Value() : a[0];
     const std::string title = a.size() > 1 && a[1].isText() ? a[1].text() : std::string();
     TGet* get = a.size() > 2 && a[2].isObject() ? dynamic_cast<TGet*>(a[2].object().get()) : nullptr;
@@ -111,33 +111,33 @@ void registerControlsFunctions() {
   });
   // The small controls' routines: the product colour, resources written to temporary files and the
   // screen's resolution.
-  base::registerFunction("NCLRTEXTPRODUCT", [](Args a) {
+  base::registerFunction("NCLRTEXTPRODUCT", base::Effects::None, [](Args a) {
     return Value(static_cast<double>(NCLRTEXTPRODUCT(!a.empty() ? a[0].textOr("") : std::string())));
   });
-  base::registerFunction("CEXTRACTFILETMP", [](Args a) {
+  base::registerFunction("CEXTRACTFILETMP", base::Effects::TouchesFiles, [](Args a) {
     const int id = a.empty() ? 0 : static_cast<int>(a[0].numberOr(0));
     return Value(CEXTRACTFILETMP(id, a.size() > 1 ? a[1].textOr("") : std::string()));
   });
-  base::registerFunction("GETRCDATAEX", [](Args a) {
+  base::registerFunction("GETRCDATAEX", base::Effects::None, [](Args a) {
     auto bytes = GETRCDATAEX(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0)));
     return bytes ? Value(*bytes) : Value();
   });
-  base::registerFunction("GETTEMPFILENAME", [](Args) { return Value(GETTEMPFILENAME()); });
-  base::registerFunction("ALOGPIXELS", [](Args) {
+  base::registerFunction("GETTEMPFILENAME", base::Effects::TouchesFiles, [](Args) { return Value(GETTEMPFILENAME()); });
+  base::registerFunction("ALOGPIXELS", base::Effects::None, [](Args) {
     const std::vector<int> dpi = ALOGPIXELS();
     return Value::makeArray({Value(static_cast<double>(dpi[0])), Value(static_cast<double>(dpi[1]))});
   });
-  base::registerFunction("DDATETOSTRING", [](Args a) {
+  base::registerFunction("DDATETOSTRING", base::Effects::None, [](Args a) {
     return Value(DDATETOSTRING(!a.empty() && a[0].isDate() ? a[0].date() : base::Date{}));
   });
   // The tooltip module's window helpers: child windows by class and the picture-or-icon loader.
-  base::registerFunction("AGETCHILDS", [](Args a) {
+  base::registerFunction("AGETCHILDS", base::Effects::None, [](Args a) {
     const std::vector<int> found =
         AGETCHILDS(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0)), a.size() > 1 ? a[1].textOr("") : "");
     base::Array handles(found.begin(), found.end());
     return Value::makeArray(std::move(handles));
   });
-  base::registerFunction("LOADIMAGEEX2", [](Args a) {
+  base::registerFunction("LOADIMAGEEX2", base::Effects::ShowsWindows, [](Args a) {
     return Value(LOADIMAGEEX2(!a.empty() ? a[0].textOr("") : std::string()).lIcon);
   });
 }

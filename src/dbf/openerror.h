@@ -31,6 +31,7 @@ enum class OpenFailureKind {
   Damaged,           // the file is not a table we can map (code 0)
   AliasInUse,        // another work area has the alias (code 0)
   BadStructure,      // a create with an invalid structure (code 0)
+  RefusedIndex,      // a tag of its index calls a routine with effects (code 0)
   Other,             // another operating-system failure (its code)
 };
 

@@ -142,6 +142,10 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   table->recordMarkName_ = os::fileNameOf(recordMark);
   table->pendingMarkName_ = os::fileNameOf(pendingMark);
   table->openIndex(recordMark, pendingMark);
+  if (const Failure* refused = table->index_->refusal()) {
+    detail::setOpenError(OpenFailureKind::RefusedIndex, path, refused->message);
+    return nullptr;
+  }
   // The count was read with the header just now: an empty table is not asked for it again.
   if (table->header_.recordCount == 0 || !table->go(1)) table->positionPhantom();
   table->failure_ = {};
@@ -645,6 +649,8 @@ bool Table::storeChangedRecord() {
 //   1. take the header lock;                      4. write the blank record and the end byte, flush;
 //   2. drop cached pages, read the count again;   5. write the new count and date, flush;
 //   3. lock the new record's byte;                6. release the header lock.
+// Step 1 waits its turn behind the other holders' appends, for a bounded time (tablelock.h); step 3
+// does not wait (a file lock held elsewhere keeps it out until its holder lets go).
 // With tags, between 3 and 4 the index lock is taken and the record mark written (pendingmark.h);
 // after 5 the blank record's keys are added, the mark erased and the index lock released.
 // An exclusive table writes the record into the cache and the count on flush.
@@ -659,6 +665,7 @@ bool Table::writeAppendedRecord(std::uint32_t recno) {
 bool Table::appendBlank(bool keepLocks) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (options_.readOnly) return fail(FailureKind::ReadOnly, "the table is open read-only");
+  if (const Failure* refused = index_->refusal()) return indexFailure(*refused);  // tableindex.h, contract 8
   if (!storeRecord()) return false;
   touchUpdateDate();
 
@@ -697,6 +704,11 @@ bool Table::appendBlank(bool keepLocks) {
                      FailureKind::Io});
     }
     index_->refresh();
+    if (const Failure* refused = index_->refusal()) {
+      (void)locks_.unlockIndex();
+      (void)locks_.unlockRecord(recno);
+      return giveUp({FailureKind::Index, refused->message, 0, refused->kind});
+    }
     RecordMark mark;
     mark.recno = recno;
     mark.newImage = blankRecord_;

@@ -239,6 +239,20 @@ bool TableIndex::endGroup() {
   return ended || fail(ended.error());
 }
 
+// Contract 8: closed, as for damage, but never rebuilt from the tags it refused.
+void TableIndex::refuse(Failure cause) {
+  failure_ = cause;
+  refusal_ = std::move(cause);
+  if (cdx_) {
+    grouped_ = false;
+    (void)cdx_->close();
+    cdx_.reset();
+  }
+  tags_.clear();
+  memoryOrder_.clear();
+  ++generation_;
+}
+
 void TableIndex::reportDamage(std::string reason) { reportDamage(Failure{FailureKind::Damaged, std::move(reason)}); }
 
 void TableIndex::reportDamage(Failure cause) {
@@ -293,7 +307,12 @@ bool TableIndex::adopt() {
       continue;
     }
     std::string why;
-    std::optional<TagKeys> keys = TagKeys::compile(info, &why);
+    bool refused = false;
+    std::optional<TagKeys> keys = TagKeys::compile(info, &why, &refused);
+    if (refused) {
+      refuse(Failure{FailureKind::InvalidArgument, cdx_->fileName() + ": " + why});
+      return false;
+    }
     if (!keys) {
       reportDamage(Failure{FailureKind::InvalidArgument, cdx_->fileName() + ": " + why});
       return false;

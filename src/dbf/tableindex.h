@@ -30,6 +30,11 @@
 //       changed: cursors taken before must be taken again.
 //   (7) An index begun without a name (startUnnamed) is at path() only once flush() gave it its
 //       name; closed before, it is gone, as if no tag had been made.
+//   (8) Refusal: a tag whose key or FOR condition calls a routine registered with effects (one that
+//       would start a program or touch a file, written into the file by whoever can write the
+//       folder) is never evaluated: the index is closed as refused, refusal() says which tag and
+//       routine, the owner's open fails with it, and so does every write the owner tries after a
+//       refresh met such a tag (nothing of the record is written).
 #pragma once
 
 #include <cstdint>
@@ -66,6 +71,8 @@ class TableIndex {
   bool isOpen() const { return cdx_.has_value(); }
   bool isForeign() const { return foreign_; }
   bool isDamaged() const { return damaged_; }
+  // Contract 8: why the index was refused, or nullptr.
+  const Failure* refusal() const { return refusal_ ? &*refusal_ : nullptr; }
   // True when the open index file holds the tags last known and not one key in any of them: an
   // index that already says what a build from no records would say.
   bool holdsNoKeys();
@@ -162,6 +169,7 @@ class TableIndex {
   const Failure& lastFailure() const { return failure_; }
 
  private:
+  void refuse(Failure cause);  // contract 8
   enum class BuildKind {
     InPlace,  // tag by tag into the open index
     Swap,     // a new image swapped for the open index (CdxIndex::rebuild)
@@ -201,6 +209,7 @@ class TableIndex {
   std::vector<int> memoryOrder_;
   bool grouped_ = false;             // an update group stays open between flushes (contract 3)
   bool damaged_ = false;             // closed for damage (contract 4)
+  std::optional<Failure> refusal_;   // closed as refused (contract 8)
   std::uint64_t generation_ = 1;     // contract 6
   Failure failure_;                  // lastFailure()
   std::vector<std::string> oldKeys_;  // per tag: scratch keys of recordChanged

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "os/clock.h"
+#include "os/error.h"
+
 namespace dbf {
 
 LockStateKind TableLocks::state() const {
@@ -79,7 +82,16 @@ bool TableLocks::unlockAll() {
 bool TableLocks::lockHeader() {
   if (exclusive_) return true;
   assert(!headerLocked_);
-  if (!file_->lockRange(kLockBase, 1, true)) return false;
+  // The bounded wait of tablelock.h: tries until the byte comes free or the deadline passes.
+  const std::int64_t deadline = os::ticks() + kHeaderLockWaitMs;
+  std::int64_t pause = 1;
+  while (!file_->lockRange(kLockBase, 1, true)) {
+    if (os::lastError() != os::ERROR_LOCK_VIOLATION) return false;  // not another holder: no wait helps
+    const std::int64_t left = deadline - os::ticks();
+    if (left <= 0) return false;
+    os::sleepMs(std::min(pause, left));
+    pause = std::min(pause * 2, kHeaderLockPollMaxMs);
+  }
   headerLocked_ = true;
   return true;
 }

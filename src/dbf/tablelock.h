@@ -24,8 +24,20 @@
 //
 // OFD locks belong to the open description: two work areas of one process on the same table are as
 // separate as two workstations, and closing an unrelated descriptor drops nothing (classic POSIX
-// locks would drop every lock of the process). Nothing waits: a lock held elsewhere answers false at
-// once, and the caller (the framework's LNETRECLOCK and FILLOCK) retries.
+// locks would drop every lock of the process). Record and file locks do not wait: one held
+// elsewhere answers false at once, and the caller (the framework's LNETRECLOCK, LNETRECADD and
+// FILLOCK) retries every half second for as long as it was told.
+//
+// The header lock waits its turn, up to kHeaderLockWaitMs. Every append of every holder takes it,
+// for the few writes of one append, so on a busy table it is nearly always held by somebody: tried
+// only once, a workstation appending among three others was refused thousands of times in a row
+// and gave up, while each holder keeps it for milliseconds. The wait polls (try, sleep, try again,
+// the sleep doubling from 1 ms up to kHeaderLockPollMaxMs) rather than blocking in F_OFD_SETLKW,
+// because a blocking OFD wait has no deadline: a holder stopped inside an append (a debugger, a
+// frozen network mount) would hang every other appender for good. Each waiter tries again within a
+// few milliseconds of any release, so every writer gets through; after the bound the append gives
+// up with the lock conflict the caller retries. The sleeps and the deadline go through os/clock.h,
+// so a test runs the whole wait on a clock of its own.
 //
 // States and transitions of one open table (asserted in tablelock.cpp):
 //
@@ -36,7 +48,8 @@
 //                       or {n} (S released first)      first; on failure None)
 //   File             File (n is covered)           File                     None
 //
-// The header lock is taken and released inside one append, in any state, never held across calls.
+// The header lock is taken (waiting as above) and released inside one append, in any state, never
+// held across calls, so a process never waits for a header lock it holds itself.
 // The index lock waits (and so does the memo header lock, for the same reason: memo.cpp): it is held only while index pages are written or the
 // index header is read again, so the wait is short, and it serialises the writers of the one .cdx,
 // which record locks of different records would not (two users changing records 3 and 7 both
@@ -58,6 +71,8 @@ inline constexpr std::int64_t kFileLockLength = 0x3FFFFFFD;     // record number
 inline constexpr std::int64_t kFileLockOffset = kLockBase - kFileLockLength;  // 0x40000001
 inline constexpr std::uint32_t kMaxLockableRecord = static_cast<std::uint32_t>(kFileLockLength);
 inline constexpr std::int64_t kIndexLockOffset = 0x7FFFFFFF;    // after the header byte
+inline constexpr std::int64_t kHeaderLockWaitMs = 2000;          // longest wait for the header lock
+inline constexpr std::int64_t kHeaderLockPollMaxMs = 8;          // longest sleep between two tries
 
 inline std::int64_t recordLockOffset(std::uint32_t recno) { return kLockBase - static_cast<std::int64_t>(recno); }
 
@@ -79,6 +94,8 @@ class TableLocks {
   // Releases every lock of this table.
   [[nodiscard]] bool unlockAll();
 
+  // Waits up to kHeaderLockWaitMs while another holder appends; false (33 left) when it did not
+  // come free, false at once on any other failure.
   [[nodiscard]] bool lockHeader();
   [[nodiscard]] bool unlockHeader();
 

@@ -230,11 +230,16 @@ bool Table::finishTagChange(bool ok) {
 // Called by storeRecord with the record's old image in original_ (unless it was just appended) and
 // the new one in record_.
 bool Table::updateIndex() {
+  if (const Failure* refused = index_->refusal()) return indexFailure(*refused);  // tableindex.h, contract 8
   if (index_->tagCount() == 0 && !index_->isShared()) return true;
   const bool locking = index_->isShared() && (index_->isOpen() || index_->hasFile());
   if (locking) {
     if (!locks_.lockIndex(true)) return indexLockFailure();
     index_->refresh();
+    if (const Failure* refused = index_->refusal()) {
+      (void)locks_.unlockIndex();
+      return indexFailure(*refused);
+    }
   }
   // A shared change of keys is marked (pendingmark.h, rule 5): the record mark is written before
   // the keys, and the record's bytes are written with them, under the same index lock, before the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <list>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -72,7 +73,32 @@ std::string formKey(const TagInfo& info) {
 
 }  // namespace
 
-std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why) {
+// An index file is written by whoever can write the folder: its keys may only compute. A key that
+// would start a program or touch a file is refused before a record is read or written (one that
+// reaches such a routine through a macro is refused when it runs). Asked at every compile, kept forms
+// too: what a routine may do is known from the registry of the moment.
+bool TagKeys::refusesRoutines(std::string* why) const {
+  for (const auto& [expression, what, text] : {std::tuple{key_.get(), "key expression", &info_.keyExpr},
+                                               std::tuple{condition_.get(), "FOR condition", &info_.forExpr}}) {
+    const std::string routine = expression ? expression->routineWithEffects() : std::string();
+    if (routine.empty()) continue;
+    if (why) *why = "tag " + info_.name + ": " + what + " \"" + *text + "\": calls " + routine + ", which an index may not run";
+    return true;
+  }
+  return false;
+}
+
+std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why, bool* refused) {
+  if (refused) *refused = false;
+  std::optional<TagKeys> keys = compileForm(info, why);
+  if (keys && keys->refusesRoutines(why)) {
+    if (refused) *refused = true;
+    return std::nullopt;
+  }
+  return keys;
+}
+
+std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* why) {
   TagKeys keys;
   keys.info_ = info;
   std::string texts = formKey(info);

@@ -48,9 +48,10 @@ struct ImageSpan {
 
 class TagKeys {
  public:
-  // Compiles the expressions of a tag; nullopt with *why when one does not compile. Texts compiled
-  // before in this thread are not parsed again (rule 4).
-  static std::optional<TagKeys> compile(const TagInfo& info, std::string* why);
+  // Compiles the expressions of a tag; nullopt with *why when one does not compile, or calls a
+  // routine registered with effects. Texts compiled before in this thread are not parsed again
+  // (rule 4).
+  static std::optional<TagKeys> compile(const TagInfo& info, std::string* why, bool* refused = nullptr);
   // How many compiled key and FOR texts are kept for the compiles that follow (rule 4).
   static std::size_t compiledFormsKept();
 
@@ -81,6 +82,8 @@ class TagKeys {
 
  private:
   TagKeys() = default;
+  static std::optional<TagKeys> compileForm(const TagInfo& info, std::string* why);
+  bool refusesRoutines(std::string* why) const;
 
   TagInfo info_;
   std::shared_ptr<expr::Expression> key_;

@@ -42,23 +42,23 @@ std::string reportAlias(const Value& v) {
 
 void registerDictionaryDialogs() {
   setExpressionBuilder([](std::string_view cTable, controls::TGet* oGet) { (void)ExpBuilder(cTable, oGet, true); });
-  base::registerFunction("MNGCAMPO", [](Args a) { return Value(MngCampo(logical(a, 0, false), text(a, 1), text(a, 2))); });
-  base::registerFunction("MNGINDICE", [](Args a) {
+  base::registerFunction("MNGCAMPO", base::Effects::ShowsWindows, [](Args a) { return Value(MngCampo(logical(a, 0, false), text(a, 1), text(a, 2))); });
+  base::registerFunction("MNGINDICE", base::Effects::ShowsWindows, [](Args a) {
     return Value(MngIndice(text(a, 0), modelActionOf(static_cast<int>(number(a, 1, 1)))));
   });
-  base::registerFunction("DELINDICE", [](Args) { return Value(DelIndice()); });
-  base::registerFunction("EDITTABLE", [](Args a) { return Value(EditTable(text(a, 0))); });
-  base::registerFunction("IMPORTTABLES", [](Args) { return Value(ImportTables()); });
-  base::registerFunction("EXPBUILDER", [](Args a) { return Value(ExpBuilder(text(a, 0), nullptr, logical(a, 2, true))); });
-  base::registerFunction("FINFO1", [](Args a) { return Value(FINFO1(text(a, 0), static_cast<int>(number(a, 1)))); });
-  base::registerFunction("FINFO2", [](Args a) { return FINFO2(text(a, 0), static_cast<int>(number(a, 1))); });
-  base::registerFunction("TI_REPORT",
+  base::registerFunction("DELINDICE", base::Effects::ShowsWindows, [](Args) { return Value(DelIndice()); });
+  base::registerFunction("EDITTABLE", base::Effects::ShowsWindows, [](Args a) { return Value(EditTable(text(a, 0))); });
+  base::registerFunction("IMPORTTABLES", base::Effects::ShowsWindows, [](Args) { return Value(ImportTables()); });
+  base::registerFunction("EXPBUILDER", base::Effects::ShowsWindows, [](Args a) { return Value(ExpBuilder(text(a, 0), nullptr, logical(a, 2, true))); });
+  base::registerFunction("FINFO1", base::Effects::ShowsWindows, [](Args a) { return Value(FINFO1(text(a, 0), static_cast<int>(number(a, 1)))); });
+  base::registerFunction("FINFO2", base::Effects::ShowsWindows, [](Args a) { return FINFO2(text(a, 0), static_cast<int>(number(a, 1))); });
+  base::registerFunction("TI_REPORT", base::Effects::ShowsWindows,
                          [](Args a) { return Value(TI_REPORT(reportAlias(a.empty() ? Value() : a[0]))); });
-  base::registerFunction("TI_OBJECTINSPECTOR", [](Args a) {
+  base::registerFunction("TI_OBJECTINSPECTOR", base::Effects::ShowsWindows, [](Args a) {
     TI_OBJECTINSPECTOR(a.empty() ? Value() : a[0]);
     return Value();
   });
-  base::registerFunction("TI_UFUNCION", [](Args a) {
+  base::registerFunction("TI_UFUNCION", base::Effects::ShowsWindows, [](Args a) {
     const auto name = TI_UFUNCION(text(a, 0));
     return name ? Value(*name) : Value();
   });

@@ -204,12 +204,12 @@ std::shared_ptr<TBrwDataQZ> Tablas(TDictQZ& oDict) {
     brw->bDel = [] { (void)DeleteTable(currentText(SetTable::Tablas, "TABLA")); };
     TDictQZ* dict = &oDict;
     brw->aExtraButtons = {
-        {"TD_CAMPOS", "Campos de esta tabla", "Campos",
+        {"TD_CAMPOS", "Campos", "Campos de esta tabla",
          [dict] { (void)Campos(*dict, currentText(SetTable::Tablas, "TABLA")); }},
-        {"TD_INDICES", "Indices de esta tabla", "Indices",
+        {"TD_INDICES", "Indices", "Indices de esta tabla",
          [dict] { (void)Indices(*dict, currentText(SetTable::Tablas, "TABLA")); }},
-        {"TD_INDICES", "Actualizar tabla", "Indices", [] { (void)ActualTabla(currentText(SetTable::Tablas, "TABLA")); }},
-        {"TD_TABLAS", "Importar múltiples tablas", "Importar",
+        {"TD_INDICES", "Indices", "Actualizar tabla", [] { (void)ActualTabla(currentText(SetTable::Tablas, "TABLA")); }},
+        {"TD_TABLAS", "Importar", "Importar múltiples tablas",
          [] { (void)base::tryCallFunction("IMPORTTABLES", {}); }},
     };
     return brw;
@@ -229,7 +229,7 @@ std::shared_ptr<TBrwDataQZ> Campos(TDictQZ& /*oDict*/, std::string_view cTable) 
     brw->bDel = [] {
       (void)DelCampo(currentText(SetTable::Campos, "TABLA"), currentText(SetTable::Campos, "CAMPO"));
     };
-    brw->aExtraButtons = {{"PBMPSEL1", "Campo seleccionable para informes", "Seleccionar", [] { (void)SelCampo(); }}};
+    brw->aExtraButtons = {{"PBMPSEL1", "Seleccionar", "Campo seleccionable para informes", [] { (void)SelCampo(); }}};
     return brw;
   });
 }
@@ -245,7 +245,7 @@ std::shared_ptr<TBrwDataQZ> Indices(TDictQZ& /*oDict*/, std::string_view cTable)
     brw->bAdd = [table] { (void)MngIndice(table, ModelActionKind::Add); };
     brw->bEdit = [] { (void)MngIndice({}, ModelActionKind::Modify); };
     brw->bDel = [] { (void)DelIndice(); };
-    brw->aExtraButtons = {{"TD_INDICES", "Actualizar Indices", "Indices", [table] {
+    brw->aExtraButtons = {{"TD_INDICES", "Indices", "Actualizar Indices", [table] {
                              // Without a table of its own the window updates the current row's.
                              (void)ActualIndices(table.empty() ? currentText(SetTable::Indices, "TABLA") : table);
                            }}};

@@ -36,32 +36,32 @@ std::vector<std::string> textsOf(const Value& list) {
 }  // namespace
 
 void registerDictionaryEditorFunctions() {
-  base::registerFunction("RELACIONES", [](Args) { return Value(Relaciones()); });
-  base::registerFunction("MNGRELACIONES", [](Args a) {
+  base::registerFunction("RELACIONES", base::Effects::ShowsWindows, [](Args) { return Value(Relaciones()); });
+  base::registerFunction("MNGRELACIONES", base::Effects::ShowsWindows, [](Args a) {
     MngRelaciones(logical(a, 0));
     return Value();
   });
-  base::registerFunction("DELRELACION", [](Args) { return Value(DelRelacion()); });
-  base::registerFunction("CHECKIND", [](Args a) { return Value(CheckInd(text(a, 0))); });
-  base::registerFunction("TI_LCHECKRELACION", [](Args a) {
+  base::registerFunction("DELRELACION", base::Effects::ShowsWindows, [](Args) { return Value(DelRelacion()); });
+  base::registerFunction("CHECKIND", base::Effects::ShowsWindows, [](Args a) { return Value(CheckInd(text(a, 0))); });
+  base::registerFunction("TI_LCHECKRELACION", base::Effects::None, [](Args a) {
     // Called as the dictionary does (object, values, flag) or with the values first.
     const bool objectFirst = !arg(a, 0).isArray();
     return Value(TI_LCHECKRELACION(arg(a, objectFirst ? 1 : 0), logical(a, objectFirst ? 2 : 1)));
   });
-  base::registerFunction("EXPRESIONES", [](Args) { return Value(Expresiones()); });
-  base::registerFunction("MNGEXPRESIONES", [](Args a) { return Value(MngExpresiones(modelActionOf(whole(a, 0, 1)))); });
-  base::registerFunction("EXPRCOLUMNAS",
+  base::registerFunction("EXPRESIONES", base::Effects::ShowsWindows, [](Args) { return Value(Expresiones()); });
+  base::registerFunction("MNGEXPRESIONES", base::Effects::ShowsWindows, [](Args a) { return Value(MngExpresiones(modelActionOf(whole(a, 0, 1)))); });
+  base::registerFunction("EXPRCOLUMNAS", base::Effects::ShowsWindows,
                          [](Args a) { return Value(ExprColumnas(text(a, 0), modelActionOf(whole(a, 1, 1)))); });
-  base::registerFunction("GUARDAEXPRESION", [](Args a) {
+  base::registerFunction("GUARDAEXPRESION", base::Effects::WritesTables, [](Args a) {
     return Value(GuardaExpresion(arg(a, 0), modelActionOf(whole(a, 1, 1)), text(a, 2), logical(a, 3, true)));
   });
-  base::registerFunction("GUARDACOLUMNA", [](Args a) {
+  base::registerFunction("GUARDACOLUMNA", base::Effects::WritesTables, [](Args a) {
     return Value(GUARDACOLUMNA(text(a, 0), arg(a, 1), modelActionOf(whole(a, 2, 1))));
   });
-  base::registerFunction("DUPEXPRESIONES", [](Args) { return Value(DupExpresiones()); });
-  base::registerFunction("ENTORNOS", [](Args) { return Value(Entornos()); });
-  base::registerFunction("MNGENTORNOS", [](Args a) { return Value(MngEntornos(modelActionOf(whole(a, 0, 1)))); });
-  base::registerFunction("TI_SAVEENTORNO", [](Args a) {
+  base::registerFunction("DUPEXPRESIONES", base::Effects::ShowsWindows, [](Args) { return Value(DupExpresiones()); });
+  base::registerFunction("ENTORNOS", base::Effects::ShowsWindows, [](Args) { return Value(Entornos()); });
+  base::registerFunction("MNGENTORNOS", base::Effects::ShowsWindows, [](Args a) { return Value(MngEntornos(modelActionOf(whole(a, 0, 1)))); });
+  base::registerFunction("TI_SAVEENTORNO", base::Effects::WritesTables, [](Args a) {
     const Value& fields = arg(a, 1);
     EnvironmentFields f;
     if (fields.isArray() && !fields.array()->empty()) {
@@ -70,10 +70,10 @@ void registerDictionaryEditorFunctions() {
     }
     return Value(TI_SAVEENTORNO(f, textsOf(arg(a, 2)), modelActionOf(whole(a, 3, 1))));
   });
-  base::registerFunction("GRAFICOS", [](Args) { return Value(Graficos()); });
-  base::registerFunction("GRAFCATE", [](Args) { return Value(GrafCate()); });
-  base::registerFunction("MNGGRAFICOS", [](Args a) { return Value(MngGraficos(modelActionOf(whole(a, 0, 1)))); });
-  base::registerFunction("MNGCATGRAFICOS", [](Args a) { return Value(MngCatGraficos(modelActionOf(whole(a, 0, 1)))); });
+  base::registerFunction("GRAFICOS", base::Effects::ShowsWindows, [](Args) { return Value(Graficos()); });
+  base::registerFunction("GRAFCATE", base::Effects::ShowsWindows, [](Args) { return Value(GrafCate()); });
+  base::registerFunction("MNGGRAFICOS", base::Effects::ShowsWindows, [](Args a) { return Value(MngGraficos(modelActionOf(whole(a, 0, 1)))); });
+  base::registerFunction("MNGCATGRAFICOS", base::Effects::ShowsWindows, [](Args a) { return Value(MngCatGraficos(modelActionOf(whole(a, 0, 1)))); });
 }
 
 void resetDictionaryEditors() {

@@ -43,18 +43,18 @@ std::vector<DictionaryTag> tagsOf(const Value& list) {
 }  // namespace
 
 void registerDictionaryFunctions() {
-  base::registerFunction("AFICHEROS", [](Args) { return AFICHEROS(); });
-  base::registerFunction("ASTRUFICHEROS", [](Args) { return ASTRUFICHEROS(); });
-  base::registerFunction("AINDEXFICHEROS", [](Args) { return AINDEXFICHEROS(); });
-  base::registerFunction("DICTREINDEX", [](Args a) {
+  base::registerFunction("AFICHEROS", base::Effects::None, [](Args) { return AFICHEROS(); });
+  base::registerFunction("ASTRUFICHEROS", base::Effects::None, [](Args) { return ASTRUFICHEROS(); });
+  base::registerFunction("AINDEXFICHEROS", base::Effects::None, [](Args) { return AINDEXFICHEROS(); });
+  base::registerFunction("DICTREINDEX", base::Effects::WritesTables, [](Args a) {
     (void)DICTREINDEX(text(a, 0), logical(a, 1));
     return Value();
   });
-  base::registerFunction("TI_INDEXDATA",
+  base::registerFunction("TI_INDEXDATA", base::Effects::WritesTables,
                          [](Args a) { return Value(TI_INDEXDATA(text(a, 0), text(a, 1), tagsOf(arg(a, 2)))); });
-  base::registerFunction("SETACTIVAR", [](Args a) { return Value(SETACTIVAR(text(a, 0))); });
-  base::registerFunction("CTEXTOTIPO", [](Args a) { return Value(CTEXTOTIPO(text(a, 0))); });
-  base::registerFunction("TI_GUARDARELACION", [](Args a) {
+  base::registerFunction("SETACTIVAR", base::Effects::WritesTables, [](Args a) { return Value(SETACTIVAR(text(a, 0))); });
+  base::registerFunction("CTEXTOTIPO", base::Effects::None, [](Args a) { return Value(CTEXTOTIPO(text(a, 0))); });
+  base::registerFunction("TI_GUARDARELACION", base::Effects::WritesTables, [](Args a) {
     return Value(TI_GUARDARELACION(text(a, 0), text(a, 1), arg(a, 2), logical(a, 3), logical(a, 4)));
   });
   registerDictionaryEditorFunctions();

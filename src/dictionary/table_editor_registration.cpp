@@ -47,28 +47,28 @@ void registerTableEditorFunctions() {
   // The editors of relations, expressions and environments test their expressions through here.
   setExpressionCheck(
       [](std::string_view cTable, std::string_view cExpression) { return CheckExpresion(cTable, cExpression, false).logical(); });
-  base::registerFunction("CHECKEXPRESION", [](Args a) {
+  base::registerFunction("CHECKEXPRESION", base::Effects::None, [](Args a) {
     return CheckExpresion(text(a, 0), text(a, 1), logical(a, 2, true), logical(a, 3, false));
   });
-  base::registerFunction("TI_CRUTARELATIVA", [](Args a) { return Value(TI_CRUTARELATIVA(text(a, 0))); });
-  base::registerFunction("TI_LCHGFIELDS", [](Args a) {
+  base::registerFunction("TI_CRUTARELATIVA", base::Effects::None, [](Args a) { return Value(TI_CRUTARELATIVA(text(a, 0))); });
+  base::registerFunction("TI_LCHGFIELDS", base::Effects::WritesTables, [](Args a) {
     return Value(TI_LCHGFIELDS(text(a, 0), text(a, 1), text(a, 2), aliasOrders(arg(a, 3))));
   });
-  base::registerFunction("TI_SAVETABLE", [](Args a) { return Value(TI_SAVETABLE(arg(a, 1), text(a, 3))); });
-  base::registerFunction("DELETETABLE", [](Args a) { return Value(DeleteTable(text(a, 0))); });
-  base::registerFunction("ACTUALTABLA", [](Args a) { return Value(ActualTabla(text(a, 0))); });
-  base::registerFunction("ACTUALINDICES", [](Args a) { return Value(ActualIndices(text(a, 0))); });
-  base::registerFunction("DOIMPORT", [](Args a) { return Value(DoImport(text(a, 0))); });
-  base::registerFunction("IMPORT1TABLE", [](Args) { return Value(Import1Table()); });
-  base::registerFunction("DELCAMPO", [](Args a) { return Value(DelCampo(text(a, 0), text(a, 1))); });
-  base::registerFunction("TI_LNOINDICE",
+  base::registerFunction("TI_SAVETABLE", base::Effects::WritesTables, [](Args a) { return Value(TI_SAVETABLE(arg(a, 1), text(a, 3))); });
+  base::registerFunction("DELETETABLE", base::Effects::TouchesFiles, [](Args a) { return Value(DeleteTable(text(a, 0))); });
+  base::registerFunction("ACTUALTABLA", base::Effects::WritesTables, [](Args a) { return Value(ActualTabla(text(a, 0))); });
+  base::registerFunction("ACTUALINDICES", base::Effects::WritesTables, [](Args a) { return Value(ActualIndices(text(a, 0))); });
+  base::registerFunction("DOIMPORT", base::Effects::WritesTables, [](Args a) { return Value(DoImport(text(a, 0))); });
+  base::registerFunction("IMPORT1TABLE", base::Effects::WritesTables, [](Args) { return Value(Import1Table()); });
+  base::registerFunction("DELCAMPO", base::Effects::WritesTables, [](Args a) { return Value(DelCampo(text(a, 0), text(a, 1))); });
+  base::registerFunction("TI_LNOINDICE", base::Effects::None,
                          [](Args a) { return Value(TI_LNOINDICE(text(a, 0), text(a, 1), text(a, 2))); });
-  base::registerFunction("TI_BROWSE", [](Args a) {
+  base::registerFunction("TI_BROWSE", base::Effects::ShowsWindows, [](Args a) {
     TI_BROWSE(text(a, 0, "Browse"));
     return Value();
   });
-  base::registerFunction("TI_ATIPOS", [](Args) { return textList(TI_ATIPOS()); });
-  base::registerFunction("TI_ACTIPOS", [](Args) { return textList(TI_ACTIPOS()); });
+  base::registerFunction("TI_ATIPOS", base::Effects::None, [](Args) { return textList(TI_ATIPOS()); });
+  base::registerFunction("TI_ACTIPOS", base::Effects::None, [](Args) { return textList(TI_ACTIPOS()); });
 }
 
 }  // namespace dictionary

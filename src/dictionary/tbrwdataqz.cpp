@@ -6,6 +6,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
@@ -36,37 +37,37 @@ const std::vector<DataLayout>& dataLayouts() {
   static const std::vector<DataLayout> layouts = [] {
     std::vector<DataLayout> l;
     l.push_back({"Tablas", {"Tabla", "Ruta", "Fichero", "Descripción", "Visible"},
-                 {"TABLA", "RUTA", "FICHERO", "DESCRIPC", "VISIBLE"}, {75, 120, 75, 150, 25}, {}});
+                 {"TABLA", "RUTA", "FICHERO", "DESCRIPC", "VISIBLE"}, {75, 120, 75, 150, 25}, {}, {}});
     l.push_back({"Campos",
                  {"Selec.", "Tabla", "Orden", "Campo", "Tipo", "Longitud", "Decimales", "Descripción", "Máscara"},
                  {"VISIBLE", "TABLA", picture("ORDEN", "@E 999"), "CAMPO", "TIPO", picture("LONGITUD", "@E 999"),
                   picture("DECIMAL", "@E 999"), "DESCRIPC", "MASCARA"},
                  {25, 75, 45, 95, 35, 45, 60, 100, 20},
-                 {false, false, true, false, false, true, true, false, false}});
+                 {false, false, true, false, false, true, true, false, false}, {}});
     l.push_back({"Indices", {"Tabla", "Orden", "Tag", "Expresión", "Descripción"},
                  {"TABLA", picture("ORDEN", "@E 999"), "TAG", "EXPRESION", "DESCRIPC"}, {75, 35, 80, 200, 200},
-                 {false, true, false, false, false}});
+                 {false, true, false, false, false}, {}});
     l.push_back({"Relaciones", {"Tabla Maestra", "Exp. Búsqueda", "Tabla Destino", "Indice", "Descripción"},
-                 {"TABORIGEN", "EXPBUSCAR", "TABDESTINO", "INDDESTINO", "DESCRIPC"}, {80, 95, 90, 95, 90}, {}});
-    l.push_back({"Expresiones", {"Nombre", "Tabla", "Descripción"}, {"CODIGO", "TABLA", "DESCRIPC"}, {80, 100, 200}, {}});
+                 {"TABORIGEN", "EXPBUSCAR", "TABDESTINO", "INDDESTINO", "DESCRIPC"}, {80, 95, 90, 95, 90}, {}, {}});
+    l.push_back({"Expresiones", {"Nombre", "Tabla", "Descripción"}, {"CODIGO", "TABLA", "DESCRIPC"}, {80, 100, 200}, {}, {}});
     // Four titles were given for three columns: the view's code is its own column title.
     l.push_back({"Entornos", {"Entorno", "Tabla principal", "Descripción"}, {"ENTORNO", "TABLA", "DESCRIPC"},
-                 {75, 75, 100}, {}});
+                 {75, 75, 100}, {}, {}});
     l.push_back({"Informes", {"Informe", "Categoría", "Tabla maestra", "Descripción"},
-                 {"INFORME", "CATEGORIA", "TABLAMAST", "DESCRIPC"}, {80, 80, 100, 200}, {}});
-    l.push_back({"Columnas", {}, {}, {}, {}});
-    l.push_back({"Condiciones", {}, {}, {}, {}});
+                 {"INFORME", "CATEGORIA", "TABLAMAST", "DESCRIPC"}, {80, 80, 100, 200}, {}, {}});
+    l.push_back({"Columnas", {}, {}, {}, {}, {}});
+    l.push_back({"Condiciones", {}, {}, {}, {}, {}});
     l.push_back({"Iniciales", {"Orden", "Función", "Descripción"}, {"STR(ORDEN)", "FUNCION", "DESCRIPC"}, {40, 100, 200},
-                 {true, false, false}});
-    l.push_back({"Categorias", {"Título", "Descripción", "Tipo"}, {"CATEGORIA", "DESCRIPC", "INFDOC"}, {50, 200, 20}, {}});
+                 {true, false, false}, {}});
+    l.push_back({"Categorias", {"Título", "Descripción", "Tipo"}, {"CATEGORIA", "DESCRIPC", "INFDOC"}, {50, 200, 20}, {}, {}});
     l.push_back({"Cabeceras", {"A.", "Código", "Descripción", "Inicio impresión"},
                  {"IIF(ACTIVO, \"Sí\", \"No\")", "COD", "DESCRIP", picture("POSICION", "@E 999.9")},
-                 {15, 35, 250, 90}, {false, false, false, true}});
+                 {15, 35, 250, 90}, {false, false, false, true}, {{1, "Sí", "Activo", "NoActivo"}}});
     l.push_back({"Graficos", {"Código", "Categoría", "Descripción"}, {"CODIGO", "CATEGORIA", "DESCRIPC"},
-                 {100, 100, 100}, {}});
-    l.push_back({"GrafCat", {"Código", "Descripción"}, {"CODIGO", "DESCRIPC"}, {100, 200}, {}});
+                 {100, 100, 100}, {}, {}});
+    l.push_back({"GrafCat", {"Código", "Descripción"}, {"CODIGO", "DESCRIPC"}, {100, 200}, {}, {}});
     l.push_back({"Subcategorias", {"Código", "Descripción", "Categoria"}, {"SUBCAT", "DESCRIPC", "CATEGORIA"},
-                 {50, 200, 50}, {}});
+                 {50, 200, 50}, {}, {}});
     return l;
   }();
   return layouts;
@@ -79,6 +80,39 @@ int TB_BrowseStructure(std::string_view cTitle) {
     if (base::upper(layouts[i].cName) == wanted) return static_cast<int>(i) + 1;
   return 0;
 }
+
+std::string extraButtonToolTip(const ExtraButton& extra) {
+  return extra.cToolTip.empty() ? std::string("Tooltip") : extra.cToolTip;
+}
+
+namespace {
+
+// The browse's cells over the table's: a picture column shows the bitmap its text stands for; its
+// text stays the cell's text, which the print of the browse reads from the table's cells.
+class PictureCells : public controls::BrowseSource {
+ public:
+  PictureCells(std::shared_ptr<controls::TableSource> rows, std::vector<CellPicture> pictures)
+      : rows_(std::move(rows)), pictures_(std::move(pictures)) {}
+  long rowCount() const override { return rows_->rowCount(); }
+  long currentRow() const override { return rows_->currentRow(); }
+  bool goToRow(long row) override { return rows_->goToRow(row); }
+  int columnCount() const override { return rows_->columnCount(); }
+  std::string cellText(int column) const override { return rows_->cellText(column); }
+  base::Value cellValue(int column) const override {
+    for (const CellPicture& p : pictures_) {
+      if (p.nColumn != column) continue;
+      const bool on = base::allTrim(rows_->cellText(column)) == p.cText;
+      return controls::descriptorValue(controls::XLOADBITMAP(on ? p.cBitmapOn : p.cBitmapOff));
+    }
+    return rows_->cellValue(column);
+  }
+
+ private:
+  std::shared_ptr<controls::TableSource> rows_;
+  std::vector<CellPicture> pictures_;
+};
+
+}  // namespace
 
 // =============================================================================================
 // Access
@@ -155,7 +189,20 @@ bool TBrwDataQZ::AddRecord() {
   return true;
 }
 
+void TBrwDataQZ::syncRow() {
+  if (oBrw && oSource && oBrw->nAt() > 0 && oSource->rowCount() > 0) (void)oSource->goToRow(oBrw->nAt());
+}
+
+std::function<void()> TBrwDataQZ::withRow(std::function<void()> action) {
+  return [this, action = std::move(action)] {
+    if (cAcceso != "2") return;
+    syncRow();
+    action();
+  };
+}
+
 bool TBrwDataQZ::EditRecord() {
+  syncRow();
   dbf::WorkArea* area = dbf::areaOf(cAlias);
   if (cAcceso != "2" || !bEdit || !area || area->eof() || area->bof() || !RowInFilter()) return false;
   bEdit();
@@ -164,6 +211,7 @@ bool TBrwDataQZ::EditRecord() {
 }
 
 bool TBrwDataQZ::DelRecord() {
+  syncRow();
   dbf::WorkArea* area = dbf::areaOf(cAlias);
   if (cAcceso != "2" || !bDel || !area || area->eof() || !RowInFilter()) return false;
   bDel();
@@ -172,6 +220,7 @@ bool TBrwDataQZ::DelRecord() {
 }
 
 bool TBrwDataQZ::SearchRecord() {
+  syncRow();
   dbf::WorkArea* area = dbf::areaOf(cAlias);
   if (!bSearch || !area || area->eof() || !RowInFilter()) return false;
   bSearch();
@@ -303,6 +352,8 @@ void TBrwDataQZ::Activate(controls::TWindow* oDlg) {
     aHeaders = layout.aHeaders;
     aFields = layout.aFields;
     aColSizes = layout.aColSizes;
+    aJustify = layout.alRight;
+    aPictures_ = layout.aPictures;
     dictionaryClassData().alOpen[static_cast<size_t>(nOpenBrowse) - 1] = true;
   }
   if (lDialog && oDlg) {
@@ -320,10 +371,13 @@ void TBrwDataQZ::Activate(controls::TWindow* oDlg) {
 void TBrwDataQZ::buildBrowse(controls::TWindow& owner) {
   dbf::WorkArea* area = dbf::areaOf(cAlias);
   oSource = std::make_shared<controls::TableSource>(area ? area->number() : 0, aFields);
+  std::shared_ptr<controls::BrowseSource> cells = oSource;
+  if (!aPictures_.empty()) cells = std::make_shared<PictureCells>(oSource, aPictures_);
   if (lDialog)
-    oBrw = controls::TWBrowse::ReDefine(nId, oSource, aHeaders, aColSizes, owner);
+    oBrw = controls::TWBrowse::ReDefine(nId, cells, aHeaders, aColSizes, owner);
   else
-    oBrw = controls::TWBrowse::New(36, 0, 600, 320, oSource, aHeaders, aColSizes, owner, true);
+    oBrw = controls::TWBrowse::New(36, 0, 600, 320, cells, aHeaders, aColSizes, owner, true);
+  oBrw->aJustify = aJustify;
   oBrw->bLDblClick = [this](int, int, unsigned) { EditRecord(); };
   oBrw->bKeyDown = [this](int nKey, unsigned) { BrowseKeys(nKey); };
 }
@@ -333,8 +387,11 @@ void TBrwDataQZ::buildWindow() {
   controls::TWindow& w = *oWnd;
   const bool full = cAcceso == "2";
   int x = 2;
-  auto button = [&](const std::string& prompt, std::function<void()> action, bool enabled) {
+  auto button = [&](const std::string& prompt, std::function<void()> action, bool enabled,
+                    const std::string& message = {}, const std::string& toolTip = {}) {
     auto b = controls::TButton::New(2, x, prompt, w, std::move(action), 74, 30, {}, false, true);
+    b->cToolTip = toolTip.empty() ? prompt : toolTip;
+    b->cMsg = message;
     if (!enabled) b->Disable();
     aPopupButtons.push_back(b);
     x += 76;
@@ -350,7 +407,7 @@ void TBrwDataQZ::buildWindow() {
   if (!aExtraButtons.empty()) x += 8;
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };
-    button(extra.cPrompt, action, full);
+    button(extra.cPrompt, withRow(action), full, extra.cPrompt, extraButtonToolTip(extra));
   }
   x += 8;
   button("Salir", [this] { oWnd->End(); }, true);
@@ -381,9 +438,13 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
   oWnd = std::dynamic_pointer_cast<controls::TWindow>(oDlg.shared_from_this());
   buildBrowse(oDlg);
   const bool full = cAcceso == "2";
-  auto bind = [&](int id, bool offered, std::function<void()> action, bool enabled) {
+  auto bind = [&](int id, bool offered, std::function<void()> action, bool enabled, const ExtraButton* extra = nullptr) {
     if (!offered || !oDlg.dialogWindow() || !oDlg.dialogWindow()->control(id)) return;
     auto b = controls::TButton::ReDefine(id, std::move(action), oDlg);
+    if (extra) {
+      b->cToolTip = extraButtonToolTip(*extra);
+      b->cMsg = extra->cPrompt;
+    }
     if (!enabled) b->Disable();
     aPopupButtons.push_back(b);
   };
@@ -396,7 +457,7 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
   int id = 506;
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };
-    bind(id++, true, action, full);
+    bind(id++, true, withRow(action), full, &extra);
   }
   bind(510, lExit, [this] { oWnd->End(); }, true);
   BuildPopup();

@@ -26,14 +26,24 @@ class TWindow;
 
 namespace dictionary {
 
+// A column of a layout that shows a picture: a cell reading cText shows the bitmap cBitmapOn, any
+// other cell cBitmapOff; the text stays what the column prints.
+struct CellPicture {
+  int nColumn = 0;  // 1-based
+  std::string cText;
+  std::string cBitmapOn;
+  std::string cBitmapOff;
+};
+
 // One column layout of the browse: titles, contents (expressions of the table language), widths in
-// pixels and right-aligned columns.
+// pixels, right-aligned columns and the columns shown as pictures.
 struct DataLayout {
   std::string cName;
   std::vector<std::string> aHeaders;
   std::vector<std::string> aFields;
   std::vector<int> aColSizes;
   std::vector<bool> alRight;
+  std::vector<CellPicture> aPictures;
 };
 
 // The fifteen layouts, in their fixed order.
@@ -62,9 +72,11 @@ inline constexpr int kSearchButton = 400;
 struct ExtraButton {
   std::string cBitmap;   // bitmap resource name
   std::string cToolTip;  // "" becomes "Tooltip"
-  std::string cPrompt;
+  std::string cPrompt;   // the button's text, also its message-bar text
   std::function<void()> bAction;  // none: "Acción no definida"
 };
+// The tooltip an extra button shows.
+std::string extraButtonToolTip(const ExtraButton& extra);
 
 class TBrwDataQZ : public TDictQZ {
  public:
@@ -86,6 +98,7 @@ class TBrwDataQZ : public TDictQZ {
   std::vector<std::string> aHeaders;
   std::vector<int> aColSizes;
   std::vector<std::string> aFields;
+  std::vector<bool> aJustify;  // the layout's right-aligned columns
   std::string cOpcionMenu;
   std::string cAcceso = "2";
   bool lAdd = true, lEdit = true, lDel = true, lSearch = true, lPrint = true, lFont = true, lExit = true;
@@ -153,6 +166,11 @@ class TBrwDataQZ : public TDictQZ {
   void bindDialog(controls::TWindow& oDlg);
   void buildBrowse(controls::TWindow& owner);
   void afterAction();
+  // The area follows the row the browse shows selected (painting other rows moves it).
+  void syncRow();
+  // An extra button's action: only with full access, on the row the browse shows selected.
+  std::function<void()> withRow(std::function<void()> action);
+  std::vector<CellPicture> aPictures_;
 };
 
 }  // namespace dictionary

@@ -8,7 +8,7 @@ namespace expr {
 
 Expression::~Expression() = default;
 
-std::shared_ptr<Expression> Expression::compile(std::string_view text, CompileError* error) {
+std::shared_ptr<Expression> Expression::compile(std::string_view text, CompileError* error, Trust trust) {
   detail::ParseResult parsed = detail::parseText(text);
   if (!parsed.root) {
     if (error) *error = CompileError{parsed.error, parsed.position};
@@ -16,15 +16,25 @@ std::shared_ptr<Expression> Expression::compile(std::string_view text, CompileEr
   }
   std::shared_ptr<Expression> e(new Expression());
   e->source_ = std::string(text);
+  e->calls_ = std::move(parsed.calls);
+  e->restricted_ = trust == Trust::Stored;
   e->root_ = std::move(parsed.root);
   return e;
+}
+
+std::string Expression::routineWithEffects() const {
+  for (const std::string& name : calls_) {
+    const base::Routine* routine = base::findRoutine(name);
+    if (routine && routine->effects != base::Effects::None) return name;
+  }
+  return {};
 }
 
 const base::Value& Expression::eval(Host& host) {
   if (depth_ > 0) {
     // Evaluated again from inside itself: run a fresh copy so the outer run's slots stay intact.
     detail::EvalDepthGuard nested(root_->height(), source_);
-    auto fresh = compile(source_);
+    auto fresh = compile(source_, nullptr, restricted_ ? Trust::Stored : Trust::Action);
     result_ = fresh->eval(host);
     return result_;
   }
@@ -34,6 +44,7 @@ const base::Value& Expression::eval(Host& host) {
     ~Depth() { --d; }
   } depth(depth_);
   detail::EvalDepthGuard nested(root_->height(), source_);
+  detail::RestrictedScope restricted(restricted_);
   ActiveHostGuard guard(host);
   detail::EvalContext ctx{&host, {}};
   detail::withMemoryFaults([&] { root_->eval(ctx, result_); });
@@ -56,16 +67,16 @@ bool Expression::tryEval(Host& host, base::Value& out, base::RuntimeError* fault
   }
 }
 
-base::Value evaluate(std::string_view text, Host& host) {
+base::Value evaluate(std::string_view text, Host& host, Trust trust) {
   CompileError error;
-  auto e = Expression::compile(text, &error);
+  auto e = Expression::compile(text, &error, trust);
   if (!e)
     throw base::RuntimeError(base::EG_SYNTAX, "BASE", 1449, "Syntax error", std::string(text));
   return e->eval(host);
 }
 
-base::BlockPtr compileBlock(std::string_view text, CompileError* error) {
-  auto e = Expression::compile(text, error);
+base::BlockPtr compileBlock(std::string_view text, CompileError* error, Trust trust) {
+  auto e = Expression::compile(text, error, trust);
   if (!e) return nullptr;
   base::Value v;
   if (!e->tryEval(nullHost(), v) || !v.isBlock()) {
@@ -73,6 +84,10 @@ base::BlockPtr compileBlock(std::string_view text, CompileError* error) {
     return nullptr;
   }
   return v.block();
+}
+
+void refuseChangeFromStoredText(std::string_view routine) {
+  if (detail::restrictedNow()) detail::throwRefusedCall(std::string(routine));
 }
 
 std::string typeOf(std::string_view text, Host& host) {
@@ -83,6 +98,7 @@ std::string typeOf(std::string_view text, Host& host) {
   try {
     // Type() of a text that calls Type() of itself nests here.
     detail::EvalDepthGuard nested(parsed.root->height(), "TYPE");
+    detail::RestrictedScope restricted(true);
     ActiveHostGuard guard(host);
     detail::EvalContext ctx{&host, {}};
     base::Value v;

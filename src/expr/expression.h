@@ -2,7 +2,11 @@
 // columns, menu actions and hooks, compiled once and evaluated many times against the current record.
 //
 // Expressions come from data files, so evaluation reaches only registered routines and the host's
-// names: there is no way from an expression to the shell or the file system.
+// names, and an expression compiled from stored text (Trust::Stored, the default) calls only the
+// routines registered without effects (base::Effects): a call to any other, directly, through a
+// macro or through a code block it made, is the run-time error EG_UNSUPPORTED "Routine not allowed
+// in stored data" naming the routine. Only the texts whose purpose is to act (a menu option's
+// action, a report's initial functions) are compiled with Trust::Action.
 //
 // For the same reason no text may exhaust the stack or the memory. Each limit below ends in the
 // run-time error named beside it (tryEval answers it as a fault), never in a crash or another C++
@@ -43,6 +47,12 @@ namespace detail {
 class Node;
 }
 
+// Who answers for what a text may do when evaluated.
+enum class Trust {
+  Stored,  // read from a file or a setting: only routines without effects
+  Action,  // an action the user chose from the system's menus or a report's initial functions
+};
+
 struct CompileError {
   std::string message;  // "Unexpected ')'", "Unterminated string" ...
   int position = 0;     // 1-based column in the source text
@@ -57,7 +67,8 @@ struct RecordReads {
 class Expression {
  public:
   // Compiles text; nullptr with the error filled in when it is not a valid expression.
-  [[nodiscard]] static std::shared_ptr<Expression> compile(std::string_view text, CompileError* error = nullptr);
+  [[nodiscard]] static std::shared_ptr<Expression> compile(std::string_view text, CompileError* error = nullptr,
+                                                           Trust trust = Trust::Stored);
 
   ~Expression();
   Expression(const Expression&) = delete;
@@ -65,6 +76,11 @@ class Expression {
 
   // The text it was compiled from (error reports print it).
   const std::string& source() const { return source_; }
+
+  // The first routine the text calls by name (code blocks included) that is registered with
+  // effects, or empty: a restricted evaluation would refuse it. Lets an opener refuse a stored text
+  // before anything is written (a macro's calls are known only when it runs, and refused then).
+  [[nodiscard]] std::string routineWithEffects() const;
 
   // Evaluates against host. A fault (unknown name or function, mismatched operands) is the
   // run-time error that describes it. The answer stays valid until the next evaluation.
@@ -88,23 +104,30 @@ class Expression {
  private:
   Expression() = default;
   std::string source_;
+  std::vector<std::string> calls_;  // routines called by name, upper case
+  bool restricted_ = true;
   std::unique_ptr<detail::Node> root_;
   base::Value result_;
   int depth_ = 0;  // evaluations in progress; a nested one runs on a fresh compile
 };
 
 // Compiles and evaluates text once (macro use). A syntax error is the run-time error EG_SYNTAX.
-base::Value evaluate(std::string_view text, Host& host = defaultHost());
+base::Value evaluate(std::string_view text, Host& host = defaultHost(), Trust trust = Trust::Stored);
 
 // A code block from its text: "{|| ... }" or "{| a, b | ... }". nullptr when it does not compile
 // or is not a block.
-base::BlockPtr compileBlock(std::string_view text, CompileError* error = nullptr);
+base::BlockPtr compileBlock(std::string_view text, CompileError* error = nullptr, Trust trust = Trust::Stored);
 
 // xBase Type(): "U" for an unknown name, "UE" for a syntax error, "UI" when evaluation fails, a
 // routine is unknown or would have side effects, else the type letter ("M" for a memo field).
 // Called from inside an expression (the Type() routine), evaluation nested past kMaxEvalDepth is
 // not an answer but the run-time error itself; called from outside any, it answers "UI".
 std::string typeOf(std::string_view text, Host& host = defaultHost());
+
+// For a routine registered without effects that changes something only when given a value (an
+// accessor read by stored texts and set by the program): the refusal of a restricted evaluation when
+// one is running now, else nothing.
+void refuseChangeFromStoredText(std::string_view routine);
 
 // Registers the standard library (Upper, SubStr, Str, DToS, IIf ...) in the function registry.
 void registerExprFunctions();

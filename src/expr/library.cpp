@@ -25,7 +25,7 @@ using base::Value;
 using Args = std::span<Value>;
 
 void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure) {
-  base::registerFunction(name, IntrinsicCall{fn, pure});
+  base::registerFunction(name, base::Effects::None, IntrinsicCall{fn, pure});
 }
 
 void throwStringOverflow(const char* operation) {

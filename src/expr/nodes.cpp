@@ -417,6 +417,7 @@ class Call final : public Node {
       intrinsic_(argv_, out);
       return;
     }
+    if (hasEffects_ && restrictedNow()) throwRefusedCall(name_);
     for (std::size_t i = 0; i < args_.size(); ++i) args_[i]->eval(ctx, argv_[i]);
     if (!function_)
       throw base::RuntimeError(base::EG_NOFUNC, "BASE", 1001, "Undefined function", name_);
@@ -457,7 +458,9 @@ class Call final : public Node {
     if (gen == generation_) return;
     generation_ = gen;
     constantsFilled_ = false;
-    function_ = base::findFunction(name_);
+    const base::Routine* routine = base::findRoutine(name_);
+    function_ = routine ? &routine->fn : nullptr;
+    hasEffects_ = routine && routine->effects != base::Effects::None;
     intrinsic_ = nullptr;
     pure_ = false;
     if (function_) {
@@ -475,6 +478,7 @@ class Call final : public Node {
   const base::Function* function_ = nullptr;
   IntrinsicFn intrinsic_ = nullptr;
   bool pure_ = false;
+  bool hasEffects_ = false;  // declared effects outside the expression: refused when restricted
   bool constantsFilled_ = false;  // literal arguments already stand in argv_
 };
 
@@ -574,20 +578,23 @@ class Macro final : public Node {
 
 class ExprBlock final : public base::Block {
  public:
-  explicit ExprBlock(std::shared_ptr<BlockBody> body) : body_(std::move(body)) {}
+  // A block made by a restricted evaluation stays restricted wherever it is evaluated later.
+  ExprBlock(std::shared_ptr<BlockBody> body, bool restricted) : body_(std::move(body)), restricted_(restricted) {}
   Value eval(std::span<Value> args) override {
+    RestrictedScope scope(restricted_);
     return withMemoryFaults([&] { return evalBlockBody(body_, args); });
   }
   std::string source() const override { return body_->source; }
 
  private:
   std::shared_ptr<BlockBody> body_;
+  bool restricted_;
 };
 
 class BlockLiteral final : public Node {
  public:
   BlockLiteral(int pos, std::shared_ptr<BlockBody> body) : Node(pos), body_(std::move(body)) {}
-  void eval(EvalContext&, Value& out) override { out = Value(base::BlockPtr(std::make_shared<ExprBlock>(body_))); }
+  void eval(EvalContext&, Value& out) override { out = Value(base::BlockPtr(std::make_shared<ExprBlock>(body_, restrictedNow()))); }
 
  private:
   std::shared_ptr<BlockBody> body_;
@@ -687,6 +694,10 @@ bool isAssignable(const Node* n) { return dynamic_cast<const Local*>(n) || dynam
 // ---------------------------------------------------------------------------------------------
 // Depth of nested evaluations
 // ---------------------------------------------------------------------------------------------
+
+void throwRefusedCall(const std::string& routine) {
+  throw base::RuntimeError(base::EG_UNSUPPORTED, "BASE", kSubRefusedCall, "Routine not allowed in stored data", routine);
+}
 
 void throwTooComplex(std::string_view what) {
   throw base::RuntimeError(base::EG_COMPLEXITY, "BASE", 0, "Expression too complex", std::string(what));

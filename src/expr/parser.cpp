@@ -31,6 +31,7 @@ class Parser {
       }
       if (peek().kind != TokenKind::End) error("Unexpected '" + describe(peek()) + "'");
       result.root = items.size() == 1 ? std::move(items[0]) : checked(makeSequence(pos, std::move(items)));
+      result.calls = std::move(calls_);
     } catch (const SyntaxError& e) {
       result.root.reset();
       result.error = e.message;
@@ -286,6 +287,7 @@ class Parser {
         NodePtr f = args.size() == 3 ? std::move(args[2]) : nullptr;
         return checked(makeIIf(pos, std::move(args[0]), std::move(args[1]), std::move(f)));
       }
+      calls_.push_back(std::move(upper));
       return checked(makeCall(pos, std::move(name), std::move(args)));
     }
     if (isOp("->")) {
@@ -377,6 +379,7 @@ class Parser {
  private:
   std::vector<Token> tokens_;
   std::vector<std::string> params_;
+  std::vector<std::string> calls_;
   std::size_t pos_ = 0;
   int nesting_ = 0;  // expressions and unary operators open now
 };

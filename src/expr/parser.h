@@ -13,6 +13,7 @@ struct ParseResult {
   NodePtr root;
   std::string error;  // empty when the text compiled
   int position = 0;   // 1-based column of the error
+  std::vector<std::string> calls;  // the routines the text calls by name (upper case), code blocks' too
 };
 
 // A whole text: one expression, or a comma list whose value is the last one. params are the names

@@ -24,60 +24,60 @@ int mode(Args a, std::size_t i) { return static_cast<int>(number(a, i, kModeClav
 Value done() { return Value(); }
 
 void registerStore() {
-  reg("MODOBUSQUEDAPATH", [](Args) { return Value(base::ObjectPtr(MODOBUSQUEDAPATH())); });
-  reg("LCREATECONFIGPATH", [](Args) { return Value(LCREATECONFIGPATH()); });
-  reg("SETCONFIGPATH", [](Args a) {
+  reg("MODOBUSQUEDAPATH", base::Effects::None, [](Args) { return Value(base::ObjectPtr(MODOBUSQUEDAPATH())); });
+  reg("LCREATECONFIGPATH", base::Effects::WritesTables, [](Args) { return Value(LCREATECONFIGPATH()); });
+  reg("SETCONFIGPATH", base::Effects::WritesTables, [](Args a) {
     return Value(SETCONFIGPATH(text(a, 0), text(a, 1), mode(a, 2), optionalText(a, 3), optionalText(a, 4)));
   });
-  reg("CGETCONFIGPATH",
+  reg("CGETCONFIGPATH", base::Effects::None,
       [](Args a) { return Value(CGETCONFIGPATH(text(a, 0), mode(a, 1), optionalText(a, 2), optionalText(a, 3))); });
-  reg("DELCONFIGEMP", [](Args a) { return Value(DELCONFIGEMP(text(a, 0))); });
-  reg("DUPCONFIGEMP", [](Args a) { return Value(DUPCONFIGEMP(text(a, 0), text(a, 1))); });
-  reg("CREAINDICE2", [](Args a) {
+  reg("DELCONFIGEMP", base::Effects::WritesTables, [](Args a) { return Value(DELCONFIGEMP(text(a, 0))); });
+  reg("DUPCONFIGEMP", base::Effects::WritesTables, [](Args a) { return Value(DUPCONFIGEMP(text(a, 0), text(a, 1))); });
+  reg("CREAINDICE2", base::Effects::WritesTables, [](Args a) {
     return Value(CREAINDICE2(text(a, 0), text(a, 1), text(a, 2), logical(a, 3), logical(a, 4), logical(a, 5)));
   });
 }
 
 void registerSuiteFiles() {
-  reg("ISINTHECLOUD", [](Args) { return Value(ISINTHECLOUD()); });
-  reg("CQZPGPATH", [](Args) { return Value(CQZPGPATH()); });
-  reg("CFILE2RELPATH", [](Args a) { return Value(CFILE2RELPATH(text(a, 0), arg(a, 1), arg(a, 2))); });
-  reg("MEMOREADEX", [](Args a) { return Value(MEMOREADEX(text(a, 0))); });
-  reg("GETFILESBQ", [](Args) { return Value(GETFILESBQ()); });
-  reg("SABIASQUE", [](Args) { return Value(SABIASQUE()); });
+  reg("ISINTHECLOUD", base::Effects::None, [](Args) { return Value(ISINTHECLOUD()); });
+  reg("CQZPGPATH", base::Effects::None, [](Args) { return Value(CQZPGPATH()); });
+  reg("CFILE2RELPATH", base::Effects::None, [](Args a) { return Value(CFILE2RELPATH(text(a, 0), arg(a, 1), arg(a, 2))); });
+  reg("MEMOREADEX", base::Effects::None, [](Args a) { return Value(MEMOREADEX(text(a, 0))); });
+  reg("GETFILESBQ", base::Effects::None, [](Args) { return Value(GETFILESBQ()); });
+  reg("SABIASQUE", base::Effects::ShowsWindows, [](Args) { return Value(SABIASQUE()); });
 }
 
 void registerExit() {
-  reg("LTERMINAR", [](Args a) { return Value(LTERMINAR(logical(a, 0, true))); });
-  reg("TERMINAR", [](Args) {
+  reg("LTERMINAR", base::Effects::ChangesSettings, [](Args a) { return Value(LTERMINAR(logical(a, 0, true))); });
+  reg("TERMINAR", base::Effects::ChangesSettings, [](Args) {
     TERMINAR();
     return done();
   });
-  reg("CIERRE", [](Args) {
+  reg("CIERRE", base::Effects::ChangesSettings, [](Args) {
     CIERRE();
     return done();
   });
-  reg("LOGOUT", [](Args) { return Value(LOGOUT()); });
-  reg("DLGCOPIAS", [](Args) {
+  reg("LOGOUT", base::Effects::ChangesSettings, [](Args) { return Value(LOGOUT()); });
+  reg("DLGCOPIAS", base::Effects::ShowsWindows, [](Args) {
     DLGCOPIAS();
     return done();
   });
-  reg("LMOSTRARCOPIAS", [](Args) { return Value(LMOSTRARCOPIAS()); });
+  reg("LMOSTRARCOPIAS", base::Effects::None, [](Args) { return Value(LMOSTRARCOPIAS()); });
   // Any argument is stored, nil included.
-  reg("MOSTRARDLGCOPIAS", [](Args a) { return Value(a.empty() ? MOSTRARDLGCOPIAS() : MOSTRARDLGCOPIAS(a[0])); });
-  reg("CHEQUEAFILES", [](Args a) { return Value(CHEQUEAFILES(logical(a, 0))); });
+  reg("MOSTRARDLGCOPIAS", base::Effects::ShowsWindows, [](Args a) { return Value(a.empty() ? MOSTRARDLGCOPIAS() : MOSTRARDLGCOPIAS(a[0])); });
+  reg("CHEQUEAFILES", base::Effects::TouchesFiles, [](Args a) { return Value(CHEQUEAFILES(logical(a, 0))); });
 }
 
 void registerZipDrive() {
-  reg("_ZIPFILES", [](Args a) { return Value(ZIPFILES_(text(a, 0), text(a, 1), text(a, 2))); });
-  reg("_UNZIPFILES", [](Args a) { return Value(UNZIPFILES_(text(a, 0), text(a, 1), text(a, 2))); });
-  reg("CFILENOPATHEX", [](Args a) { return Value(CFILENOPATHEX(text(a, 0))); });
-  reg("CGETFOLDER", [](Args a) { return Value(CGETFOLDER(text(a, 0), given(a, 1) ? text(a, 1) : ".\\")); });
-  reg("SETCURFILETIME", [](Args a) {
+  reg("_ZIPFILES", base::Effects::TouchesFiles, [](Args a) { return Value(ZIPFILES_(text(a, 0), text(a, 1), text(a, 2))); });
+  reg("_UNZIPFILES", base::Effects::TouchesFiles, [](Args a) { return Value(UNZIPFILES_(text(a, 0), text(a, 1), text(a, 2))); });
+  reg("CFILENOPATHEX", base::Effects::None, [](Args a) { return Value(CFILENOPATHEX(text(a, 0))); });
+  reg("CGETFOLDER", base::Effects::ShowsWindows, [](Args a) { return Value(CGETFOLDER(text(a, 0), given(a, 1) ? text(a, 1) : ".\\")); });
+  reg("SETCURFILETIME", base::Effects::TouchesFiles, [](Args a) {
     if (given(a, 0)) SETCURFILETIME(text(a, 0));
     return done();
   });
-  reg("CHECKATTRIBUTES", [](Args a) {
+  reg("CHECKATTRIBUTES", base::Effects::None, [](Args a) {
     CHECKATTRIBUTES(text(a, 0));
     return done();
   });

@@ -12,8 +12,8 @@ namespace {
 
 base::Value g_printer;  // what IMPRESORA was given last
 
-void registerDefault(std::string_view name, base::Function fn) {
-  if (!base::isFunction(name)) base::registerFunction(name, std::move(fn));
+void registerDefault(std::string_view name, base::Effects effects, base::Function fn) {
+  if (!base::isFunction(name)) base::registerFunction(name, effects, std::move(fn));
 }
 
 }  // namespace
@@ -24,39 +24,39 @@ base::Value callHook(std::string_view name, base::Args args) {
 }
 
 void answerHook(const char* name, base::Value value) {
-  base::registerFunction(name, [value](base::Args) { return value; });
+  base::registerFunction(name, base::Effects::None, [value](base::Args) { return value; });
 }
 
 void registerHookDefaults() {
-  registerDefault("OWND", [](base::Args) { return base::Value(); });
-  registerDefault("INDEXEXT", [](base::Args) { return base::Value(".cdx"); });
-  registerDefault("__PRODUCT", [](base::Args) { return base::Value(""); });
-  registerDefault("__NPRODUCT", [](base::Args) { return base::Value(0); });
-  registerDefault("APPMAINEXENAME", [](base::Args) { return base::Value(""); });
-  registerDefault("LLOOK07", [](base::Args) { return base::Value(false); });
-  registerDefault("WL_AWLIST", [](base::Args) { return base::Value::makeArray(); });
-  registerDefault("LSWLOGO", [](base::Args) { return base::Value(); });
-  registerDefault("QZ_ACONFIG", [](base::Args) { return base::Value(); });
-  registerDefault("AINDEXCHAIN", [](base::Args) { return base::Value(); });
-  registerDefault("_INIDEBUG", [](base::Args) { return base::Value(false); });
-  registerDefault("DBSETDRIVER", [](base::Args) { return base::Value("DBFCDX"); });
-  registerDefault("IMPRESORA", [](base::Args a) {
+  registerDefault("OWND", base::Effects::None, [](base::Args) { return base::Value(); });
+  registerDefault("INDEXEXT", base::Effects::None, [](base::Args) { return base::Value(".cdx"); });
+  registerDefault("__PRODUCT", base::Effects::None, [](base::Args) { return base::Value(""); });
+  registerDefault("__NPRODUCT", base::Effects::None, [](base::Args) { return base::Value(0); });
+  registerDefault("APPMAINEXENAME", base::Effects::None, [](base::Args) { return base::Value(""); });
+  registerDefault("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(false); });
+  registerDefault("WL_AWLIST", base::Effects::None, [](base::Args) { return base::Value::makeArray(); });
+  registerDefault("LSWLOGO", base::Effects::None, [](base::Args) { return base::Value(); });
+  registerDefault("QZ_ACONFIG", base::Effects::None, [](base::Args) { return base::Value(); });
+  registerDefault("AINDEXCHAIN", base::Effects::None, [](base::Args) { return base::Value(); });
+  registerDefault("_INIDEBUG", base::Effects::None, [](base::Args) { return base::Value(false); });
+  registerDefault("DBSETDRIVER", base::Effects::None, [](base::Args) { return base::Value("DBFCDX"); });
+  registerDefault("IMPRESORA", base::Effects::None, [](base::Args a) {
     if (!a.empty() && !a[0].isNil()) g_printer = a[0];
     return g_printer;
   });
-  registerDefault("CARGARBOTONERA", [](base::Args) { return base::Value(); });
-  registerDefault("GETDLGNAMES", [](base::Args) { return base::Value::makeArray(); });
+  registerDefault("CARGARBOTONERA", base::Effects::ShowsWindows, [](base::Args) { return base::Value(); });
+  registerDefault("GETDLGNAMES", base::Effects::None, [](base::Args) { return base::Value::makeArray(); });
   for (const char* name : {"TENGOACCESOALISTADO", "TENGOACCESOACATEGORIALISTADO",
                            "TENGOACCESOASUBCATEGORIALISTADO", "TENGOACCESOAINFORME",
                            "TENGOACCESOACATEGORIAINFORME", "TENGOACCESOASUBCATEGORIAINFORME",
                            "TENGOACCESOAGRAFICO", "TENGOACCESOACATEGORIAGRAFICO"}) {
-    registerDefault(name, [](base::Args) { return base::Value(true); });
+    registerDefault(name, base::Effects::None, [](base::Args) { return base::Value(true); });
   }
-  registerDefault("MOVEFILE", [](base::Args a) {
+  registerDefault("MOVEFILE", base::Effects::TouchesFiles, [](base::Args a) {
     if (a.size() < 2 || !a[0].isText() || !a[1].isText()) return base::Value(false);
     return base::Value(os::renameFile(a[0].text(), a[1].text()));
   });
-  registerDefault("TI_COMPARE", [](base::Args a) {
+  registerDefault("TI_COMPARE", base::Effects::None, [](base::Args a) {
     return base::Value(TI_COMPARE(base::args::arg(a, 0), base::args::arg(a, 1)));
   });
 }

@@ -243,16 +243,16 @@ bool MSGNOYES(const base::Value& xText, const base::Value& cTitle) {
 
 void registerFrameMsgBoxFunctions() {
   using base::args::arg;
-  base::registerFunction("_ALERT", [](base::Args a) {
+  base::registerFunction("_ALERT", base::Effects::ShowsWindows, [](base::Args a) {
     return base::Value(ALERT_(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)));
   });
-  base::registerFunction("MSGINFO", [](base::Args a) { return MsgInfo(arg(a, 0), arg(a, 1)); });
-  base::registerFunction("MSGSTOP", [](base::Args a) { return base::Value(MsgStop(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGALERT", [](base::Args a) { return base::Value(MsgAlert(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGYESNO", [](base::Args a) { return base::Value(MsgYesNo(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGRETRYCANCEL",
+  base::registerFunction("MSGINFO", base::Effects::ShowsWindows, [](base::Args a) { return MsgInfo(arg(a, 0), arg(a, 1)); });
+  base::registerFunction("MSGSTOP", base::Effects::ShowsWindows, [](base::Args a) { return base::Value(MsgStop(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGALERT", base::Effects::ShowsWindows, [](base::Args a) { return base::Value(MsgAlert(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGYESNO", base::Effects::ShowsWindows, [](base::Args a) { return base::Value(MsgYesNo(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGRETRYCANCEL", base::Effects::ShowsWindows,
                          [](base::Args a) { return base::Value(MSGRETRYCANCEL(arg(a, 0), arg(a, 1))); });
-  base::registerFunction("MSGNOYES", [](base::Args a) { return base::Value(MSGNOYES(arg(a, 0), arg(a, 1))); });
+  base::registerFunction("MSGNOYES", base::Effects::ShowsWindows, [](base::Args a) { return base::Value(MSGNOYES(arg(a, 0), arg(a, 1))); });
 }
 
 }  // namespace frame

@@ -1,7 +1,10 @@
 // LNETUSE and the messages of a failed open (contract in netuse.h).
 #include "frame/netuse.h"
 
+#include <cerrno>
+
 #include "base/text.h"
+#include "dbf/openerror.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
 #include "frame/hooks.h"
@@ -28,20 +31,32 @@ std::string messageFolder(std::string_view path) {
   return folder.empty() ? os::withFinalSeparator(os::currentDirectory()) : folder;
 }
 
-void showOpenFailure(int code, std::string_view cFile) {
+// Whether an access-denied open was refused by the file's permissions (a read-only file, a file
+// system mounted read-only, a file we may not read) rather than by another program holding it.
+bool refusedByPermissions() {
+  const int err = dbf::lastOpenError().sysErrno;
+  return err == EACCES || err == EPERM || err == EROFS;
+}
+
+void showOpenFailure(int code, std::string_view cFile, bool forWriting) {
   const std::string name = capitalised(fileNameOf(withoutExtension(cFile)));
   const std::string folder = messageFolder(cFile);
+  if (code == 5 && refusedByPermissions()) {
+    // Not another program's hold: the file's permissions, which asking to close programs would not mend.
+    MsgAlert(forWriting ? "No se puede modificar el fichero " + name + ".dbf: es de sólo lectura o no tiene permiso de escritura." +
+                              "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder
+                        : "No tiene permiso para leer el fichero " + name + ".dbf." + "\n\r" +
+                              "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder,
+             "Acceso denegado");
+    return;
+  }
   switch (code) {
     case 2:
       MsgStop("No se ha encontrado el fichero que se intentaba abrir :" + name + ".dbf." + "\n\r" +
                   "Compruebe que este fichero exista en el directorio :" + "\n\r" + folder,
               "Atención");
       break;
-    case 3:
-      MsgStop("El directorio :" + folder + " no existe o no es accesible." + "\n\r" +
-                  "Compruebe los directorios de la aplicación",
-              "Atención");
-      break;
+    case 3: MsgStop(folderNotFoundText(folder), "Atención"); break;
     case 4: MsgStop(kTooManyFilesText, "Atención"); break;
     case 5:
     case 32:
@@ -53,6 +68,17 @@ void showOpenFailure(int code, std::string_view cFile) {
 }
 
 }  // namespace
+
+std::string folderNotFoundText(std::string_view folder) {
+  return "El directorio :" + std::string(folder) + " no existe o no es accesible." + "\n\r" +
+         "Compruebe los directorios de la aplicación";
+}
+
+bool refuseUnusableFolder(std::string_view folder) {
+  if (os::hostPathFits(folder)) return false;
+  MsgStop(folderNotFoundText(os::withFinalSeparator(base::allTrim(folder))), "Atención");
+  return true;
+}
 
 // Table names differ from os/'s plain split in two ways: a drive-relative name ("C:Clientes") has the
 // drive as its folder, and a name that is all extension (".dbf") keeps it.
@@ -103,10 +129,21 @@ bool openTable(std::string_view cFile, const dbf::UseOptions& options, double nS
       return true;
     }
   }
+  // An index that would run a program or touch a file is no damage to repair quietly: the user is
+  // told which table, tag and routine, and the table stays closed.
+  if (const dbf::OpenError& refused = dbf::lastOpenError(); refused.kind == dbf::OpenFailureKind::RefusedIndex) {
+    const std::string name = capitalised(fileNameOf(withoutExtension(cFile)));
+    MsgStop("No se ha abierto el fichero " + name + ".dbf: su fichero de índices llama a una función que un índice" +
+                " no puede ejecutar." + "\n\r" + refused.message + "\n\r" +
+                "Regenere los índices del fichero desde un origen de confianza.",
+            "Atención");
+    NERRORCODE(0);
+    return false;
+  }
   // Only the handler's decision stores a code; an engine refusal (a damaged header, an alias in use)
   // leaves none, which the switch treats as "any other code".
   const int code = noteOpenFailure() == ErrorDecisionKind::Absorbed ? NERRORCODE() : 0;
-  showOpenFailure(code, cFile);
+  showOpenFailure(code, cFile, !options.readOnly);
   NERRORCODE(0);
   return false;
 }

@@ -22,7 +22,12 @@ namespace frame {
 //           "Compruebe los directorios de la aplicación"
 //   4       MsgStop "Atención": the too-many-files text (kTooManyFilesText)
 //   5, 32   MsgAlert "Acceso denegado": "Es necesario tener acceso exclusivo al fichero " + Name +
-//           ".dbf. Revise los procesos abiertos"
+//           ".dbf. Revise los procesos abiertos"; but when the file's permissions refused it (5 with
+//           EACCES, EPERM or EROFS: a read-only file or file system), MsgAlert "Acceso denegado":
+//           "No se puede modificar el fichero " + Name + ".dbf: es de sólo lectura o no tiene permiso
+//           de escritura." (an open for reading: "No tiene permiso para leer el fichero " + Name +
+//           ".dbf.") + "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" +
+//           folder
 //   other   no message; a busy wait of one second (SEGUNDOS(1))
 // Name is the file name without folder and extension, its first letter in capitals and the rest in
 // small letters; folder is the file's folder with its final separator (the current folder when the
@@ -41,6 +46,17 @@ namespace frame {
 // updated that a step only reads. Its own index is used as it stands (nothing is built in memory)
 // and no write reaches its files. The same messages on failure.
 [[nodiscard]] bool openOwnForReading(std::string_view cFile, std::string_view cAlias = {});
+
+// The message of an open whose folder is not there (open-error code 3): "El directorio :" + folder +
+// " no existe o no es accesible." + "\n\r" + "Compruebe los directorios de la aplicación".
+std::string folderNotFoundText(std::string_view folder);
+
+// A folder a program was given (on its command line, or chosen) that the system cannot name: a name in
+// it longer than 255 bytes, or a path longer than the system takes (os::hostPathFits). Every open in
+// it would fail with a code that shows nothing, so it is refused at once: MsgStop "Atención" with
+// folderNotFoundText of the folder (with its final separator), and true. False, and nothing shown,
+// for a folder that may be used.
+[[nodiscard]] bool refuseUnusableFolder(std::string_view folder);
 
 // The message of too many open files, shared by the openers and the view layer.
 inline constexpr const char* kTooManyFilesText =

@@ -8,6 +8,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "expr/expression.h"
 #include "controls/kit/tcontrol.h"
 #include "frame/cipher.h"
 #include "frame/company.h"
@@ -49,10 +50,19 @@ using namespace registering;
 // A text accessor: stores a text argument, answers the slot.
 void textAccessor(std::string_view name, std::function<std::string()> get,
                   std::function<std::string(std::string_view)> set) {
-  reg(name, [get, set](Args a) { return Value(given(a, 0) && a[0].isText() ? set(a[0].text()) : get()); });
+  // Folders and codes are read by stored texts; only the program changes them.
+  reg(name, base::Effects::None, [name = std::string(name), get, set](Args a) {
+    if (!(given(a, 0) && a[0].isText())) return Value(get());
+    expr::refuseChangeFromStoredText(name);
+    return Value(set(a[0].text()));
+  });
 }
 void logicalAccessor(std::string_view name, std::function<bool()> get, std::function<bool(bool)> set) {
-  reg(name, [get, set](Args a) { return Value(given(a, 0) && a[0].isLogical() ? set(a[0].logical()) : get()); });
+  reg(name, base::Effects::None, [name = std::string(name), get, set](Args a) {
+    if (!(given(a, 0) && a[0].isLogical())) return Value(get());
+    expr::refuseChangeFromStoredText(name);
+    return Value(set(a[0].logical()));
+  });
 }
 Value optionalLogical(const std::optional<bool>& v) { return v ? Value(*v) : Value(); }
 
@@ -77,58 +87,58 @@ void fillArray(const Value& target, const std::vector<std::string>& items) {
 }
 
 void registerStartup() {
-  reg("ARRANQUE", [](Args a) { return Value(ARRANQUE(text(a, 0), logical(a, 1, true))); });
-  reg("UPDATEPRINTINGOPTIONS", [](Args) {
+  reg("ARRANQUE", base::Effects::ChangesSettings, [](Args a) { return Value(ARRANQUE(text(a, 0), logical(a, 1, true))); });
+  reg("UPDATEPRINTINGOPTIONS", base::Effects::ChangesSettings, [](Args) {
     UPDATEPRINTINGOPTIONS();
     return Value();
   });
-  reg("LACTUALIZADO", [](Args) { return Value(LACTUALIZADO()); });
-  reg("LMSGACTUALIZACION", [](Args) { return Value(LMSGACTUALIZACION()); });
-  reg("MARCARMENSAJE", [](Args) { return Value(MARCARMENSAJE()); });
+  reg("LACTUALIZADO", base::Effects::None, [](Args) { return Value(LACTUALIZADO()); });
+  reg("LMSGACTUALIZACION", base::Effects::ShowsWindows, [](Args) { return Value(LMSGACTUALIZACION()); });
+  reg("MARCARMENSAJE", base::Effects::ShowsWindows, [](Args) { return Value(MARCARMENSAJE()); });
   textAccessor("CPATHSTART", [] { return CPATHSTART(); }, [](std::string_view v) { return CPATHSTART(v); });
   logicalAccessor("LNETWORK", [] { return LNETWORK(); }, [](bool v) { return LNETWORK(v); });
-  reg("CTITLE", [](Args a) {
+  reg("CTITLE", base::Effects::None, [](Args a) {
     if (given(a, 0) && a[0].isText()) return Value(CTITLE(a[0].text()));
     const std::optional<std::string> t = CTITLE();
     return t ? Value(*t) : Value();
   });
-  reg("AMENUMODE", [](Args a) {
+  reg("AMENUMODE", base::Effects::None, [](Args a) {
     return given(a, 0) ? AMENUMODE(static_cast<int>(number(a, 0, 0)), arg(a, 1)) : AMENUMODE();
   });
-  reg("OHAND", [](Args) { return OHAND() ? Value(base::ObjectPtr(OHAND())) : Value(); });
+  reg("OHAND", base::Effects::None, [](Args) { return OHAND() ? Value(base::ObjectPtr(OHAND())) : Value(); });
   textAccessor("CPATHEXE", [] { return CPATHEXE(); }, [](std::string_view v) { return CPATHEXE(v); });
   textAccessor("CPATHINFORME", [] { return CPATHINFORME(); }, [](std::string_view v) { return CPATHINFORME(v); });
   textAccessor("CPATHDBFDELEGACION", [] { return CPATHDBFDELEGACION(); },
                [](std::string_view v) { return CPATHDBFDELEGACION(v); });
-  reg("LDEST_PANTALLA", [](Args) { return optionalLogical(LDEST_PANTALLA()); });
-  reg("LDEST_IMPRESORA", [](Args) { return optionalLogical(LDEST_IMPRESORA()); });
-  reg("LDEST_FICHERO", [](Args) { return optionalLogical(LDEST_FICHERO()); });
-  reg("LDEST_HTML", [](Args) { return optionalLogical(LDEST_HTML()); });
-  reg("LDEST_EXCEL", [](Args) { return optionalLogical(LDEST_EXCEL()); });
-  reg("DSETDATE", [](Args a) { return Value(given(a, 0) && a[0].isDate() ? DSETDATE(a[0].date()) : DSETDATE()); });
-  reg("CEMPCODIGO", [](Args a) { return Value(given(a, 0) ? CEMPCODIGO(text(a, 0)) : CEMPCODIGO()); });
-  reg("EMPRESET", [](Args a) {
+  reg("LDEST_PANTALLA", base::Effects::None, [](Args) { return optionalLogical(LDEST_PANTALLA()); });
+  reg("LDEST_IMPRESORA", base::Effects::None, [](Args) { return optionalLogical(LDEST_IMPRESORA()); });
+  reg("LDEST_FICHERO", base::Effects::None, [](Args) { return optionalLogical(LDEST_FICHERO()); });
+  reg("LDEST_HTML", base::Effects::None, [](Args) { return optionalLogical(LDEST_HTML()); });
+  reg("LDEST_EXCEL", base::Effects::None, [](Args) { return optionalLogical(LDEST_EXCEL()); });
+  reg("DSETDATE", base::Effects::ChangesSettings, [](Args a) { return Value(given(a, 0) && a[0].isDate() ? DSETDATE(a[0].date()) : DSETDATE()); });
+  reg("CEMPCODIGO", base::Effects::ChangesSettings, [](Args a) { return Value(given(a, 0) ? CEMPCODIGO(text(a, 0)) : CEMPCODIGO()); });
+  reg("EMPRESET", base::Effects::ChangesSettings, [](Args a) {
     return Value(given(a, 0) ? EMPRESET(text(a, 0)) : EMPRESET());
   });
-  reg("NERRORCODE", [](Args a) {
+  reg("NERRORCODE", base::Effects::ChangesSettings, [](Args a) {
     if (given(a, 0)) return Value(NERRORCODE(static_cast<int>(number(a, 0, 0))));
     const std::optional<int> code = storedErrorCode();
     return code ? Value(*code) : Value();
   });
   logicalAccessor("QZ_LPRIMERO", [] { return QZ_LPRIMERO(); }, [](bool v) { return QZ_LPRIMERO(v); });
   logicalAccessor("NETERR", [] { return NETERR(); }, [](bool v) { return NETERR(v); });
-  reg("_OPRODUCTINFO", [](Args a) {
+  reg("_OPRODUCTINFO", base::Effects::None, [](Args a) {
     if (!a.empty()) OPRODUCTINFO_(a[0].isObject() ? std::dynamic_pointer_cast<TExStruct>(a[0].object()) : nullptr);
     return OPRODUCTINFO_() ? Value(base::ObjectPtr(OPRODUCTINFO_())) : Value();
   });
-  reg("GETLRELEASEINFO", [](Args) { return Value(GETLRELEASEINFO()); });
-  reg("CENCRIPTA", [](Args a) { return Value(CENCRIPTA(text(a, 0))); });
-  reg("CDESENCRIPTA", [](Args a) { return Value(CDESENCRIPTA(text(a, 0))); });
-  reg("RANDOM255", [](Args) { return Value(RANDOM255()); });
-  reg("CFONTNAME", [](Args) { return Value(CFONTNAME()); });
-  reg("NFONTHSIZE", [](Args) { return Value(NFONTHSIZE()); });
-  reg("NFONTVSIZE", [](Args) { return Value(NFONTVSIZE()); });
-  reg("OCURSORHAND", [](Args a) {
+  reg("GETLRELEASEINFO", base::Effects::None, [](Args) { return Value(GETLRELEASEINFO()); });
+  reg("CENCRIPTA", base::Effects::None, [](Args a) { return Value(CENCRIPTA(text(a, 0))); });
+  reg("CDESENCRIPTA", base::Effects::None, [](Args a) { return Value(CDESENCRIPTA(text(a, 0))); });
+  reg("RANDOM255", base::Effects::None, [](Args) { return Value(RANDOM255()); });
+  reg("CFONTNAME", base::Effects::None, [](Args) { return Value(CFONTNAME()); });
+  reg("NFONTHSIZE", base::Effects::None, [](Args) { return Value(NFONTHSIZE()); });
+  reg("NFONTVSIZE", base::Effects::None, [](Args) { return Value(NFONTVSIZE()); });
+  reg("OCURSORHAND", base::Effects::None, [](Args a) {
     const bool remove = logical(a, 1, false);
     auto controlOf = [](const Value& v) {
       return v.isObject() ? std::dynamic_pointer_cast<controls::TControl>(v.object()) : nullptr;
@@ -140,140 +150,140 @@ void registerStartup() {
     }
     return Value(true);
   });
-  reg("GETCURRENTDIRECTORY", [](Args a) {
+  reg("GETCURRENTDIRECTORY", base::Effects::None, [](Args a) {
     // GetCurrentDirectoryA (nLen, @cBuffer): the buffer receives the folder; the length is answered.
     const std::string folder = GETCURRENTDIRECTORY();
     if (a.size() > 1) a[1] = Value(folder);
     return Value(static_cast<double>(folder.size()));
   });
-  reg("SETCURRENTDIRECTORY", [](Args a) { return Value(SETCURRENTDIRECTORY(text(a, 0))); });
-  reg("GETPATHSHORT", [](Args a) { return Value(GETPATHSHORT(text(a, 0))); });
+  reg("SETCURRENTDIRECTORY", base::Effects::ChangesSettings, [](Args a) { return Value(SETCURRENTDIRECTORY(text(a, 0))); });
+  reg("GETPATHSHORT", base::Effects::None, [](Args a) { return Value(GETPATHSHORT(text(a, 0))); });
   // Debug routines.
-  reg("_LDEBUG", [](Args a) {
+  reg("_LDEBUG", base::Effects::None, [](Args a) {
     return Value(given(a, 0) && a[0].isLogical() ? LDEBUG_(a[0].logical()) : LDEBUG_());
   });
-  reg("MSGDEBUG", [](Args a) {
+  reg("MSGDEBUG", base::Effects::ShowsWindows, [](Args a) {
     MSGDEBUG(arg(a, 0), arg(a, 1));
     return Value();
   });
   for (const char* name : {"_MSGDEBUG", "_MD"}) {
-    reg(name, [](Args a) {
+    reg(name, base::Effects::ShowsWindows, [](Args a) {
       MSGDEBUG_(arg(a, 0), arg(a, 1), text(a, 2), static_cast<int>(number(a, 3, 0)), static_cast<int>(number(a, 4, 0)));
       return Value();
     });
   }
-  reg("VERARRAY", [](Args a) {
+  reg("VERARRAY", base::Effects::ShowsWindows, [](Args a) {
     VERARRAY(arg(a, 0));
     return Value();
   });
-  reg("_DBGYESNO", [](Args a) { return Value(DBGYESNO_(arg(a, 0))); });
+  reg("_DBGYESNO", base::Effects::ShowsWindows, [](Args a) { return Value(DBGYESNO_(arg(a, 0))); });
   // Current user.
-  reg("CCODUSUARIO", [](Args a) {
+  reg("CCODUSUARIO", base::Effects::ChangesSettings, [](Args a) {
     if (given(a, 0) && a[0].isText()) return Value(CCODUSUARIO(a[0].text()));
     return isUserSet() ? Value(CCODUSUARIO()) : Value();
   });
-  reg("CCODUSER", [](Args a) {
+  reg("CCODUSER", base::Effects::ChangesSettings, [](Args a) {
     if (given(a, 0) && a[0].isText()) return Value(CCODUSER(a[0].text()));
     return isUserSet() ? Value(CCODUSER()) : Value();
   });
-  reg("CUSUARIO", [](Args) { return isUserSet() ? Value(CUSUARIO()) : Value(); });
+  reg("CUSUARIO", base::Effects::None, [](Args) { return isUserSet() ? Value(CUSUARIO()) : Value(); });
 }
 
 void registerTableAccess() {
-  reg("LNETUSE", [](Args a) {
+  reg("LNETUSE", base::Effects::ChangesSettings, [](Args a) {
     return Value(LNETUSE(text(a, 0), logical(a, 1, false), number(a, 2, 1), text(a, 3), logical(a, 6, true),
                          static_cast<int>(number(a, 7, 1))));
   });
-  reg("LNETRECLOCK", [](Args a) { return Value(LNETRECLOCK(number(a, 0, 1))); });
-  reg("FILLOCK", [](Args a) { return Value(FILLOCK(number(a, 0, 1))); });
-  reg("LNETRECADD", [](Args a) { return Value(LNETRECADD(number(a, 0, 1))); });
-  reg("LNETQSTLOCK", [](Args a) { return Value(LNETQSTLOCK(textsOf(arg(a, 0)))); });
-  reg("LDELRECORD", [](Args a) { return Value(LDELRECORD(nullptr, logical(a, 1, true))); });
-  reg("ACAMPOSLEE", [](Args) { return ACAMPOSLEE(); });
-  reg("ACAMPOSGRABA", [](Args a) { return Value(ACAMPOSGRABA(arg(a, 0), logical(a, 1, true))); });
-  reg("ACAMPOSBLANK", [](Args) { return ACAMPOSBLANK(); });
-  reg("AGETFIELD", [](Args a) { return AGETFIELD(arg(a, 0), static_cast<int>(number(a, 1, 1)), text(a, 2)); });
-  reg("ASETSTATUS", [](Args a) {
+  reg("LNETRECLOCK", base::Effects::WritesTables, [](Args a) { return Value(LNETRECLOCK(number(a, 0, 1))); });
+  reg("FILLOCK", base::Effects::WritesTables, [](Args a) { return Value(FILLOCK(number(a, 0, 1))); });
+  reg("LNETRECADD", base::Effects::WritesTables, [](Args a) { return Value(LNETRECADD(number(a, 0, 1))); });
+  reg("LNETQSTLOCK", base::Effects::WritesTables, [](Args a) { return Value(LNETQSTLOCK(textsOf(arg(a, 0)))); });
+  reg("LDELRECORD", base::Effects::WritesTables, [](Args a) { return Value(LDELRECORD(nullptr, logical(a, 1, true))); });
+  reg("ACAMPOSLEE", base::Effects::None, [](Args) { return ACAMPOSLEE(); });
+  reg("ACAMPOSGRABA", base::Effects::WritesTables, [](Args a) { return Value(ACAMPOSGRABA(arg(a, 0), logical(a, 1, true))); });
+  reg("ACAMPOSBLANK", base::Effects::None, [](Args) { return ACAMPOSBLANK(); });
+  reg("AGETFIELD", base::Effects::None, [](Args a) { return AGETFIELD(arg(a, 0), static_cast<int>(number(a, 1, 1)), text(a, 2)); });
+  reg("ASETSTATUS", base::Effects::ChangesSettings, [](Args a) {
     const std::optional<TableStatus> s = ASETSTATUS(text(a, 0));
     return s ? Value::makeArray({Value(static_cast<double>(s->recno)), Value(s->order)}) : Value::makeArray();
   });
-  reg("GETSTATUS", [](Args a) {
+  reg("GETSTATUS", base::Effects::None, [](Args a) {
     const Value& pair = arg(a, 1);
     if (!pair.isArray() || pair.array()->size() < 2) return Value(false);
     const TableStatus s{static_cast<std::uint32_t>((*pair.array())[0].numberOr(0)),
                         static_cast<int>((*pair.array())[1].numberOr(0))};
     return Value(GETSTATUS(text(a, 0), s));
   });
-  reg("UGETCAMPO", [](Args a) {
+  reg("UGETCAMPO", base::Effects::None, [](Args a) {
     return arg(a, 0).isNumber() ? UGETCAMPO(static_cast<int>(a[0].number())) : UGETCAMPO(text(a, 0));
   });
-  reg("UPUTCAMPO", [](Args a) {
+  reg("UPUTCAMPO", base::Effects::WritesTables, [](Args a) {
     return Value(arg(a, 0).isNumber() ? UPUTCAMPO(static_cast<int>(a[0].number()), arg(a, 1))
                                       : UPUTCAMPO(text(a, 0), arg(a, 1)));
   });
-  reg("GRABATIMESTAMP", [](Args) { return Value(GRABATIMESTAMP()); });
-  reg("CTIMESTAMP", [](Args a) {
+  reg("GRABATIMESTAMP", base::Effects::WritesTables, [](Args) { return Value(GRABATIMESTAMP()); });
+  reg("CTIMESTAMP", base::Effects::None, [](Args a) {
     if (!given(a, 0) && !given(a, 1)) return Value(CTIMESTAMP());
     const base::Date d = given(a, 0) && a[0].isDate() ? a[0].date() : DSETDATE();
     return Value(CTIMESTAMP(d, given(a, 1) ? text(a, 1) : CTIMEFROMTIMESTAMP(CTIMESTAMP())));
   });
-  reg("DDATEFROMTIMESTAMP", [](Args a) { return Value(DDATEFROMTIMESTAMP(text(a, 0))); });
-  reg("CTIMEFROMTIMESTAMP", [](Args a) { return Value(CTIMEFROMTIMESTAMP(text(a, 0))); });
-  reg("STOT", [](Args a) { return Value(STOT(number(a, 0, 0))); });
-  reg("CDBFILENAME", [](Args) { return Value(CDBFILENAME()); });
-  reg("CTEMPFILE", [](Args a) { return Value(CTEMPFILE(text(a, 0), text(a, 1))); });
-  reg("SEGUNDOS", [](Args a) {
+  reg("DDATEFROMTIMESTAMP", base::Effects::None, [](Args a) { return Value(DDATEFROMTIMESTAMP(text(a, 0))); });
+  reg("CTIMEFROMTIMESTAMP", base::Effects::None, [](Args a) { return Value(CTIMEFROMTIMESTAMP(text(a, 0))); });
+  reg("STOT", base::Effects::None, [](Args a) { return Value(STOT(number(a, 0, 0))); });
+  reg("CDBFILENAME", base::Effects::None, [](Args) { return Value(CDBFILENAME()); });
+  reg("CTEMPFILE", base::Effects::TouchesFiles, [](Args a) { return Value(CTEMPFILE(text(a, 0), text(a, 1))); });
+  reg("SEGUNDOS", base::Effects::None, [](Args a) {
     SEGUNDOS(number(a, 0, 0));
     return Value();
   });
-  reg("LIB_INDEXDATA", [](Args a) { return Value(LIB_INDEXDATA(text(a, 0), text(a, 2), logical(a, 3, false))); });
-  reg("CHECKMDX", [](Args a) { return Value(CHECKMDX(text(a, 0))); });
-  reg("DELDBFMDX", [](Args a) { return Value(DelDbfMdx(text(a, 0))); });
-  reg("DELVENDBF", [](Args a) {
+  reg("LIB_INDEXDATA", base::Effects::WritesTables, [](Args a) { return Value(LIB_INDEXDATA(text(a, 0), text(a, 2), logical(a, 3, false))); });
+  reg("CHECKMDX", base::Effects::None, [](Args a) { return Value(CHECKMDX(text(a, 0))); });
+  reg("DELDBFMDX", base::Effects::TouchesFiles, [](Args a) { return Value(DelDbfMdx(text(a, 0))); });
+  reg("DELVENDBF", base::Effects::TouchesFiles, [](Args a) {
     DELVENDBF(text(a, 0));
     return Value();
   });
-  reg("DELIMPRDBF", [](Args a) {
+  reg("DELIMPRDBF", base::Effects::TouchesFiles, [](Args a) {
     DELIMPRDBF(text(a, 0));
     return Value();
   });
-  reg("XDBSETDRIVER", [](Args) { return Value(XDBSETDRIVER()); });
-  reg("SDEINDEX", [](Args) {
+  reg("XDBSETDRIVER", base::Effects::None, [](Args) { return Value(XDBSETDRIVER()); });
+  reg("SDEINDEX", base::Effects::WritesTables, [](Args) {
     SDEINDEX();
     return Value();
   });
-  reg("CHECKINTEGRITYDATA", [](Args a) { return Value(CHECKINTEGRITYDATA(text(a, 0), logical(a, 1, false))); });
-  reg("ADDUSRTIMESTAMPFIELDS", [](Args a) { return Value(ADDUSRTIMESTAMPFIELDS(text(a, 0))); });
-  reg("ALASTUPDTABLES", [](Args) { return textArray(ALASTUPDTABLES()); });
-  reg("REWRITETABLEINFO", [](Args a) { return REWRITETABLEINFO(text(a, 0)).toArray(); });
-  reg("__DUMMY_DBFREPAIR", [](Args) { return Value(); });
+  reg("CHECKINTEGRITYDATA", base::Effects::WritesTables, [](Args a) { return Value(CHECKINTEGRITYDATA(text(a, 0), logical(a, 1, false))); });
+  reg("ADDUSRTIMESTAMPFIELDS", base::Effects::WritesTables, [](Args a) { return Value(ADDUSRTIMESTAMPFIELDS(text(a, 0))); });
+  reg("ALASTUPDTABLES", base::Effects::None, [](Args) { return textArray(ALASTUPDTABLES()); });
+  reg("REWRITETABLEINFO", base::Effects::WritesTables, [](Args a) { return REWRITETABLEINFO(text(a, 0)).toArray(); });
+  reg("__DUMMY_DBFREPAIR", base::Effects::TouchesFiles, [](Args) { return Value(); });
 }
 
 void registerViews() {
-  reg("VIEWBEGIN", [](Args a) { return Value(VIEWBEGIN(logical(a, 0, false))); });
+  reg("VIEWBEGIN", base::Effects::ChangesSettings, [](Args a) { return Value(VIEWBEGIN(logical(a, 0, false))); });
   // The alias argument by reference cannot outlive the call here: data reads the aliases from the
   // array NOPENVIEW fills.
-  reg("VIEWADD", [](Args a) {
+  reg("VIEWADD", base::Effects::ChangesSettings, [](Args a) {
     return Value(VIEWADD(text(a, 0), nullptr, textsOf(arg(a, 2)), text(a, 3), logical(a, 4, false),
                          logical(a, 5, false), text(a, 6), logical(a, 7, false), text(a, 8)));
   });
-  reg("VIEWADDTEMP", [](Args a) {
+  reg("VIEWADDTEMP", base::Effects::ChangesSettings, [](Args a) {
     return Value(VIEWADDTEMP(text(a, 0), nullptr, text(a, 2), logical(a, 3, false), textsOf(arg(a, 4)), text(a, 5),
                              text(a, 6)));
   });
-  reg("NOPENVIEW", [](Args a) {
+  reg("NOPENVIEW", base::Effects::ChangesSettings, [](Args a) {
     std::vector<std::string> aliases;
     const int id = NOPENVIEW(arg(a, 0).isArray() ? &aliases : nullptr, static_cast<int>(number(a, 1, 0)));
     fillArray(arg(a, 0), aliases);
     return Value(id);
   });
-  reg("LVIEWEND", [](Args a) {
+  reg("LVIEWEND", base::Effects::ChangesSettings, [](Args a) {
     std::vector<std::string> aliases;
     const bool ok = LVIEWEND(&aliases, static_cast<int>(number(a, 1, 0)));
     fillArray(arg(a, 0), aliases);
     return Value(ok);
   });
-  reg("RESTOREVIEW", [](Args a) {
+  reg("RESTOREVIEW", base::Effects::ChangesSettings, [](Args a) {
     std::vector<std::vector<std::string>> out;
     const bool ok = RESTOREVIEW(static_cast<int>(number(a, 0, 0)), arg(a, 1).isArray() ? &out : nullptr);
     if (arg(a, 1).isArray()) {
@@ -287,15 +297,15 @@ void registerViews() {
     }
     return Value(ok);
   });
-  reg("NENTORNO", [](Args) { return Value(NENTORNO()); });
-  reg("CHANGEALIAS", [](Args a) {
+  reg("NENTORNO", base::Effects::None, [](Args) { return Value(NENTORNO()); });
+  reg("CHANGEALIAS", base::Effects::ChangesSettings, [](Args a) {
     std::string name = text(a, 0);
     const int counter = CHANGEALIAS(name);
     if (!a.empty()) a[0] = Value(name);
     return Value(counter);
   });
-  reg("TMPERASE", [](Args a) { return Value(TMPERASE(text(a, 0))); });
-  reg("CALLINDEX", [](Args a) { return textArray(CALLINDEX(text(a, 0))); });
+  reg("TMPERASE", base::Effects::TouchesFiles, [](Args a) { return Value(TMPERASE(text(a, 0))); });
+  reg("CALLINDEX", base::Effects::None, [](Args a) { return textArray(CALLINDEX(text(a, 0))); });
   textAccessor("CPATHDBF", [] { return CPATHDBF(); }, [](std::string_view v) { return CPATHDBF(v); });
   textAccessor("CPATHTMP", [] { return CPATHTMP(); }, [](std::string_view v) { return CPATHTMP(v); });
   textAccessor("CDBFCONTA", [] { return CDBFCONTA(); }, [](std::string_view v) { return CDBFCONTA(v); });
@@ -304,18 +314,18 @@ void registerViews() {
   textAccessor("CCODEMP2", [] { return CCODEMP2(); }, [](std::string_view v) { return CCODEMP2(v); });
   logicalAccessor("LNEWCONTA", [] { return LNEWCONTA(); }, [](bool v) { return LNEWCONTA(v); });
   logicalAccessor("LDREMTAL", [] { return LDREMTAL(); }, [](bool v) { return LDREMTAL(v); });
-  reg("NHANDLERS", [](Args a) {
+  reg("NHANDLERS", base::Effects::None, [](Args a) {
     return Value(given(a, 0) ? NHANDLERS(static_cast<int>(number(a, 0, 0))) : NHANDLERS());
   });
-  reg("_N_FILES", [](Args) { return Value(N_FILES_()); });
-  reg("NCHGFILES", [](Args a) { return Value(NCHGFILES(static_cast<int>(number(a, 0, 0)))); });
-  reg("_A_ENTORNO", [](Args) {
+  reg("_N_FILES", base::Effects::None, [](Args) { return Value(N_FILES_()); });
+  reg("NCHGFILES", base::Effects::ChangesSettings, [](Args a) { return Value(NCHGFILES(static_cast<int>(number(a, 0, 0)))); });
+  reg("_A_ENTORNO", base::Effects::None, [](Args) {
     base::Array rows;
     for (const OpenedTable& t : A_ENTORNO_())
       rows.push_back(Value::makeArray({Value(t.view), Value(t.alias), Value(t.path), Value(t.handles), Value(t.counter)}));
     return Value::makeArray(std::move(rows));
   });
-  reg("SETALIAS", [](Args a) {
+  reg("SETALIAS", base::Effects::ChangesSettings, [](Args a) {
     SETALIAS(controls::textOfValue(arg(a, 0)));
     return Value();
   });

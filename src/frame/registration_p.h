@@ -23,6 +23,8 @@ using base::args::logical;
 using base::args::number;
 using base::args::text;
 
-inline void reg(std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+inline void reg(std::string_view name, base::Effects effects, base::Function fn) {
+  base::registerFunction(name, effects, std::move(fn));
+}
 
 }  // namespace frame::registering

@@ -189,15 +189,15 @@ TExStructPtr declareProductInfoLayout(std::string_view layout) {
 
 void registerStructFunctions() {
   using base::args::arg;
-  base::registerFunction("TEXSTRUCT", [](base::Args) { return base::Value(base::ObjectPtr(std::make_shared<TExStruct>())); });
-  base::registerFunction("STRUCBEGIN", [](base::Args a) {
+  base::registerFunction("TEXSTRUCT", base::Effects::None, [](base::Args) { return base::Value(base::ObjectPtr(std::make_shared<TExStruct>())); });
+  base::registerFunction("STRUCBEGIN", base::Effects::None, [](base::Args a) {
     return base::Value(base::ObjectPtr(STRUCBEGIN(arg(a, 0).textOr(""))));
   });
-  base::registerFunction("STRUCMEMBER", [](base::Args a) {
+  base::registerFunction("STRUCMEMBER", base::Effects::None, [](base::Args a) {
     STRUCMEMBER(arg(a, 0), arg(a, 1).textOr(""), arg(a, 2), static_cast<int>(arg(a, 3).numberOr(0)));
     return base::Value();
   });
-  base::registerFunction("STRUCEND", [](base::Args) {
+  base::registerFunction("STRUCEND", base::Effects::None, [](base::Args) {
     STRUCEND();
     return base::Value();
   });

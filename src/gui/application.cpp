@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "gui/font.h"
+#include "gui/key_stroke.h"
 #include "gui/screen_colormap.h"
 #include "gui/system_metrics.h"
 #include "os/process.h"
@@ -74,6 +75,7 @@ void ensureApplication() {
   QApplication::setPalette(classicPalette());
   QApplication::setFont(Font(LogFont{kDefaultGuiFontFace, kDefaultGuiFontHeight}).qfont());
   installScreenColormapWatch();
+  installKeyRepeatWatch();
   installPendingEventsHook();
 }
 

@@ -118,14 +118,17 @@ std::optional<Bitmap> loadBitmapFile(std::string_view winPath) {
   return Bitmap(std::move(image));
 }
 
-bool writeImageFile(const Bitmap& bitmap, const std::string& hostFile, std::string_view extension) {
-  if (bitmap.isNull() || hostFile.empty()) return false;
+namespace {
+
+// The bitmap as FreeImage's 24-bit colour, and the format its extension names; nullptr when the
+// library cannot make it.
+FIBITMAP* freeImageOf(const Bitmap& bitmap, std::string_view extension, FREE_IMAGE_FORMAT& format) {
   const std::string ext = base::lower(extension);
-  const FREE_IMAGE_FORMAT format = ext == "jpg" ? FIF_JPEG : ext == "png" ? FIF_PNG : ext == "tif" ? FIF_TIFF : FIF_BMP;
+  format = ext == "jpg" ? FIF_JPEG : ext == "png" ? FIF_PNG : ext == "tif" ? FIF_TIFF : FIF_BMP;
   const QImage image = bitmap.image().convertToFormat(QImage::Format_RGB32);
   const int w = image.width(), h = image.height();
   FIBITMAP* dib = FreeImage_Allocate(w, h, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
-  if (!dib) return false;
+  if (!dib) return nullptr;
   // FreeImage keeps rows bottom-up, pixels as B, G, R bytes on a little-endian host.
   for (int y = 0; y < h; ++y) {
     BYTE* dst = FreeImage_GetScanLine(dib, h - 1 - y);
@@ -136,9 +139,28 @@ bool writeImageFile(const Bitmap& bitmap, const std::string& hostFile, std::stri
       dst[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(qBlue(src[x]));
     }
   }
-  const bool saved = FreeImage_Save(format, dib, hostFile.c_str(), format == FIF_JPEG ? JPEG_QUALITYGOOD : 0) != 0;
+  return dib;
+}
+
+int saveFlags(FREE_IMAGE_FORMAT format) { return format == FIF_JPEG ? JPEG_QUALITYGOOD : 0; }
+
+}  // namespace
+
+std::optional<std::string> encodeImageFile(const Bitmap& bitmap, std::string_view extension) {
+  if (bitmap.isNull()) return std::nullopt;
+  FREE_IMAGE_FORMAT format = FIF_BMP;
+  FIBITMAP* dib = freeImageOf(bitmap, extension, format);
+  if (!dib) return std::nullopt;
+  std::optional<std::string> bytes;
+  if (FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0)) {
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (FreeImage_SaveToMemory(format, dib, memory, saveFlags(format)) && FreeImage_AcquireMemory(memory, &data, &size))
+      bytes = std::string(reinterpret_cast<const char*>(data), size);
+    FreeImage_CloseMemory(memory);
+  }
   FreeImage_Unload(dib);
-  return saved;
+  return bytes;
 }
 
 bool saveBitmapFile(const Bitmap& bitmap, std::string_view winPath) {

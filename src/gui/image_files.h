@@ -10,10 +10,10 @@ namespace gui {
 
 class Bitmap;
 
-// Writes a bitmap as 24-bit colour in the format its extension names (compared in any case): "bmp"
-// BMP, "jpg" JPEG, "png" PNG, "tif" TIFF, any other BMP. `hostFile` is a host path (the caller writes
-// a temporary and renames it into place). False when the library fails.
-[[nodiscard]] bool writeImageFile(const Bitmap& bitmap, const std::string& hostFile, std::string_view extension);
+// A bitmap as the bytes of an image file of 24-bit colour in the format its extension names (compared
+// in any case): "bmp" BMP, "jpg" JPEG, "png" PNG, "tif" TIFF, any other BMP. The caller writes them
+// through os/, which maps the name and replaces a file whole. nullopt when the library fails.
+[[nodiscard]] std::optional<std::string> encodeImageFile(const Bitmap& bitmap, std::string_view extension);
 
 // Eight-bit pixels as a scanner hands a page over: rows top-down without padding, each `width`
 // samples of one byte (grey) or of three (red, green, blue).

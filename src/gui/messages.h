@@ -74,6 +74,9 @@ constexpr LParam makeLParam(int low, int high) {
 }
 constexpr int loWord(std::intptr_t v) { return static_cast<int>(v & 0xFFFF); }
 constexpr int hiWord(std::intptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }
+// WM_KEYDOWN's lParam bit 30, "the key was down before": the press is an auto-repeat of a held key.
+inline constexpr LParam kKeyWasDown = LParam{1} << 30;
+constexpr bool isKeyRepeat(LParam v) { return (v & kKeyWasDown) != 0; }
 // The signed x and y of a mouse message's lParam (GET_X_LPARAM, GET_Y_LPARAM).
 constexpr int xOfLParam(LParam v) { return static_cast<std::int16_t>(v & 0xFFFF); }
 constexpr int yOfLParam(LParam v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }

@@ -4,6 +4,7 @@
 #include "gui/application.h"
 #include "gui/bitmap.h"
 #include "gui/dialog_template.h"
+#include "gui/key_stroke.h"
 #include "gui/modal.h"
 #include "gui/sound.h"
 #include "gui/visual_theme.h"
@@ -17,6 +18,7 @@ void resetForTests() {
   clearResourceBitmaps();
   installPendingEventsHook();
   setThemesAvailable(true);
+  forgetKeyReleases();
 }
 
 }  // namespace gui

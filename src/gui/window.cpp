@@ -13,6 +13,7 @@
 #include "gui/application.h"
 #include "gui/device_context.h"
 #include "gui/key_menu.h"
+#include "gui/key_stroke.h"
 #include "gui/qt_text.h"
 #include "gui/system_metrics.h"
 #include "gui/window_classes.h"
@@ -195,7 +196,7 @@ void Window::keyPressEvent(QKeyEvent* e) {
     (void)offerKeyMenu(this, letter);
     return;
   }
-  Message down{WM_KEYDOWN, static_cast<WParam>(vk), 0};
+  Message down{WM_KEYDOWN, static_cast<WParam>(vk), isKeyRepeat(*e) ? kKeyWasDown : 0};
   bool handled = vk && (dispatch(down).has_value() || defaultProcessing(down) != 0);
   if (!handled && !e->text().isEmpty()) {
     std::string ch = fromQString(e->text());

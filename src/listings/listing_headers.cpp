@@ -470,12 +470,12 @@ base::Value ASTRUCABED() {
 void registerListingHeaderFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("ASTRUCABEH", [](Args) { return ASTRUCABEH(); });
-  base::registerFunction("ASTRUCABED", [](Args) { return ASTRUCABED(); });
-  base::registerFunction("CACTIVO", [](Args a) {
+  base::registerFunction("ASTRUCABEH", base::Effects::None, [](Args) { return ASTRUCABEH(); });
+  base::registerFunction("ASTRUCABED", base::Effects::None, [](Args) { return ASTRUCABED(); });
+  base::registerFunction("CACTIVO", base::Effects::None, [](Args a) {
     return Value(base::args::given(a, 0) ? CACTIVO(base::args::text(a, 0)) : CACTIVO());
   });
-  base::registerFunction("SETDATOCABECERA", [](Args a) {
+  base::registerFunction("SETDATOCABECERA", base::Effects::ChangesSettings, [](Args a) {
     std::optional<std::string> description;
     std::optional<std::string> value;
     if (base::args::given(a, 1)) description = base::args::text(a, 1);
@@ -484,7 +484,7 @@ void registerListingHeaderFunctions() {
     return Value();
   });
   // ADATOSCABECERA([list]) -> the list, each entry {number, description, value}.
-  base::registerFunction("ADATOSCABECERA", [](Args a) {
+  base::registerFunction("ADATOSCABECERA", base::Effects::None, [](Args a) {
     std::vector<HeaderDatum> list;
     if (base::args::arg(a, 0).isArray()) {
       for (const Value& e : *base::args::arg(a, 0).array()) {
@@ -508,15 +508,15 @@ void registerListingHeaderFunctions() {
     }
     return Value::makeArray(std::move(out));
   });
-  base::registerFunction("CVALORDATOCAB", [](Args a) { return Value(CVALORDATOCAB(base::args::whole(a, 0))); });
-  base::registerFunction("CDESCDATOCAB", [](Args a) { return Value(CDESCDATOCAB(base::args::whole(a, 0))); });
-  base::registerFunction("CORDENDATOCAB", [](Args a) { return Value(CORDENDATOCAB(base::args::whole(a, 0))); });
-  base::registerFunction("ADESCDATO", [](Args) {
+  base::registerFunction("CVALORDATOCAB", base::Effects::None, [](Args a) { return Value(CVALORDATOCAB(base::args::whole(a, 0))); });
+  base::registerFunction("CDESCDATOCAB", base::Effects::None, [](Args a) { return Value(CDESCDATOCAB(base::args::whole(a, 0))); });
+  base::registerFunction("CORDENDATOCAB", base::Effects::None, [](Args a) { return Value(CORDENDATOCAB(base::args::whole(a, 0))); });
+  base::registerFunction("ADESCDATO", base::Effects::None, [](Args) {
     base::Array out;
     for (const std::string& d : ADESCDATO()) out.emplace_back(d);
     return Value::makeArray(std::move(out));
   });
-  base::registerFunction("IMPCAB", [](Args a) {
+  base::registerFunction("IMPCAB", base::Effects::ShowsWindows, [](Args a) {
     int line = 0;
     const std::optional<double> height =
         IMPCAB(line, base::args::given(a, 1) ? base::args::whole(a, 1) : 1, base::args::text(a, 2), base::args::text(a, 3));

@@ -428,40 +428,40 @@ void resetOfficeState() { office() = OfficeState{}; }
 void registerOfficeFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("EXECUTEDOCUMENT", [](Args a) {
+  base::registerFunction("EXECUTEDOCUMENT", base::Effects::StartsPrograms, [](Args a) {
     EXECUTEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2));
     return Value();
   });
-  base::registerFunction("OLEEXECUTE", [](Args a) {
+  base::registerFunction("OLEEXECUTE", base::Effects::StartsPrograms, [](Args a) {
     return Value(OLEEXECUTE(base::args::text(a, 0, "Listado"), base::args::text(a, 1), base::args::text(a, 2), base::args::text(a, 4)));
   });
-  base::registerFunction("DESTROYOLEDOCUMENTS", [](Args) {
+  base::registerFunction("DESTROYOLEDOCUMENTS", base::Effects::TouchesFiles, [](Args) {
     DESTROYOLEDOCUMENTS();
     return Value();
   });
-  base::registerFunction("NSUITEOFIMATICA", [](Args) { return Value(NSUITEOFIMATICA()); });
-  base::registerFunction("QZFILEEXISTS", [](Args a) { return Value(QZFILEEXISTS(base::args::text(a, 0))); });
-  base::registerFunction("GENCSV", [](Args a) {
+  base::registerFunction("NSUITEOFIMATICA", base::Effects::None, [](Args) { return Value(NSUITEOFIMATICA()); });
+  base::registerFunction("QZFILEEXISTS", base::Effects::None, [](Args a) { return Value(QZFILEEXISTS(base::args::text(a, 0))); });
+  base::registerFunction("GENCSV", base::Effects::TouchesFiles, [](Args a) {
     std::vector<std::string> names;
     if (base::args::arg(a, 1).isArray())
       for (const Value& v : *base::args::arg(a, 1).array()) names.push_back(v.textOr(""));
     const std::string sep = base::args::text(a, 2, ";");
     return Value(GENCSV(base::args::text(a, 0), names, sep.empty() ? ';' : sep[0]));
   });
-  base::registerFunction("GENERATENEWCONNECTIONSTRING",
+  base::registerFunction("GENERATENEWCONNECTIONSTRING", base::Effects::None,
                          [](Args a) { return Value(GENERATENEWCONNECTIONSTRING(base::args::text(a, 0), base::args::text(a, 1))); });
-  base::registerFunction("EVALQUERYSTRING", [](Args a) { return Value(EVALQUERYSTRING(base::args::text(a, 0), base::args::text(a, 1))); });
-  base::registerFunction("EXTRACTDEFAULTDIRFROMCONNECTIONSTRING",
+  base::registerFunction("EVALQUERYSTRING", base::Effects::None, [](Args a) { return Value(EVALQUERYSTRING(base::args::text(a, 0), base::args::text(a, 1))); });
+  base::registerFunction("EXTRACTDEFAULTDIRFROMCONNECTIONSTRING", base::Effects::None,
                          [](Args a) { return Value(EXTRACTDEFAULTDIRFROMCONNECTIONSTRING(base::args::text(a, 0))); });
-  base::registerFunction("OPENOLEDOCUMENT", [](Args a) {
+  base::registerFunction("OPENOLEDOCUMENT", base::Effects::StartsPrograms, [](Args a) {
     return Value(OPENOLEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2)));
   });
-  base::registerFunction("OPENMAILMERGEDOCUMENT", [](Args a) {
+  base::registerFunction("OPENMAILMERGEDOCUMENT", base::Effects::StartsPrograms, [](Args a) {
     OPENMAILMERGEDOCUMENT(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2));
     return Value();
   });
   // SETNEWCONNECTIONSTRING(position in the list of opened documents, new folder)
-  base::registerFunction("SETNEWCONNECTIONSTRING", [](Args a) {
+  base::registerFunction("SETNEWCONNECTIONSTRING", base::Effects::ChangesSettings, [](Args a) {
     const int position = base::args::whole(a, 0, 0);
     const auto& opened = openedDocuments();
     if (position >= 1 && static_cast<std::size_t>(position) <= opened.size())
@@ -469,12 +469,12 @@ void registerOfficeFunctions() {
     return Value();
   });
   // CGETFILE(mask, title, filter index, start folder, save)
-  base::registerFunction("CGETFILE", [](Args a) {
+  base::registerFunction("CGETFILE", base::Effects::ShowsWindows, [](Args a) {
     return Value(CGETFILE(base::args::text(a, 0, "*.*"), base::args::text(a, 1), base::args::whole(a, 2, 1),
                           base::args::text(a, 3), base::args::logical(a, 4)));
   });
   for (const std::string& call : oleComponentCalls())
-    base::registerFunction(call, [call](Args) { return oleComponentCall(call); });
+    base::registerFunction(call, base::Effects::StartsPrograms, [call](Args) { return oleComponentCall(call); });
 }
 
 }  // namespace listings

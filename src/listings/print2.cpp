@@ -84,35 +84,35 @@ void resetPrint2() {
 void registerPrint2Functions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("PRINT2NEW", [](Args a) {
+  base::registerFunction("PRINT2NEW", base::Effects::ShowsWindows, [](Args a) {
     const bool made = PRINT2NEW(base::args::logical(a, 0), base::args::whole(a, 1, 1), base::args::logical(a, 2),
                                 base::args::logical(a, 3), base::args::text(a, 4));
     return made ? Value(true) : Value();
   });
-  base::registerFunction("PRINT2CD", [](Args a) {
+  base::registerFunction("PRINT2CD", base::Effects::ShowsWindows, [](Args a) {
     return Value(PRINT2CD(base::args::given(a, 0) ? base::args::text(a, 0) : std::string("Listado ")));
   });
-  base::registerFunction("PRINT2CP", [](Args) { return Value(PRINT2CP()); });
-  base::registerFunction("PRINT2FP", [](Args) { return Value(PRINT2FP()); });
-  base::registerFunction("PRINT2FD", [](Args) {
+  base::registerFunction("PRINT2CP", base::Effects::ShowsWindows, [](Args) { return Value(PRINT2CP()); });
+  base::registerFunction("PRINT2FP", base::Effects::ShowsWindows, [](Args) { return Value(PRINT2FP()); });
+  base::registerFunction("PRINT2FD", base::Effects::ShowsWindows, [](Args) {
     PRINT2FD();
     return Value();
   });
-  base::registerFunction("PRINT2AD", [](Args) {
+  base::registerFunction("PRINT2AD", base::Effects::ShowsWindows, [](Args) {
     PRINT2AD();
     return Value();
   });
-  base::registerFunction("_PRINT2END", [](Args) {
+  base::registerFunction("_PRINT2END", base::Effects::ShowsWindows, [](Args) {
     _PRINT2END();
     return Value();
   });
-  base::registerFunction("_EMAILPDF2BEGIN", [](Args) { return Value(_EMAILPDF2BEGIN() != nullptr); });
-  base::registerFunction("_EMAILPDF2END", [](Args) {
+  base::registerFunction("_EMAILPDF2BEGIN", base::Effects::ShowsWindows, [](Args) { return Value(_EMAILPDF2BEGIN() != nullptr); });
+  base::registerFunction("_EMAILPDF2END", base::Effects::ShowsWindows, [](Args) {
     _EMAILPDF2END();
     return Value();
   });
   // GETPRNCAPS(printer, port, driver, capability, @count) -> list.
-  base::registerFunction("GETPRNCAPS", [](Args a) {
+  base::registerFunction("GETPRNCAPS", base::Effects::None, [](Args a) {
     int count = 0;
     std::vector<Value> list = GETPRNCAPS(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2),
                                          base::args::whole(a, 3, 0), count);

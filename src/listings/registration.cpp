@@ -26,60 +26,60 @@ using base::Value;
 }  // namespace
 
 void registerListingEngineFunctions() {
-  base::registerFunction("NPAGINAL", [](Args) { return Value(NPAGINAL()); });
-  base::registerFunction("CONFDESTINO", [](Args a) {
+  base::registerFunction("NPAGINAL", base::Effects::None, [](Args) { return Value(NPAGINAL()); });
+  base::registerFunction("CONFDESTINO", base::Effects::ShowsWindows, [](Args a) {
     return Value(CONFDESTINO(base::args::given(a, 0) ? base::args::logical(a, 0) : true,
                              base::args::given(a, 1) ? base::args::whole(a, 1) : 1,
                              base::args::given(a, 2) ? base::args::logical(a, 2) : true));
   });
-  base::registerFunction("DLGPRINT", [](Args) { return Value(DLGPRINT()); });
-  base::registerFunction("NLINEAL", [](Args) { return Value(NLINEAL()); });
-  base::registerFunction("NDESTINOLISTADO", [](Args a) {
+  base::registerFunction("DLGPRINT", base::Effects::ShowsWindows, [](Args) { return Value(DLGPRINT()); });
+  base::registerFunction("NLINEAL", base::Effects::None, [](Args) { return Value(NLINEAL()); });
+  base::registerFunction("NDESTINOLISTADO", base::Effects::None, [](Args a) {
     return Value(base::args::given(a, 0) ? NDESTINOLISTADO(base::args::whole(a, 0)) : NDESTINOLISTADO());
   });
-  base::registerFunction("NMARGENIMP", [](Args a) {
+  base::registerFunction("NMARGENIMP", base::Effects::None, [](Args a) {
     return Value(base::args::given(a, 0) ? NMARGENIMP(base::args::whole(a, 0)) : NMARGENIMP());
   });
-  base::registerFunction("LSETDIRECTOAFICHERO", [](Args a) {
+  base::registerFunction("LSETDIRECTOAFICHERO", base::Effects::ChangesSettings, [](Args a) {
     return Value(base::args::given(a, 0) ? LSETDIRECTOAFICHERO(base::args::logical(a, 0)) : LSETDIRECTOAFICHERO());
   });
-  base::registerFunction("CLISTADOFICHERO", [](Args) { return Value(CLISTADOFICHERO()); });
-  base::registerFunction("LLSTFICHERO", [](Args) { return Value(LLSTFICHERO()); });
-  base::registerFunction("LLSTIMPRESORA", [](Args) { return Value(LLSTIMPRESORA()); });
-  base::registerFunction("ABORTAR", [](Args a) {
+  base::registerFunction("CLISTADOFICHERO", base::Effects::None, [](Args) { return Value(CLISTADOFICHERO()); });
+  base::registerFunction("LLSTFICHERO", base::Effects::None, [](Args) { return Value(LLSTFICHERO()); });
+  base::registerFunction("LLSTIMPRESORA", base::Effects::None, [](Args) { return Value(LLSTIMPRESORA()); });
+  base::registerFunction("ABORTAR", base::Effects::ChangesSettings, [](Args a) {
     ABORTAR(base::args::logical(a, 0, true));
     return Value();
   });
-  base::registerFunction("LABORTADO", [](Args) { return Value(LABORTADO()); });
-  base::registerFunction("LSALTARPAGINAPRN", [](Args) { return Value(LSALTARPAGINAPRN()); });
-  base::registerFunction("NTXIMPRDBF", [](Args) { return Value(NTXIMPRDBF()); });
-  base::registerFunction("ANOMIMPRE", [](Args a) {
+  base::registerFunction("LABORTADO", base::Effects::None, [](Args) { return Value(LABORTADO()); });
+  base::registerFunction("LSALTARPAGINAPRN", base::Effects::ShowsWindows, [](Args) { return Value(LSALTARPAGINAPRN()); });
+  base::registerFunction("NTXIMPRDBF", base::Effects::None, [](Args) { return Value(NTXIMPRDBF()); });
+  base::registerFunction("ANOMIMPRE", base::Effects::None, [](Args a) {
     const std::optional<std::vector<std::string>> p = ANOMIMPRE(base::args::whole(a, 0, 1));
     if (!p) return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1)));
     base::Array out;
     for (const std::string& s : *p) out.push_back(Value(s));
     return Value::makeArray(std::move(out));
   });
-  base::registerFunction("CREAIMPRDBF", [](Args) { return Value(CREAIMPRDBF()); });
-  base::registerFunction("CREAVENDBF", [](Args) { return Value(CREAVENDBF()); });
-  base::registerFunction("NOMBRESIMPRESORA", [](Args a) { return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1))); });
-  base::registerFunction("LEEFONTDATOS", [](Args a) {
+  base::registerFunction("CREAIMPRDBF", base::Effects::TouchesFiles, [](Args) { return Value(CREAIMPRDBF()); });
+  base::registerFunction("CREAVENDBF", base::Effects::TouchesFiles, [](Args) { return Value(CREAVENDBF()); });
+  base::registerFunction("NOMBRESIMPRESORA", base::Effects::None, [](Args a) { return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1))); });
+  base::registerFunction("LEEFONTDATOS", base::Effects::ChangesSettings, [](Args a) {
     return Value::makeArray(LEEFONTDATOS(base::args::whole(a, 0, 1), base::args::whole(a, 1, 1)));
   });
-  base::registerFunction("CPASO", [](Args a) { return Value(CPASO(base::args::whole(a, 0))); });
-  base::registerFunction("LISTT", [](Args a) { return Value(LISTT(base::args::whole(a, 0))); });
-  base::registerFunction("LISDEVICE", [](Args a) { return Value(LISDEVICE(base::args::whole(a, 0))); });
-  base::registerFunction("ERRORFONTS", [](Args) { return Value(ERRORFONTS()); });
-  base::registerFunction("LVECTORTT", [](Args a) { return Value(LVECTORTT(base::args::whole(a, 0))); });
-  base::registerFunction("BITAND", [](Args a) {
+  base::registerFunction("CPASO", base::Effects::None, [](Args a) { return Value(CPASO(base::args::whole(a, 0))); });
+  base::registerFunction("LISTT", base::Effects::ShowsWindows, [](Args a) { return Value(LISTT(base::args::whole(a, 0))); });
+  base::registerFunction("LISDEVICE", base::Effects::None, [](Args a) { return Value(LISDEVICE(base::args::whole(a, 0))); });
+  base::registerFunction("ERRORFONTS", base::Effects::ShowsWindows, [](Args) { return Value(ERRORFONTS()); });
+  base::registerFunction("LVECTORTT", base::Effects::None, [](Args a) { return Value(LVECTORTT(base::args::whole(a, 0))); });
+  base::registerFunction("BITAND", base::Effects::None, [](Args a) {
     return Value(BITAND(static_cast<long>(base::args::number(a, 0)), static_cast<long>(base::args::number(a, 1))));
   });
-  base::registerFunction("ERRORLISTADO", [](Args a) {
+  base::registerFunction("ERRORLISTADO", base::Effects::ShowsWindows, [](Args a) {
     ERRORLISTADO(base::args::whole(a, 0));
     return Value();
   });
   // SAYLISTADO(line, column, value, picture, compressed, expanded, bold, right, centred)
-  base::registerFunction("SAYLISTADO", [](Args a) {
+  base::registerFunction("SAYLISTADO", base::Effects::ShowsWindows, [](Args a) {
     SayOptions o;
     o.picture = base::args::text(a, 3);
     o.compressed = base::args::logical(a, 4);
@@ -91,7 +91,7 @@ void registerListingEngineFunctions() {
     return Value();
   });
   // SELDESTINO(mask, @destination, no header, @header model, @margin, @copies) -> 1
-  base::registerFunction("SELDESTINO", [](Args a) {
+  base::registerFunction("SELDESTINO", base::Effects::ShowsWindows, [](Args a) {
     int destination = base::args::whole(a, 1, 0);
     std::string model = base::args::text(a, 3);
     int margin = base::args::whole(a, 4, 0);
@@ -104,7 +104,7 @@ void registerListingEngineFunctions() {
     if (a.size() > 5) a[5] = Value(copies);
     return Value(result);
   });
-  base::registerFunction("LINLISTADO", [](Args a) {
+  base::registerFunction("LINLISTADO", base::Effects::ShowsWindows, [](Args a) {
     LINLISTADO(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2), base::args::whole(a, 3), base::args::whole(a, 4),
                base::args::whole(a, 5), base::args::whole(a, 6));
     return Value();
@@ -118,7 +118,8 @@ void registerListingEngineFunctions() {
                   {"BOLDDEACTIVATE", BOLDDEACTIVATE}};
   for (const auto& s : switches) {
     auto fn = s.fn;
-    base::registerFunction(s.name, [fn](Args) {
+    // Switches of the listing's print style.
+    base::registerFunction(s.name, base::Effects::ChangesSettings, [fn](Args) {
       fn();
       return Value();
     });
@@ -128,14 +129,14 @@ void registerListingEngineFunctions() {
 namespace {
 
 void registerViewerFunctions() {
-  base::registerFunction("LWINOWN", [](Args) { return Value(LWINOWN()); });
-  base::registerFunction("WLISTFIN", [](Args) {
+  base::registerFunction("LWINOWN", base::Effects::ShowsWindows, [](Args) { return Value(LWINOWN()); });
+  base::registerFunction("WLISTFIN", base::Effects::ShowsWindows, [](Args) {
     WLISTFIN();
     return Value();
   });
-  base::registerFunction("EVALFINLISTADO", [](Args) { return Value(EVALFINLISTADO()); });
+  base::registerFunction("EVALFINLISTADO", base::Effects::ShowsWindows, [](Args) { return Value(EVALFINLISTADO()); });
   // WL_ISRUNNING() tests; WL_ISRUNNING(.F.) clears (a window is registered from C++).
-  base::registerFunction("WL_ISRUNNING", [](Args a) {
+  base::registerFunction("WL_ISRUNNING", base::Effects::None, [](Args a) {
     if (base::args::given(a, 0) && !base::args::logical(a, 0)) WL_ISRUNNING(nullptr);
     return Value(WL_ISRUNNING());
   });

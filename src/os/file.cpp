@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -351,6 +352,47 @@ bool renameFile(std::string_view from, std::string_view to) {
   }
   detail::succeed();
   return true;
+}
+
+bool replaceFile(std::string_view from, std::string_view to) {
+  const auto fromHost = resolve(from);
+  if (!fromHost) return false;
+  const auto toHost = resolve(to);
+  if (!toHost) return false;
+  struct stat fromStat {};
+  if (::lstat(fromHost->c_str(), &fromStat) != 0) return detail::failErrno(errno, "lstat", *fromHost);
+  struct stat toStat {};
+  const bool toExists = ::lstat(toHost->c_str(), &toStat) == 0;
+  if (S_ISDIR(fromStat.st_mode) || (toExists && S_ISDIR(toStat.st_mode)))
+    return detail::fail(ERROR_ACCESS_DENIED, EISDIR, "rename", *toHost);
+  detail::PresenceProbe fromProbe;
+  detail::PresenceProbe toProbe;
+  if (!fromProbe.acquire(*fromHost)) return false;
+  if (toExists && !toProbe.acquire(*toHost)) return false;
+  if (syscalls().rename(fromHost->c_str(), toHost->c_str()) != 0) {
+    const int err = errno;
+    if (err == EXDEV) return detail::fail(ERROR_NOT_SAME_DEVICE, err, "rename", *toHost);
+    return detail::failErrno(err, "rename", *toHost);
+  }
+  (void)detail::deferFileSync(*toHost);
+  detail::syncFolder(detail::parentFolder(*toHost));
+  if (detail::parentFolder(*toHost) != detail::parentFolder(*fromHost)) {
+    detail::syncFolder(detail::parentFolder(*fromHost));
+  }
+  detail::succeed();
+  return true;
+}
+
+std::optional<std::int64_t> freeBytes(std::string_view winPath) {
+  const auto host = resolve(winPath);
+  if (!host) return std::nullopt;
+  struct statvfs st {};
+  if (::statvfs(host->c_str(), &st) != 0) {
+    (void)detail::failErrno(errno, "statvfs", *host);
+    return std::nullopt;
+  }
+  detail::succeed();
+  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 }
 
 bool eraseFile(std::string_view winPath) {

@@ -61,6 +61,16 @@ struct FileStamp {
 // A folder is renamed even while files inside it are open, which Windows refused.
 [[nodiscard]] bool renameFile(std::string_view from, std::string_view to);
 
+// Puts a file in the place of another in one step (rename over it, in the same file system): whoever
+// looks at `to` finds the file it had or the new one, never neither, as a crash leaves it too. A missing
+// `to` is simply made. Fails with 2 when `from` is missing, 5 when either is a folder, 17 across file
+// systems, 32 while either file is open through OpenFile.
+[[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
+
+// The bytes that may still be written in the file system that holds the path (a file or a folder),
+// as an unprivileged user may use them; nullopt when it cannot be told (error left).
+[[nodiscard]] std::optional<std::int64_t> freeBytes(std::string_view winPath);
+
 // DeleteFile: fails with 2/3 when missing, 5 for a folder or a read-only file, 32 while open.
 [[nodiscard]] bool eraseFile(std::string_view winPath);
 

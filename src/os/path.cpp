@@ -357,6 +357,22 @@ std::string hostPath(std::string_view winPath) {
   return resolveComponents(std::move(start), floor, components.view());
 }
 
+bool hostPathFits(std::string_view winPath) {
+  const std::string host = hostPath(winPath);
+  if (host.empty()) return false;
+  if (host.size() >= PATH_MAX) return detail::fail(ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG, "hostPath", host, "the path is too long");
+  for (std::size_t start = 0; start < host.size();) {
+    std::size_t end = host.find('/', start);
+    if (end == std::string::npos) end = host.size();
+    if (end - start > NAME_MAX) {
+      return detail::fail(ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG, "hostPath", host, "a name in the path is too long");
+    }
+    start = end + 1;
+  }
+  detail::succeed();
+  return true;
+}
+
 std::string systemPath(std::string_view hostPath) {
   const auto toWindows = [](std::string_view utf8) {
     std::string text = detail::utf8ToAnsi(utf8);

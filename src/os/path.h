@@ -40,6 +40,12 @@ std::optional<std::string> driveFolder(char letter);
 // text, unmapped drive, UNC name, no current folder), with lastError() 3.
 std::string hostPath(std::string_view winPath);
 
+// Whether the system can name the host path of a Windows path: every name in it at most NAME_MAX
+// (255) bytes and the whole below PATH_MAX (4096) bytes, counted in the host's UTF-8 (an "ñ" is two
+// bytes there). False, with lastError() 206 (or 3 when the path cannot be resolved), otherwise: every
+// call on such a path would fail, and a program that checks the folders it was given can say why.
+[[nodiscard]] bool hostPathFits(std::string_view winPath);
+
 // The Windows text (Windows-1252, '\') of a host path: below the folder of a configured drive as
 // that drive ("X:\..."), otherwise on the first drive that maps to the host root ("C:\tmp\x").
 // A relative host path keeps being relative ("DBF01\EMPRESA.DBF").

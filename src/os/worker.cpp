@@ -177,6 +177,10 @@ WorkerChannel::~WorkerChannel() {
 }
 
 bool WorkerChannel::send(std::string_view message) {
+  if (broken_) return detail::fail(ERROR_GEN_FAILURE, EPIPE, "send", "worker channel", "the channel is broken");
+  if (message.size() > kMaxWorkerMessage) {
+    return detail::fail(ERROR_INVALID_PARAMETER, EMSGSIZE, "send", "worker channel", "the message is too large");
+  }
   const std::uint32_t size = static_cast<std::uint32_t>(message.size());
   char header[sizeof size];
   std::memcpy(header, &size, sizeof size);
@@ -188,8 +192,17 @@ bool WorkerChannel::send(std::string_view message) {
 bool WorkerChannel::receive(std::string& message) {
   std::uint32_t size = 0;
   char header[sizeof size];
+  if (broken_) return detail::fail(ERROR_GEN_FAILURE, 0, "recv", "worker channel", "the channel is broken");
   if (readAll(fd_, header, sizeof header) != 1) return false;
   std::memcpy(&size, header, sizeof size);
+  if (size > kMaxWorkerMessage) {
+    // The other end sends no such message: what follows cannot be read as messages any more, and
+    // the other end learns at its next word that nobody listens.
+    broken_ = true;
+    (void)::shutdown(fd_, SHUT_RDWR);
+    detail::fail(ERROR_GEN_FAILURE, EMSGSIZE, "recv", "worker channel", "a message header announces too many bytes");
+    return false;
+  }
   message.resize(size);
   if (size > 0 && readAll(fd_, message.data(), size) != 1) return false;
   detail::succeed();

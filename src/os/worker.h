@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,14 @@
 
 namespace os {
 
+// The largest message either end of a worker channel sends or takes. The largest a worker sends is
+// a company's end: its fields of Empresa (a record is at most 64 KiB, and its memos are short
+// texts), the names of the files it wrote (a company folder holds some hundreds of them), the fields
+// found missing and a call stack: well under 1 MiB. 16 MiB leaves room for many times that, while a
+// header that announces more is no message of ours: taking it at its word would have the program
+// reserve up to 4 GiB.
+inline constexpr std::size_t kMaxWorkerMessage = std::size_t{16} << 20;
+
 // One end of the line between a worker and its parent: whole messages, each received as it was sent.
 class WorkerChannel {
  public:
@@ -28,14 +37,18 @@ class WorkerChannel {
   WorkerChannel(const WorkerChannel&) = delete;
   WorkerChannel& operator=(const WorkerChannel&) = delete;
 
-  // False (error left) when the other end is gone.
+  // False (error left) when the other end is gone, or the message is above kMaxWorkerMessage
+  // (nothing of it is sent then).
   [[nodiscard]] bool send(std::string_view message);
-  // Waits for the next message; false at the other end's close or on an error.
+  // Waits for the next message; false at the other end's close or on an error. A header that
+  // announces more than kMaxWorkerMessage breaks the channel: nothing is reserved for it, and
+  // every later receive and send fails.
   [[nodiscard]] bool receive(std::string& message);
   int fd() const { return fd_; }
 
  private:
   int fd_;
+  bool broken_ = false;  // a header above the bound was read: nothing after it is a message
 };
 
 class Worker {

@@ -19,8 +19,7 @@
 #include "gui/image_files.h"
 #include "gui/window_rects.h"
 #include "gui/window_tree.h"
-#include "os/file.h"
-#include "os/path.h"
+#include "os/save_file.h"
 #include "os/winpath.h"
 #include "output/chart_geometry.h"
 #include "output/chart_keys_p.h"
@@ -324,17 +323,12 @@ void COLORESLEYENDAS(TGraph& g) {
 
 // ================================================================================ image export
 
-// Through the image library, which writes every format the dialog offers (Qt has no TIFF writer
-// here); written beside the target and renamed over it, so a failed save leaves the old file.
+// Through the image library, which encodes every format the dialog offers (Qt has no TIFF writer
+// here); the bytes replace the file whole through os/, which finds an existing name in any case
+// ("x.TIF" over "x.tif" replaces that file) and leaves no temporary behind when anything fails.
 bool SAVEBMPTOFILE(const gui::Bitmap& bitmap, std::string_view cFile) {
-  const std::string host = os::hostPath(cFile);
-  if (host.empty()) return false;
-  const std::string temp = host + ".~zs";
-  if (!gui::writeImageFile(bitmap, temp, os::extensionOf(cFile))) {
-    (void)os::eraseFile(os::systemPath(temp));
-    return false;
-  }
-  return os::renameFile(os::systemPath(temp), cFile);
+  const std::optional<std::string> bytes = gui::encodeImageFile(bitmap, os::extensionOf(cFile));
+  return bytes && os::writeFileAtomically(cFile, *bytes);
 }
 
 void FICHEROEX(TGraph& g) {

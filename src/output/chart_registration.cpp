@@ -49,139 +49,139 @@ Value nothing() { return Value(); }
 
 void registerChartFunctions() {
   registerColourChooser();
-  base::registerFunction("DETMAXVAL", [](Args a) { return Value(DETMAXVAL(base::args::number(a, 0))); });
-  base::registerFunction("PI", [](Args) { return Value(PI()); });
-  base::registerFunction("DEGTORAD", [](Args a) { return Value(DEGTORAD(base::args::number(a, 0))); });
-  base::registerFunction("RADTODEG", [](Args a) { return Value(RADTODEG(base::args::number(a, 0))); });
-  base::registerFunction("ANGLE360", [](Args a) { return Value(ANGLE360(base::args::number(a, 0))); });
-  base::registerFunction("SIGNO", [](Args a) { return Value(static_cast<double>(SIGNO(base::args::number(a, 0)))); });
-  base::registerFunction("SIN", [](Args a) {
+  base::registerFunction("DETMAXVAL", base::Effects::None, [](Args a) { return Value(DETMAXVAL(base::args::number(a, 0))); });
+  base::registerFunction("PI", base::Effects::None, [](Args) { return Value(PI()); });
+  base::registerFunction("DEGTORAD", base::Effects::None, [](Args a) { return Value(DEGTORAD(base::args::number(a, 0))); });
+  base::registerFunction("RADTODEG", base::Effects::None, [](Args a) { return Value(RADTODEG(base::args::number(a, 0))); });
+  base::registerFunction("ANGLE360", base::Effects::None, [](Args a) { return Value(ANGLE360(base::args::number(a, 0))); });
+  base::registerFunction("SIGNO", base::Effects::None, [](Args a) { return Value(static_cast<double>(SIGNO(base::args::number(a, 0)))); });
+  base::registerFunction("SIN", base::Effects::None, [](Args a) {
     return Value(SIN(base::args::number(a, 0), base::args::logical(a, 1)));
   });
-  base::registerFunction("COS", [](Args a) {
+  base::registerFunction("COS", base::Effects::None, [](Args a) {
     return Value(COS(base::args::number(a, 0), base::args::logical(a, 1)));
   });
-  base::registerFunction("AGETPALETA", [](Args a) {
+  base::registerFunction("AGETPALETA", base::Effects::None, [](Args a) {
     return colours(aGetPaleta(base::args::whole(a, 0, 44), base::args::whole(a, 1, 1)));
   });
-  base::registerFunction("RGB2HSL", [](Args a) {
+  base::registerFunction("RGB2HSL", base::Effects::None, [](Args a) {
     const Hsl h = RGB2HSL(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2));
     return Value::makeArray(base::Array{Value(static_cast<double>(h.h)), Value(static_cast<double>(h.s)),
                              Value(static_cast<double>(h.l))});
   });
-  base::registerFunction("HSL2RGB", [](Args a) {
+  base::registerFunction("HSL2RGB", base::Effects::None, [](Args a) {
     return Value(static_cast<double>(HSL2RGB(base::args::whole(a, 0), base::args::whole(a, 1), base::args::whole(a, 2))));
   });
-  base::registerFunction("DIBUJAGRAFICO", [](Args a) {
+  base::registerFunction("DIBUJAGRAFICO", base::Effects::ShowsWindows, [](Args a) {
     return Value(DIBUJAGRAFICO(base::args::text(a, 0), blockOf(base::args::arg(a, 1)), texts(base::args::arg(a, 2)),
                                texts(base::args::arg(a, 3)), base::args::text(a, 4), base::args::text(a, 5), base::args::text(a, 6)));
   });
-  base::registerFunction("CARGARDATOSVBX", [](Args a) {
+  base::registerFunction("CARGARDATOSVBX", base::Effects::ShowsWindows, [](Args a) {
     return Value(CARGARDATOSVBX(texts(base::args::arg(a, 0)), texts(base::args::arg(a, 1))));
   });
-  base::registerFunction("DATOSVBX", [](Args a) {
+  base::registerFunction("DATOSVBX", base::Effects::ShowsWindows, [](Args a) {
     return Value(DATOSVBX(texts(base::args::arg(a, 0)), texts(base::args::arg(a, 1)), base::args::text(a, 2), base::args::text(a, 3),
                           base::args::text(a, 4)));
   });
-  base::registerFunction("CCREADBVAL", [](Args) { return Value(CCREADBVAL()); });
-  base::registerFunction("FINGRAFICO", [](Args a) {
+  base::registerFunction("CCREADBVAL", base::Effects::None, [](Args) { return Value(CCREADBVAL()); });
+  base::registerFunction("FINGRAFICO", base::Effects::ShowsWindows, [](Args a) {
     FINGRAFICO(blockOf(base::args::arg(a, 0)));
     return nothing();
   });
-  base::registerFunction("OVBX", [](Args a) {
+  base::registerFunction("OVBX", base::Effects::None, [](Args a) {
     std::shared_ptr<TGraph> g = graphOf(a, 0);
     if (g) OVBX(g);
     return g ? Value(base::ObjectPtr(g)) : Value();
   });
-  base::registerFunction("OVBXNIL", [](Args) {
+  base::registerFunction("OVBXNIL", base::Effects::None, [](Args) {
     OVBXNIL();
     return nothing();
   });
-  base::registerFunction("OGETDSHGRAPH", [](Args) {
+  base::registerFunction("OGETDSHGRAPH", base::Effects::None, [](Args) {
     std::shared_ptr<controls::TWindow> w = OGETDSHGRAPH();
     return w ? Value(base::ObjectPtr(w)) : Value();
   });
-  base::registerFunction("NSETS", [](Args) { return Value(NSETS()); });
-  base::registerFunction("CDATA", [](Args) { return Value(CDATA()); });
-  base::registerFunction("SGCTIT0", [](Args a) {
+  base::registerFunction("NSETS", base::Effects::None, [](Args) { return Value(NSETS()); });
+  base::registerFunction("CDATA", base::Effects::None, [](Args) { return Value(CDATA()); });
+  base::registerFunction("SGCTIT0", base::Effects::None, [](Args a) {
     return base::args::given(a, 0) ? SGCTIT0(base::args::arg(a, 0)) : SGCTIT0();
   });
-  base::registerFunction("TIPOGRAFICO", [](Args a) {
+  base::registerFunction("TIPOGRAFICO", base::Effects::None, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 1)) TIPOGRAFICO(base::args::whole(a, 0), *g);
     return nothing();
   });
-  base::registerFunction("TIPOSDEGRAFICOS", [](Args) {
+  base::registerFunction("TIPOSDEGRAFICOS", base::Effects::None, [](Args) {
     if (std::shared_ptr<TGraph> g = OVBX()) TIPOSDEGRAFICOS(*g);
     return nothing();
   });
-  base::registerFunction("TEXTOS", [](Args) {
+  base::registerFunction("TEXTOS", base::Effects::None, [](Args) {
     TEXTOS();
     return Value();
   });
-  base::registerFunction("TEXTOSEX", [](Args) {
+  base::registerFunction("TEXTOSEX", base::Effects::None, [](Args) {
     TEXTOSEX();
     return Value();
   });
-  base::registerFunction("TEXTOSEX2", [](Args a) {
+  base::registerFunction("TEXTOSEX2", base::Effects::None, [](Args a) {
     TEXTOSEX2(static_cast<int>(base::args::number(a, 0)));
     return Value();
   });
-  base::registerFunction("PALETA", [](Args a) {
+  base::registerFunction("PALETA", base::Effects::None, [](Args a) {
     std::shared_ptr<controls::TWindow> w = PALETA(graphOf(a, 0).get(), base::args::whole(a, 1, 1));
     return w ? Value(base::ObjectPtr(w)) : Value();
   });
-  base::registerFunction("ATRIBUTOSEX", [](Args) {
+  base::registerFunction("ATRIBUTOSEX", base::Effects::None, [](Args) {
     ATRIBUTOSEX();
     return Value();
   });
-  base::registerFunction("TEXTOSGRAFICO", [](Args a) {
+  base::registerFunction("TEXTOSGRAFICO", base::Effects::None, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 0)) TEXTOSGRAFICO(*g);
     return nothing();
   });
   for (const char* name : {"PROPGRAF", "ATRIBUTOS"}) {
-    base::registerFunction(name, [](Args a) {
+    base::registerFunction(name, base::Effects::ShowsWindows, [](Args a) {
       if (std::shared_ptr<TGraph> g = graphOf(a, 0)) PROPGRAF(*g);
       return nothing();
     });
   }
-  base::registerFunction("COLORESLEYENDAS", [](Args a) {
+  base::registerFunction("COLORESLEYENDAS", base::Effects::None, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 0)) COLORESLEYENDAS(*g);
     return nothing();
   });
   for (const char* name : {"FICHEROEX", "FICHERO"}) {
-    base::registerFunction(name, [](Args a) {
+    base::registerFunction(name, base::Effects::ShowsWindows | base::Effects::TouchesFiles, [](Args a) {
       if (std::shared_ptr<TGraph> g = graphOf(a, 0)) FICHEROEX(*g);
       return nothing();
     });
   }
-  base::registerFunction("IMPRIMIR", [](Args) {
+  base::registerFunction("IMPRIMIR", base::Effects::ShowsWindows, [](Args) {
     if (std::shared_ptr<TGraph> g = OVBX()) g->Imprimir();
     return nothing();
   });
-  base::registerFunction("GETSIZEFORM", [](Args a) {
+  base::registerFunction("GETSIZEFORM", base::Effects::None, [](Args a) {
     const auto [w, h] = GETSIZEFORM(base::args::text(a, 0), base::args::text(a, 1));
     return Value::makeArray(base::Array{Value(static_cast<double>(w)), Value(static_cast<double>(h))});
   });
-  base::registerFunction("GETFORM", [](Args a) { return Value(GETFORM(base::args::text(a, 0))); });
-  base::registerFunction("GETDECIMALSEPARATOR", [](Args) {
+  base::registerFunction("GETFORM", base::Effects::None, [](Args a) { return Value(GETFORM(base::args::text(a, 0))); });
+  base::registerFunction("GETDECIMALSEPARATOR", base::Effects::None, [](Args) {
     // Two characters, as the locale setting answers it: the separator and its terminating zero.
     std::string out(1, gui::localeDecimalSeparator());
     out += '\0';
     return Value(out.substr(0, 2));
   });
-  base::registerFunction("NWPIX2CM", [](Args a) {
+  base::registerFunction("NWPIX2CM", base::Effects::None, [](Args a) {
     return Value(NWPIX2CM(base::args::number(a, 0), base::args::whole(a, 1, 96)));
   });
-  base::registerFunction("NHPIX2CM", [](Args a) {
+  base::registerFunction("NHPIX2CM", base::Effects::None, [](Args a) {
     return Value(NHPIX2CM(base::args::number(a, 0), base::args::whole(a, 1, 96)));
   });
-  base::registerFunction("NWCM2PIX", [](Args a) {
+  base::registerFunction("NWCM2PIX", base::Effects::None, [](Args a) {
     return Value(static_cast<double>(NWCM2PIX(base::args::number(a, 0), base::args::whole(a, 1, 96))));
   });
-  base::registerFunction("NHCM2PIX", [](Args a) {
+  base::registerFunction("NHCM2PIX", base::Effects::None, [](Args a) {
     return Value(static_cast<double>(NHCM2PIX(base::args::number(a, 0), base::args::whole(a, 1, 96))));
   });
-  base::registerFunction("GETPRTCOORS", [](Args a) {
+  base::registerFunction("GETPRTCOORS", base::Effects::None, [](Args a) {
     std::shared_ptr<TGraph> g = graphOf(a, 0);
     if (!g) return nothing();
     const std::optional<ChartPrintCoords> c = GETPRTCOORS(*g);
@@ -189,17 +189,17 @@ void registerChartFunctions() {
     return Value::makeArray(base::Array{Value(c->nTop), Value(c->nLeft), Value(c->nHeight), Value(c->nWidth),
                                         Value(static_cast<double>(c->nChoice))});
   });
-  base::registerFunction("TGPRINT", [](Args a) {
+  base::registerFunction("TGPRINT", base::Effects::ShowsWindows, [](Args a) {
     std::shared_ptr<TGraph> g = graphOf(a, 0);
     return g ? Value(TGPRINT(*g)) : Value(std::string());
   });
-  base::registerFunction("TGPRINT2", [](Args a) {
+  base::registerFunction("TGPRINT2", base::Effects::ShowsWindows, [](Args a) {
     std::shared_ptr<TGraph> g = graphOf(a, 0);
     return Value(g && TGPRINT2(*g, base::args::number(a, 1), base::args::number(a, 2)));
   });
   // Kept for the applications; they do nothing here.
   for (const char* name : {"MENUINHIBIR", "GRAFCHILD", "CARGARDATOSVBX2"})
-    base::registerFunction(name, [](Args) { return nothing(); });
+    base::registerFunction(name, base::Effects::None, [](Args) { return nothing(); });
 }
 
 }  // namespace output

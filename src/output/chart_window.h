@@ -158,7 +158,9 @@ using ChartColourChooser = std::function<std::optional<gui::Color>(gui::Color)>;
 void setChartColourChooser(ChartColourChooser chooser);
 
 // SAVEBMPTOFILE(bitmap, cFile): the image in the format of the file's extension in any case (".bmp",
-// ".jpg", ".png", ".tif"; any other BMP), written to a temporary beside it and renamed over it.
+// ".jpg", ".png", ".tif"; any other BMP), replacing the file whole: an existing file whose name differs
+// only in case is the one replaced, and a failed save (missing or unwritable folder, a full disk)
+// leaves the old file as it was and no temporary beside it.
 bool SAVEBMPTOFILE(const gui::Bitmap& bitmap, std::string_view cFile);
 
 // ---- Printer forms ----

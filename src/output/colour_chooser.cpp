@@ -171,7 +171,7 @@ std::optional<gui::Color> chooseColour(gui::Color start) {
 
 void registerColourChooser() {
   if (base::isFunction("CHOOSECOLOR")) return;
-  base::registerFunction("CHOOSECOLOR", [](base::Args a) {
+  base::registerFunction("CHOOSECOLOR", base::Effects::ShowsWindows, [](base::Args a) {
     const gui::Color start = a.empty() ? 0 : static_cast<gui::Color>(a[0].numberOr(0));
     const std::optional<gui::Color> chosen = chooseColour(start);
     return base::Value(static_cast<double>(chosen.value_or(start)));

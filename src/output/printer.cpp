@@ -25,6 +25,7 @@
 #include "gui/session.h"
 #include "gui/sound.h"
 #include "os/file.h"
+#include "os/local_link.h"
 #include "os/path.h"
 #include "os/private_folder.h"
 #include "os/process.h"
@@ -62,7 +63,9 @@ int g_flagDepth = 0;
 class FlagGuard {
  public:
   FlagGuard() {
-    if (g_flagDepth++ == 0) (void)os::writeFileAtomically(flagFileName(), "");
+    if (g_flagDepth++ == 0) {
+      if (const std::string flag = flagFileName(); !flag.empty()) (void)os::writeFileAtomically(flag, "");
+    }
   }
   ~FlagGuard() {
     if (--g_flagDepth == 0) QZFLAGC();
@@ -158,7 +161,8 @@ std::string printFolder() {
 std::string flagFileName() {
   const std::string login = frame::CCODUSER();
   const std::string& code = g_flagUser && g_flagUser->login == login ? g_flagUser->code : login;
-  return os::joinPath(printFolder(), "~Flag" + code + ".flg");
+  const std::optional<std::string> folder = os::userRuntimeFolder();
+  return folder ? os::joinPath(*folder, "~Flag" + code + ".flg") : std::string();
 }
 
 void SETUSER(std::string_view cCode) { g_flagUser = FlagUser{std::string(cCode), frame::CCODUSER()}; }
@@ -201,10 +205,14 @@ void PRINTSTACK() {
   (void)log->close();
 }
 
-bool FLAGFILE() { return os::fileExists(flagFileName()); }
+bool FLAGFILE() {
+  const std::string flag = flagFileName();
+  return !flag.empty() && os::fileExists(flag);
+}
 
 void QZFLAGC() {
-  if (os::fileExists(flagFileName())) (void)os::eraseFile(flagFileName());
+  const std::string flag = flagFileName();
+  if (!flag.empty() && os::fileExists(flag)) (void)os::eraseFile(flag);
 }
 
 std::string CALCULANOMBREFILE(std::string_view base, std::string_view extension) {

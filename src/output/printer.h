@@ -64,7 +64,10 @@ void setSystemPrinters(std::optional<std::vector<std::string>> names);
 // The print folder: TEMP, else TMP, else "/tmp", without a trailing separator.
 std::string printFolder();
 
-// The flag file of the current user in the print folder.
+// The flag file of the current user: "~Flag" + user code + ".flg" in the system user's own runtime
+// folder (os::userRuntimeFolder), which nobody else may enter. Application user codes repeat across
+// the machine's users ("00" everywhere), so in a shared folder one person's flag would be another's
+// notice, and anyone could plant or erase it. "" when the user has no such folder (no flag then).
 std::string flagFileName();
 // FLAGFILE(): the flag file exists. QZFLAGC(): erases it.
 bool FLAGFILE();

@@ -25,42 +25,42 @@ void registerOutputFunctions() {
   installPreviewWindow();
   // The browses' listings and the multi-line fields' notes print through the printer object.
   installControlPrinting();
-  base::registerFunction("FLAGFILE", [](Args) { return Value(FLAGFILE()); });
-  base::registerFunction("QZFLAGC", [](Args) {
+  base::registerFunction("FLAGFILE", base::Effects::TouchesFiles, [](Args) { return Value(FLAGFILE()); });
+  base::registerFunction("QZFLAGC", base::Effects::None, [](Args) {
     QZFLAGC();
     return Value();
   });
-  base::registerFunction("CURDIRS", [](Args) { return Value(CURDIRS()); });
-  base::registerFunction("CALCULANOMBREFILE",
+  base::registerFunction("CURDIRS", base::Effects::None, [](Args) { return Value(CURDIRS()); });
+  base::registerFunction("CALCULANOMBREFILE", base::Effects::None,
                          [](Args a) { return Value(CALCULANOMBREFILE(textArg(a, 0), textArg(a, 1))); });
-  base::registerFunction("AGETPRINTERS", [](Args) {
+  base::registerFunction("AGETPRINTERS", base::Effects::None, [](Args) {
     Value list = Value::makeArray();
     for (const std::string& name : AGETPRINTERS()) list.array()->push_back(Value(name));
     return list;
   });
-  base::registerFunction("SETPRINTDEFAULT", [](Args a) { return Value(SETPRINTDEFAULT(textArg(a, 0))); });
-  base::registerFunction("SETUSER", [](Args a) {
+  base::registerFunction("SETPRINTDEFAULT", base::Effects::ChangesSettings, [](Args a) { return Value(SETPRINTDEFAULT(textArg(a, 0))); });
+  base::registerFunction("SETUSER", base::Effects::ChangesSettings, [](Args a) {
     SETUSER(textArg(a, 0));
     return Value();
   });
-  base::registerFunction("PRINTSTACK", [](Args) {
+  base::registerFunction("PRINTSTACK", base::Effects::None, [](Args) {
     PRINTSTACK();
     return Value();
   });
-  base::registerFunction("EMFTOPDF", [](Args a) { return Value(EMFTOPDF(textArg(a, 0), textArg(a, 1))); });
-  base::registerFunction("SPLITDEST", [](Args a) {
+  base::registerFunction("EMFTOPDF", base::Effects::TouchesFiles, [](Args a) { return Value(EMFTOPDF(textArg(a, 0), textArg(a, 1))); });
+  base::registerFunction("SPLITDEST", base::Effects::None, [](Args a) {
     const std::string separator = textArg(a, 1);
     return SPLITDEST(textArg(a, 0), separator.empty() ? ";" : separator);
   });
-  base::registerFunction("_PAGEBEGIN", [](Args) {
+  base::registerFunction("_PAGEBEGIN", base::Effects::ShowsWindows, [](Args) {
     _PAGEBEGIN();
     return Value();
   });
-  base::registerFunction("_PAGEEND", [](Args) {
+  base::registerFunction("_PAGEEND", base::Effects::ShowsWindows, [](Args) {
     _PAGEEND();
     return Value();
   });
-  base::registerFunction("_PRINTEND", [](Args) {
+  base::registerFunction("_PRINTEND", base::Effects::ShowsWindows, [](Args) {
     _PRINTEND();
     return Value();
   });

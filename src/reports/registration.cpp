@@ -92,9 +92,9 @@ void installDictionaryWindowReports() {
     dictionary::dictionaryClassData().lDebug = true;
     (void)ArbolGraficos();
   });
-  base::registerFunction("MNGCATEGORIAS",
+  base::registerFunction("MNGCATEGORIAS", base::Effects::ShowsWindows,
                          [](Args a) { return Value(MngCategorias(dictionary::modelActionOf(number(a, 0, 1)))); });
-  base::registerFunction("MNGSUBCAT",
+  base::registerFunction("MNGSUBCAT", base::Effects::ShowsWindows,
                          [](Args a) { return Value(MngSubCat(dictionary::modelActionOf(number(a, 0, 1)))); });
 }
 
@@ -106,54 +106,54 @@ void registerReportsFunctions() {
   // The dictionary window's "Cabeceras" button opens the list of header models.
   dictionary::setWindowAction("CabInformes", [](dictionary::TDictQZ&) { (void)CabInformes(); });
   installDictionaryWindowReports();
-  base::registerFunction("TI_AAJUSTES", [](Args) { return textList(TI_AAJUSTES()); });
-  base::registerFunction("TI_ACAJUSTES", [](Args) { return textList(TI_ACAJUSTES()); });
-  base::registerFunction("TI_UVALTIPO", [](Args a) { return TI_UVALTIPO(text(a, 0)); });
-  base::registerFunction("TI_NVALTON", [](Args a) { return Value(TI_NVALTON(arg(a, 0))); });
-  base::registerFunction("TI_LVALTOL", [](Args a) { return Value(TI_LVALTOL(arg(a, 0))); });
-  base::registerFunction("TI_LNOEXISTE", [](Args a) {
+  base::registerFunction("TI_AAJUSTES", base::Effects::None, [](Args) { return textList(TI_AAJUSTES()); });
+  base::registerFunction("TI_ACAJUSTES", base::Effects::None, [](Args) { return textList(TI_ACAJUSTES()); });
+  base::registerFunction("TI_UVALTIPO", base::Effects::None, [](Args a) { return TI_UVALTIPO(text(a, 0)); });
+  base::registerFunction("TI_NVALTON", base::Effects::None, [](Args a) { return Value(TI_NVALTON(arg(a, 0))); });
+  base::registerFunction("TI_LVALTOL", base::Effects::None, [](Args a) { return Value(TI_LVALTOL(arg(a, 0))); });
+  base::registerFunction("TI_LNOEXISTE", base::Effects::None, [](Args a) {
     return Value(TI_LNOEXISTE(arg(a, 0), text(a, 1), number(a, 2, 1), text(a, 3), arg(a, 4), text(a, 5), text(a, 6)));
   });
-  base::registerFunction("TI_FILLARRAY", [](Args a) {
+  base::registerFunction("TI_FILLARRAY", base::Effects::None, [](Args a) {
     return TI_FILLARRAY(text(a, 0), textsOf(arg(a, 1)), text(a, 2), arg(a, 3), number(a, 4, 1), text(a, 5),
                         arg(a, 6).isNil() ? Value(true) : arg(a, 6));
   });
-  base::registerFunction("TI_RECCOPY", [](Args a) { return Value(TI_RECCOPY(text(a, 0))); });
-  base::registerFunction("LVALIDCATEGORIA",
+  base::registerFunction("TI_RECCOPY", base::Effects::WritesTables, [](Args a) { return Value(TI_RECCOPY(text(a, 0))); });
+  base::registerFunction("LVALIDCATEGORIA", base::Effects::None,
                          [](Args a) { return Value(LVALIDCATEGORIA(text(a, 0), text(a, 1), text(a, 2))); });
-  base::registerFunction("LISANYPRINTER", [](Args) { return Value(LISANYPRINTER()); });
+  base::registerFunction("LISANYPRINTER", base::Effects::None, [](Args) { return Value(LISANYPRINTER()); });
 
-  base::registerFunction("TI_SELECFONT",
+  base::registerFunction("TI_SELECFONT", base::Effects::ShowsWindows,
                          [](Args a) { return Value(TI_SELECFONT(text(a, 0), number(a, 1), nullptr, logical(a, 3))); });
-  base::registerFunction("TI_NSIZE", [](Args a) { return Value(TI_NSIZE(arg(a, 0).numberOr(0))); });
-  base::registerFunction("TI_NPOSFONT",
+  base::registerFunction("TI_NSIZE", base::Effects::None, [](Args a) { return Value(TI_NSIZE(arg(a, 0).numberOr(0))); });
+  base::registerFunction("TI_NPOSFONT", base::Effects::None,
                          [](Args a) { return Value(TI_NPOSFONT(number(a, 0), numbersOf(arg(a, 1)))); });
 
-  base::registerFunction("TI_OPENDLGWAIT", [](Args a) {
+  base::registerFunction("TI_OPENDLGWAIT", base::Effects::ShowsWindows, [](Args a) {
     TI_OPENDLGWAIT(arg(a, 0).isText() ? text(a, 0) : std::string(kWaitBoxDefaultText), text(a, 1));
     return Value();
   });
-  base::registerFunction("TI_CLOSEDLGWAIT", [](Args) {
+  base::registerFunction("TI_CLOSEDLGWAIT", base::Effects::ShowsWindows, [](Args) {
     TI_CLOSEDLGWAIT();
     return Value();
   });
 
-  base::registerFunction("TI_UDBLFINBIN", [](Args a) {
+  base::registerFunction("TI_UDBLFINBIN", base::Effects::None, [](Args a) {
     return TI_UDBLFINBIN(nullptr, text(a, 1), text(a, 2), text(a, 3), text(a, 4), arg(a, 5));
   });
-  base::registerFunction("UFIND", [](Args a) {
+  base::registerFunction("UFIND", base::Effects::None, [](Args a) {
     const std::optional<std::string> code = UFIND(text(a, 0));
     return code ? Value(*code) : Value();
   });
-  base::registerFunction("TI_RECUPERAINF", [](Args a) { return Value(TI_RECUPERAINF(text(a, 0))); });
-  base::registerFunction("TI_UFINDINFORME", [](Args a) {
+  base::registerFunction("TI_RECUPERAINF", base::Effects::WritesTables, [](Args a) { return Value(TI_RECUPERAINF(text(a, 0))); });
+  base::registerFunction("TI_UFINDINFORME", base::Effects::None, [](Args a) {
     const std::optional<std::string> code = TI_UFINDINFORME(text(a, 0), text(a, 1));
     return code ? Value(*code) : Value();
   });
   // The entries of the applications' menus. INFORMES( folder, report, view to reuse, parameters,
   // alternative data alias, tree, conditions text, currency flag ): all but the tree flag go to the run
   // of a report named by the caller.
-  base::registerFunction("INFORMES", [](Args a) {
+  base::registerFunction("INFORMES", base::Effects::ShowsWindows, [](Args a) {
     const bool tree = !base::args::given(a, 5) || !arg(a, 5).isLogical() || arg(a, 5).logical();
     RunOptions caller;
     caller.nReuseView = number(a, 2);
@@ -164,45 +164,45 @@ void registerReportsFunctions() {
     return Value(INFORMES(text(a, 0), text(a, 1), tree, caller));
   });
   // INFDIRECTO( folder, report, view, alias of the line table, conditions text ).
-  base::registerFunction("INFDIRECTO", [](Args a) {
+  base::registerFunction("INFDIRECTO", base::Effects::ShowsWindows, [](Args a) {
     return Value(INFDIRECTO(text(a, 0), text(a, 1), number(a, 2), text(a, 3), text(a, 4)));
   });
-  base::registerFunction("INFGRAFICOS", [](Args a) { return Value(INFGRAFICOS(text(a, 0))); });
+  base::registerFunction("INFGRAFICOS", base::Effects::ShowsWindows, [](Args a) { return Value(INFGRAFICOS(text(a, 0))); });
   // Header models, listings and the words listing expressions use.
-  base::registerFunction("CABECERA", [](Args a) {
+  base::registerFunction("CABECERA", base::Effects::ShowsWindows, [](Args a) {
     const bool fromMenu = !base::args::given(a, 0) || !arg(a, 0).isLogical() || arg(a, 0).logical();
     return Value(CABECERA(fromMenu, text(a, 1)));
   });
-  base::registerFunction("ARBOLDELISTADOS", [](Args a) {
+  base::registerFunction("ARBOLDELISTADOS", base::Effects::ShowsWindows, [](Args a) {
     auto textOr = [&a](std::size_t i, const char* fallback) {
       return base::args::given(a, i) && arg(a, i).isText() ? arg(a, i).text() : std::string(fallback);
     };
     return Value(ARBOLDELISTADOS(logical(a, 0), textOr(1, "Listados"), textOr(2, "ArbolDeListados"),
                                  textOr(3, "Listados"), logical(a, 4), logical(a, 5)));
   });
-  base::registerFunction("M", [](Args a) {
+  base::registerFunction("M", base::Effects::None, [](Args a) {
     M(text(a, 0), text(a, 1));
     return Value();
   });
-  base::registerFunction("LHAYLISTADOSENPANTALLA", [](Args) { return Value(LHAYLISTADOSENPANTALLA()); });
+  base::registerFunction("LHAYLISTADOSENPANTALLA", base::Effects::None, [](Args) { return Value(LHAYLISTADOSENPANTALLA()); });
   // The report designer: its lists, masks and the routines of its column and condition dialogs.
-  base::registerFunction("TI_COLUMNAS", [](Args a) { return Value(Columnas(text(a, 0))); });
-  base::registerFunction("TI_CNFCOLUMN", [](Args a) { return Value(TI_CNFCOLUMN(text(a, 0))); });
-  base::registerFunction("TI_TIPOCOL", [](Args a) { return Value(TI_TIPOCOL(number(a, 0))); });
-  base::registerFunction("TI_LENCAMPO", [](Args a) { return Value(TI_LENCAMPO(number(a, 0))); });
-  base::registerFunction("TI_LDELETE", [](Args a) { return Value(TI_LDELETE(text(a, 0), text(a, 1))); });
-  base::registerFunction("_US", [](Args a) { return Value(_US(text(a, 0))); });
-  base::registerFunction("TI_CPICTURE",
+  base::registerFunction("TI_COLUMNAS", base::Effects::ShowsWindows, [](Args a) { return Value(Columnas(text(a, 0))); });
+  base::registerFunction("TI_CNFCOLUMN", base::Effects::ShowsWindows, [](Args a) { return Value(TI_CNFCOLUMN(text(a, 0))); });
+  base::registerFunction("TI_TIPOCOL", base::Effects::None, [](Args a) { return Value(TI_TIPOCOL(number(a, 0))); });
+  base::registerFunction("TI_LENCAMPO", base::Effects::None, [](Args a) { return Value(TI_LENCAMPO(number(a, 0))); });
+  base::registerFunction("TI_LDELETE", base::Effects::WritesTables, [](Args a) { return Value(TI_LDELETE(text(a, 0), text(a, 1))); });
+  base::registerFunction("_US", base::Effects::None, [](Args a) { return Value(_US(text(a, 0))); });
+  base::registerFunction("TI_CPICTURE", base::Effects::None,
                          [](Args a) { return Value(TI_CPICTURE(number(a, 0), number(a, 1), logical(a, 2))); });
   // The mask is handed back as a picture; nothing in it is ever evaluated.
-  base::registerFunction("TI_MASCARA", [](Args a) {
+  base::registerFunction("TI_MASCARA", base::Effects::None, [](Args a) {
     return Value(TI_MASCARA(text(a, 0), logical(a, 1), text(a, 2), logical(a, 3), number(a, 4), number(a, 5), text(a, 6)));
   });
-  base::registerFunction("TI_AOPERA", [](Args) { return textList(TI_AOPERA()); });
-  base::registerFunction("TI_ALOGICO", [](Args) { return textList(TI_ALOGICO()); });
-  base::registerFunction("CMASCARANUMEROS", [](Args a) { return Value(CMASCARANUMEROS(text(a, 0), text(a, 1))); });
-  base::registerFunction("TI_CHORATOMIN", [](Args a) { return Value(TI_CHORATOMIN(text(a, 0))); });
-  base::registerFunction("TI_NMINTOHORA", [](Args a) { return Value(TI_NMINTOHORA(number(a, 0))); });
+  base::registerFunction("TI_AOPERA", base::Effects::None, [](Args) { return textList(TI_AOPERA()); });
+  base::registerFunction("TI_ALOGICO", base::Effects::None, [](Args) { return textList(TI_ALOGICO()); });
+  base::registerFunction("CMASCARANUMEROS", base::Effects::None, [](Args a) { return Value(CMASCARANUMEROS(text(a, 0), text(a, 1))); });
+  base::registerFunction("TI_CHORATOMIN", base::Effects::None, [](Args a) { return Value(TI_CHORATOMIN(text(a, 0))); });
+  base::registerFunction("TI_NMINTOHORA", base::Effects::None, [](Args a) { return Value(TI_NMINTOHORA(number(a, 0))); });
 }
 
 void resetForTests() {

@@ -524,31 +524,31 @@ void registerCompanyInfoFunctions() {
   using base::args::logical;
   using base::args::text;
   const auto number = [](Args a, std::size_t i) { return static_cast<int>(base::args::number(a, i, 0)); };
-  base::registerFunction("CORVALIS_LOGIN", [](Args a) {
+  base::registerFunction("CORVALIS_LOGIN", base::Effects::Connects, [](Args a) {
     return Value(CORVALIS_LOGIN(arg(a, 0).isText() ? std::optional<std::string>(arg(a, 0).text()) : std::nullopt));
   });
-  base::registerFunction("CORVALIS_LOGOUT", [](Args) { CORVALIS_LOGOUT(); return Value(); });
-  base::registerFunction("CORVALIS_GLOBAL_LOGOUT", [](Args) { CORVALIS_GLOBAL_LOGOUT(); return Value(); });
+  base::registerFunction("CORVALIS_LOGOUT", base::Effects::Connects, [](Args) { CORVALIS_LOGOUT(); return Value(); });
+  base::registerFunction("CORVALIS_GLOBAL_LOGOUT", base::Effects::Connects, [](Args) { CORVALIS_GLOBAL_LOGOUT(); return Value(); });
   // CORVALIS_PETICIONCOSTE(nKind, cTaxId, @lOk, lShowRisk)
-  base::registerFunction("CORVALIS_PETICIONCOSTE", [number](Args a) {
+  base::registerFunction("CORVALIS_PETICIONCOSTE", base::Effects::Connects, [number](Args a) {
     bool ok = false;
     Value data = CORVALIS_PETICIONCOSTE(number(a, 0), text(a, 1), ok, logical(a, 3));
     if (a.size() > 2) a[2] = Value(ok);
     return data;
   });
-  base::registerFunction("CORVALIS_CONSUMO", [number](Args a) { return Value(CORVALIS_CONSUMO(number(a, 0))); });
-  base::registerFunction("CORVALIS_BUSQUEDACIFNIF", [](Args a) { CORVALIS_BUSQUEDACIFNIF(text(a, 0)); return Value(); });
-  base::registerFunction("CORVALIS_BUSQUEDARAZONSOCIAL", [](Args a) {
+  base::registerFunction("CORVALIS_CONSUMO", base::Effects::Connects, [number](Args a) { return Value(CORVALIS_CONSUMO(number(a, 0))); });
+  base::registerFunction("CORVALIS_BUSQUEDACIFNIF", base::Effects::Connects, [](Args a) { CORVALIS_BUSQUEDACIFNIF(text(a, 0)); return Value(); });
+  base::registerFunction("CORVALIS_BUSQUEDARAZONSOCIAL", base::Effects::Connects, [](Args a) {
     CORVALIS_BUSQUEDARAZONSOCIAL(text(a, 0), text(a, 1));
     return Value();
   });
-  base::registerFunction("CORVALIS_SHOWRISKLEVEL", [](Args a) { return Value(CORVALIS_SHOWRISKLEVEL(text(a, 0))); });
-  base::registerFunction("CORVALIS_LANZAREGISTRO", [](Args) { CORVALIS_LANZAREGISTRO(); return Value(); });
-  base::registerFunction("CORVALIS_LANZABUSCADOR", [](Args) { CORVALIS_LANZABUSCADOR(); return Value(); });
-  base::registerFunction("EINFORMA_PETICIONCOSTE", [](Args a) {
+  base::registerFunction("CORVALIS_SHOWRISKLEVEL", base::Effects::ShowsWindows, [](Args a) { return Value(CORVALIS_SHOWRISKLEVEL(text(a, 0))); });
+  base::registerFunction("CORVALIS_LANZAREGISTRO", base::Effects::ShowsWindows, [](Args) { CORVALIS_LANZAREGISTRO(); return Value(); });
+  base::registerFunction("CORVALIS_LANZABUSCADOR", base::Effects::ShowsWindows, [](Args) { CORVALIS_LANZABUSCADOR(); return Value(); });
+  base::registerFunction("EINFORMA_PETICIONCOSTE", base::Effects::Connects, [](Args a) {
     return serviceAnswerArray(EINFORMA_PETICIONCOSTE(text(a, 0), text(a, 1), text(a, 2)));
   });
-  base::registerFunction("EINFORMA_PETICIONDATOSFISCALES", [](Args a) {
+  base::registerFunction("EINFORMA_PETICIONDATOSFISCALES", base::Effects::Connects, [](Args a) {
     return serviceAnswerArray(EINFORMA_PETICIONDATOSFISCALES(text(a, 0), text(a, 1)));
   });
 }

@@ -1,10 +1,13 @@
 // The company-information service's client over libcurl (the exchange is described in the header).
 #include "services/company_info_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -65,6 +68,63 @@ std::string formBody(const std::vector<std::pair<std::string_view, std::string_v
   return body;
 }
 
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using ParsedUrl = std::unique_ptr<CURLU, UrlDeleter>;
+
+// The address as libcurl reads it, the reading the request is then sent by; nullptr when libcurl
+// does not read it as a URL. No scheme is guessed: an address says http:// or https://.
+ParsedUrl parsedUrl(std::string_view address) {
+  initialiseCurlOnce();
+  ParsedUrl url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) return nullptr;
+  return url;
+}
+
+// One part of a parsed address as libcurl keeps it (the scheme in lower case, an IPv4 host in its
+// dotted form, percent escapes of the host decoded); nullopt when the address has none.
+std::optional<std::string> urlPart(CURLU* url, CURLUPart which) {
+  char* text = nullptr;
+  if (curl_url_get(url, which, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+  std::string part(text);
+  curl_free(text);
+  return part;
+}
+
+// A user, a password or login options before the host, even empty ones ("http://:@host").
+bool hasUserInformation(CURLU* url) {
+  return urlPart(url, CURLUPART_USER) || urlPart(url, CURLUPART_PASSWORD) || urlPart(url, CURLUPART_OPTIONS);
+}
+
+// The host libcurl would connect to is this machine: "localhost" (which libcurl resolves to the
+// loopback itself), 127.0.0.0/8, ::1 or an IPv4-mapped 127 address.
+bool isLoopbackHost(std::string host) {
+  if (base::lower(host) == "localhost") return true;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+  }
+  in_addr v4{};
+  return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+bool isLoopbackUrl(CURLU* url) {
+  const std::optional<std::string> scheme = urlPart(url, CURLUPART_SCHEME);
+  const std::optional<std::string> host = urlPart(url, CURLUPART_HOST);
+  return (scheme == "http" || scheme == "https") && host && !hasUserInformation(url) && isLoopbackHost(*host);
+}
+
+// https to anywhere; http only to this machine and with no user information, since whatever stands
+// before an "@" is no host of ours and only adds ways of misreading the address.
+bool isUsable(CURLU* url) {
+  const std::optional<std::string> scheme = urlPart(url, CURLUPART_SCHEME);
+  return scheme == "https" || (scheme == "http" && isLoopbackUrl(url));
+}
+
 // POSTs the fields to <address>/<operation> and reads the answer. Nothing here is logged: the body
 // carries the password or the session.
 Exchange post(std::string_view operation, const std::vector<std::pair<std::string_view, std::string_view>>& fields) {
@@ -75,17 +135,25 @@ Exchange post(std::string_view operation, const std::vector<std::pair<std::strin
     exchange.failureCode = std::string(kConnectionFailureCode);
     return exchange;
   }
-  initialiseCurlOnce();
+  // The request goes where this one reading of its address says, the one the check judged: libcurl
+  // is handed the parsed address, never the text to read again.
+  const ParsedUrl url = parsedUrl(address + "/" + std::string(operation));
+  if (!url || !isUsable(url.get())) {
+    exchange.number = kServiceOff;
+    exchange.failureCode = std::string(kConnectionFailureCode);
+    return exchange;
+  }
   CURL* curl = curl_easy_init();
   if (curl == nullptr) {
     exchange.number = 3;
     exchange.failureCode = std::string(kConnectionFailureCode);
     return exchange;
   }
-  const std::string url = address + "/" + std::string(operation);
   const std::string body = formBody(fields);
   std::string answer;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CURLU, url.get());
+  // Over plain http (this machine only) no proxy of the environment gets the body in clear.
+  if (urlPart(url.get(), CURLUPART_SCHEME) == "http") curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -169,57 +237,29 @@ std::optional<std::string> configuredAddress() {
   return base::allTrim(*value);
 }
 
-bool isPlainHttp(std::string_view address) { return startsWith(base::lower(std::string(address)), "http://"); }
-
 }  // namespace
 
 bool isLoopbackAddress(std::string_view address) {
-  const std::string lower = base::lower(std::string(address));
-  const size_t scheme = lower.find("://");
-  if (scheme == std::string::npos) return false;
-  std::string authority = lower.substr(scheme + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#\\"));
-  // A user part ("user@host") is not the host: "http://127.0.0.1@elsewhere" goes elsewhere.
-  if (authority.find('@') != std::string::npos) return false;
-  std::string host;
-  if (startsWith(authority, "[")) {
-    const size_t close = authority.find(']');
-    if (close == std::string::npos) return false;
-    host = authority.substr(0, close + 1);
-  } else {
-    host = authority.substr(0, authority.find(':'));
-  }
-  if (host == "localhost" || host == "[::1]") return true;
-  // 127.a.b.c, four decimal parts of at most three digits.
-  if (!startsWith(host, "127.")) return false;
-  int parts = 0, digits = 0;
-  for (char c : host) {
-    if (c == '.') {
-      if (digits == 0) return false;
-      ++parts;
-      digits = 0;
-    } else if (c >= '0' && c <= '9' && digits < 3) {
-      ++digits;
-    } else {
-      return false;
-    }
-  }
-  return parts == 3 && digits > 0;
+  const ParsedUrl url = parsedUrl(address);
+  return url && isLoopbackUrl(url.get());
 }
 
 std::string companyInfoAddress() {
   const std::optional<std::string> value = configuredAddress();
   if (!value) return {};
   std::string address = *value;
-  const std::string lower = base::lower(address);
-  if (!startsWith(lower, "https://") && !(isPlainHttp(lower) && isLoopbackAddress(lower))) return {};
+  const ParsedUrl url = parsedUrl(address);
+  if (!url || !isUsable(url.get())) return {};
   while (!address.empty() && address.back() == '/') address.pop_back();
   return address;
 }
 
 std::string companyInfoAddressRefusal() {
   const std::optional<std::string> value = configuredAddress();
-  if (!value || !isPlainHttp(*value) || isLoopbackAddress(*value)) return {};
+  if (!value) return {};
+  const ParsedUrl url = parsedUrl(*value);
+  const bool plainHttp = url ? urlPart(url.get(), CURLUPART_SCHEME) == "http" : startsWith(base::lower(*value), "http://");
+  if (!plainHttp || (url && isUsable(url.get()))) return {};
   return "La dirección del servicio de información de empresas (" + *value +
          ") no es segura: con http:// el usuario y la contraseña viajarían sin cifrar. "
          "Indique una dirección https://.";

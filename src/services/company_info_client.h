@@ -46,12 +46,15 @@ inline constexpr int kServiceOff = -2;
 inline constexpr std::string_view kConnectionFailureCode = "3";
 
 // The configured address without its final "/", or "" (feature off). Only https:// addresses,
-// and http:// ones to this same machine (localhost, 127.x.x.x, [::1]), count: anything else reads
-// as not set, so no user name or password ever travels in clear over a network.
+// and http:// ones to this same machine (localhost, 127.x.x.x, [::1]) without a user part, count:
+// anything else reads as not set, so no user name or password ever travels in clear over a network.
+// The address is judged as libcurl reads it (the host it would connect to, whatever a "\", an "@"
+// or a percent escape in the text seems to say), and each request is sent by that same reading.
 std::string companyInfoAddress();
 // Why the configured address is not used, for the person to read; "" when it is used or not set.
 std::string companyInfoAddressRefusal();
-// True for an http:// or https:// address whose host is this machine's loopback.
+// True for an http:// or https:// address without a user part whose host, as libcurl reads it, is
+// this machine's loopback.
 bool isLoopbackAddress(std::string_view address);
 
 // A text buffer of the service contract: `width` bytes the service may write, always followed by a

@@ -49,6 +49,7 @@ struct DocumentsState {
   std::vector<std::string> targetAliases = kDefaultTargetAliases;
   std::string current = "gestdoc";          // the current documents alias
   std::vector<std::string> toErase;         // files of entries deleted in the open transaction
+  bool commitRefused = false;               // the transaction's last commit changed nothing
 };
 
 DocumentsState& documentsState() {
@@ -114,12 +115,16 @@ DocumentRow readRow(dbf::WorkArea& area) {
           field(area, "FLAG")};
 }
 
+// Writes the row's fields into the current record.
+bool putRow(dbf::WorkArea& area, const DocumentRow& row) {
+  return area.fieldPut("TIPODOC", base::Value(row.type)) && area.fieldPut("IDDOC", base::Value(row.id)) &&
+         area.fieldPut("DOCNAME", base::Value(row.name)) && area.fieldPut("DESCRIP", base::Value(row.description)) &&
+         area.fieldPut("FLAG", base::Value(row.flag));
+}
+
 bool appendRow(dbf::WorkArea& area, const DocumentRow& row) {
   if (!area.append()) return false;
-  const bool written = area.fieldPut("TIPODOC", base::Value(row.type)) && area.fieldPut("IDDOC", base::Value(row.id)) &&
-                       area.fieldPut("DOCNAME", base::Value(row.name)) &&
-                       area.fieldPut("DESCRIP", base::Value(row.description)) &&
-                       area.fieldPut("FLAG", base::Value(row.flag));
+  const bool written = putRow(area, row);
   const bool committed = area.commit();
   (void)area.unlock();
   return written && committed;
@@ -660,11 +665,41 @@ bool LCOPYDOCUMENT(std::string_view cNewId, std::string_view cOldId, bool lCross
 // The transaction
 // ================================================================================================
 
+namespace {
+
+// Whether a live entry of the documents table names the file.
+bool fileInUse(dbf::WorkArea& docs, std::string_view cDocName) {
+  const std::string name = base::upper(base::allTrim(cDocName));
+  const std::uint32_t saved = docs.recNo();
+  const int order = docs.orderNumber();
+  bool used = false;
+  (void)docs.setOrderNumber(0);
+  for (bool more = docs.goTop(); more && !docs.eof() && !used; more = docs.skip(1))
+    used = !docs.deleted() && base::upper(base::allTrim(field(docs, "DOCNAME"))) == name;
+  (void)docs.setOrderNumber(order);
+  (void)docs.goTo(saved);
+  return used;
+}
+
+// The files of the scratch rows added in the transaction (flag "N"), deleted rows included: their
+// files were copied when they were added.
+std::vector<std::string> addedFiles(dbf::WorkArea& scratch) {
+  std::vector<std::string> added;
+  (void)scratch.setOrderNumber(0);
+  for (std::uint32_t r = 1; r <= scratch.lastRec(); ++r)
+    if (scratch.goTo(r) && field(scratch, "FLAG") == "N") added.push_back(field(scratch, "DOCNAME"));
+  (void)scratch.setOrderNumber(1);
+  return added;
+}
+
+}  // namespace
+
 bool GD_BEGINTRANSACTION(std::string_view cId) {
   DocumentsState& s = documentsState();
   dbf::WorkArea* docs = documentsArea();
   dbf::WorkArea* scratch = scratchArea();
   if (!s.open || docs == nullptr || scratch == nullptr) return false;
+  s.commitRefused = false;
   if (entriesOf(*scratch, cId).empty())
     for (std::uint32_t r : entriesOf(*docs, cId)) {
       (void)docs->goTo(r);
@@ -681,36 +716,81 @@ bool GD_COMMITTRANSACTION(std::string_view cNewId, std::optional<std::string> cO
   dbf::WorkArea* scratch = scratchArea();
   if (!s.open || docs == nullptr || scratch == nullptr) return true;
   const std::string oldId = cOldId.value_or(std::string(cNewId));
-  bool all = true;
-  if (!lKeepOld)
-    for (std::uint32_t r : entriesOf(*docs, oldId)) all = underLock(*docs, r, [docs] { return docs->deleteRecord(); }) && all;
+  std::vector<DocumentRow> rows;
   for (std::uint32_t r : entriesOf(*scratch, oldId)) {
     (void)scratch->goTo(r);
     DocumentRow row = readRow(*scratch);
     row.id = std::string(cNewId);
     row.flag.clear();
-    all = appendRow(*docs, row) && all;
+    rows.push_back(std::move(row));
   }
-  return all;
+  const std::vector<std::uint32_t> old = lKeepOld ? std::vector<std::uint32_t>{} : entriesOf(*docs, oldId);
+  // All or nothing: every old entry is held first, the new rows go in beside them, and only then
+  // do the old ones go; a refusal anywhere puts back what was done.
+  const auto refuse = [&s] {
+    s.commitRefused = true;
+    frame::MsgStop(base::Value(kCommitRefusedText), base::Value(" Atención, Error"));
+    return false;
+  };
+  for (std::uint32_t r : old)
+    if (!docs->goTo(r) || !docs->rLock(r, true)) {
+      (void)docs->unlock();
+      return refuse();
+    }
+  std::vector<std::uint32_t> added, deleted;
+  bool written = true;
+  for (const DocumentRow& row : rows) {
+    if (!docs->append(true)) {
+      written = false;
+      break;
+    }
+    added.push_back(docs->recNo());
+    if (!putRow(*docs, row)) {
+      written = false;
+      break;
+    }
+  }
+  for (std::size_t i = 0; written && i < old.size(); ++i) {
+    written = docs->goTo(old[i]) && docs->deleteRecord();
+    if (written) deleted.push_back(old[i]);
+  }
+  if (!written) {
+    for (std::uint32_t r : added)
+      if (docs->goTo(r)) (void)docs->deleteRecord();
+    for (std::uint32_t r : deleted)
+      if (docs->goTo(r)) (void)docs->recall();
+  }
+  written = docs->commit() && written;
+  (void)docs->unlock();
+  if (!written) return refuse();
+  s.commitRefused = false;
+  return true;
 }
 
 bool GD_CLOSETRANSACTION() {
-  for (const std::string& name : documentsState().toErase) eraseDocumentFile(name, CPATHGESTDOC());
-  documentsState().toErase.clear();
+  DocumentsState& s = documentsState();
+  dbf::WorkArea* docs = documentsArea();
+  if (s.commitRefused) {
+    // Nothing of the transaction was kept: it ends as a rollback does.
+    return GD_ROLLBACKTRANSACTION();
+  }
+  // A file goes only when no entry names it any more: an entry whose deletion was never committed
+  // keeps its file.
+  for (const std::string& name : s.toErase)
+    if (docs == nullptr || !fileInUse(*docs, name)) eraseDocumentFile(name, CPATHGESTDOC());
+  s.toErase.clear();
   return LCLOSEGESTDOCFILES();
 }
 
 bool GD_ROLLBACKTRANSACTION() {
-  if (dbf::WorkArea* scratch = scratchArea(); scratch && documentsState().open) {
-    std::vector<std::string> added;
-    // Rows added and deleted again in the transaction count too: their files were copied. The
-    // natural order shows them; the tags leave deleted rows out.
-    (void)scratch->setOrderNumber(0);
-    for (std::uint32_t r = 1; r <= scratch->lastRec(); ++r)
-      if (scratch->goTo(r) && field(*scratch, "FLAG") == "N") added.push_back(field(*scratch, "DOCNAME"));
-    for (const std::string& name : added) eraseDocumentFile(name, CPATHGESTDOC());
+  DocumentsState& s = documentsState();
+  if (dbf::WorkArea* scratch = scratchArea(); scratch && s.open) {
+    dbf::WorkArea* docs = documentsArea();
+    for (const std::string& name : addedFiles(*scratch))
+      if (docs == nullptr || !fileInUse(*docs, name)) eraseDocumentFile(name, CPATHGESTDOC());
   }
-  documentsState().toErase.clear();
+  s.toErase.clear();
+  s.commitRefused = false;
   return LCLOSEGESTDOCFILES();
 }
 

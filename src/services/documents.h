@@ -111,9 +111,19 @@ bool LCOPYDOCUMENT(std::string_view cNewId, std::string_view cOldId, bool lCross
 std::string LCOPYDOCUMENTFILE(std::string_view cDocName, bool lCross = false, int nDirection = 2);
 
 bool GD_BEGINTRANSACTION(std::string_view cId);
+// GD_COMMITTRANSACTION(): the scratch rows of cOldId become gestdoc's entries of cNewId, replacing the
+// old entries of cOldId unless lKeepOld, all or nothing: an old entry another user holds, or a write
+// the table refuses, leaves gestdoc as it was, says kCommitRefusedText and answers .F.
+inline constexpr const char* kCommitRefusedText =
+    "No se han podido guardar los documentos: otro usuario está usando alguno de ellos o no se pudo escribir. "
+    "Los documentos quedan como estaban.";
 bool GD_COMMITTRANSACTION(std::string_view cNewId, std::optional<std::string> cOldId = std::nullopt,
                           bool lKeepOld = false);
+// GD_CLOSETRANSACTION(): erases the files of the entries deleted in the transaction that no entry
+// names any more, and closes the set; after a refused commit it ends the transaction as a rollback.
 bool GD_CLOSETRANSACTION();
+// GD_ROLLBACKTRANSACTION(): erases the files added in the transaction (no entry names them) and
+// closes the set.
 bool GD_ROLLBACKTRANSACTION();
 
 // ---- Files ---------------------------------------------------------------------------------------

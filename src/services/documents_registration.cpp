@@ -41,57 +41,57 @@ Value folderRoutine(Args a) {
 void registerDocumentFunctions() {
   // A program's start begins with the default folders, whatever an earlier run in this process set.
   if (!ISGESTDOCOPENED()) resetDocuments();
-  base::registerFunction("CREATEGDOCFILES", [](Args a) { return Value(CREATEGDOCFILES(text(a, 0))); });
-  base::registerFunction("LOPENGESTDOCFILES", [](Args a) { return Value(LOPENGESTDOCFILES(logical(a, 0))); });
-  base::registerFunction("LOPENGESTDOCFILES_TARGET", [](Args) { return Value(LOPENGESTDOCFILES_TARGET()); });
-  base::registerFunction("LCLOSEGESTDOCFILES", [](Args) { return Value(LCLOSEGESTDOCFILES()); });
-  base::registerFunction("LCLOSEGESTDOCFILES_TARGET", [](Args) { return Value(LCLOSEGESTDOCFILES_TARGET()); });
-  base::registerFunction("ISGESTDOCOPENED", [](Args) { return Value(ISGESTDOCOPENED()); });
-  base::registerFunction("ISGESTDOCTARGETOPENED", [](Args) { return Value(ISGESTDOCTARGETOPENED()); });
-  base::registerFunction("CPATHGESTDOC", &folderRoutine<&CPATHGESTDOC, &CPATHGESTDOC>);
-  base::registerFunction("CPATHGESTDOCTARGET", &folderRoutine<&CPATHGESTDOCTARGET, &CPATHGESTDOCTARGET>);
-  base::registerFunction("CPATHGESTDOC_DBF", &folderRoutine<&CPATHGESTDOC_DBF, &CPATHGESTDOC_DBF>);
-  base::registerFunction("CPATHGESTDOC_DBF_TARGET", &folderRoutine<&CPATHGESTDOC_DBF_TARGET, &CPATHGESTDOC_DBF_TARGET>);
-  base::registerFunction("LGDTRANSACTIONAL", [](Args a) {
+  base::registerFunction("CREATEGDOCFILES", base::Effects::TouchesFiles, [](Args a) { return Value(CREATEGDOCFILES(text(a, 0))); });
+  base::registerFunction("LOPENGESTDOCFILES", base::Effects::ChangesSettings, [](Args a) { return Value(LOPENGESTDOCFILES(logical(a, 0))); });
+  base::registerFunction("LOPENGESTDOCFILES_TARGET", base::Effects::ChangesSettings, [](Args) { return Value(LOPENGESTDOCFILES_TARGET()); });
+  base::registerFunction("LCLOSEGESTDOCFILES", base::Effects::ChangesSettings, [](Args) { return Value(LCLOSEGESTDOCFILES()); });
+  base::registerFunction("LCLOSEGESTDOCFILES_TARGET", base::Effects::ChangesSettings, [](Args) { return Value(LCLOSEGESTDOCFILES_TARGET()); });
+  base::registerFunction("ISGESTDOCOPENED", base::Effects::None, [](Args) { return Value(ISGESTDOCOPENED()); });
+  base::registerFunction("ISGESTDOCTARGETOPENED", base::Effects::None, [](Args) { return Value(ISGESTDOCTARGETOPENED()); });
+  base::registerFunction("CPATHGESTDOC", base::Effects::None, &folderRoutine<&CPATHGESTDOC, &CPATHGESTDOC>);
+  base::registerFunction("CPATHGESTDOCTARGET", base::Effects::None, &folderRoutine<&CPATHGESTDOCTARGET, &CPATHGESTDOCTARGET>);
+  base::registerFunction("CPATHGESTDOC_DBF", base::Effects::None, &folderRoutine<&CPATHGESTDOC_DBF, &CPATHGESTDOC_DBF>);
+  base::registerFunction("CPATHGESTDOC_DBF_TARGET", base::Effects::None, &folderRoutine<&CPATHGESTDOC_DBF_TARGET, &CPATHGESTDOC_DBF_TARGET>);
+  base::registerFunction("LGDTRANSACTIONAL", base::Effects::None, [](Args a) {
     return Value(arg(a, 0).isLogical() ? LGDTRANSACTIONAL(arg(a, 0).logical()) : LGDTRANSACTIONAL());
   });
-  base::registerFunction("_AGESTDOCDBFS", [](Args a) {
+  base::registerFunction("_AGESTDOCDBFS", base::Effects::None, [](Args a) {
     if (arg(a, 0).isArray()) _AGESTDOCDBFS(textsOf(arg(a, 0)));
     return textList(_AGESTDOCDBFS());
   });
-  base::registerFunction("_AGESTDOCDBFS_TARGET", [](Args a) {
+  base::registerFunction("_AGESTDOCDBFS_TARGET", base::Effects::None, [](Args a) {
     if (arg(a, 0).isArray()) _AGESTDOCDBFS_TARGET(textsOf(arg(a, 0)));
     return textList(_AGESTDOCDBFS_TARGET());
   });
-  base::registerFunction("_GD_STATICS", [](Args) { return _GD_STATICS(); });
-  base::registerFunction("GD_REINDEX", [](Args) { return Value(GD_REINDEX()); });
-  base::registerFunction("CGETNEXTGESTDOCFILENAME", [](Args a) { return Value(CGETNEXTGESTDOCFILENAME(text(a, 0))); });
-  base::registerFunction("LDELENTRYFROMGESTDOC", [](Args a) { return Value(LDELENTRYFROMGESTDOC(nullptr, logical(a, 1))); });
-  base::registerFunction("LDELETEDOCUMENT", [](Args a) { return Value(LDELETEDOCUMENT(text(a, 0), logical(a, 1))); });
-  base::registerFunction("LRENAMEDOCUMENT", [](Args a) { return Value(LRENAMEDOCUMENT(text(a, 0), text(a, 1))); });
-  base::registerFunction("LCOPYDOCUMENT", [](Args a) {
+  base::registerFunction("_GD_STATICS", base::Effects::None, [](Args) { return _GD_STATICS(); });
+  base::registerFunction("GD_REINDEX", base::Effects::WritesTables, [](Args) { return Value(GD_REINDEX()); });
+  base::registerFunction("CGETNEXTGESTDOCFILENAME", base::Effects::None, [](Args a) { return Value(CGETNEXTGESTDOCFILENAME(text(a, 0))); });
+  base::registerFunction("LDELENTRYFROMGESTDOC", base::Effects::WritesTables, [](Args a) { return Value(LDELENTRYFROMGESTDOC(nullptr, logical(a, 1))); });
+  base::registerFunction("LDELETEDOCUMENT", base::Effects::TouchesFiles, [](Args a) { return Value(LDELETEDOCUMENT(text(a, 0), logical(a, 1))); });
+  base::registerFunction("LRENAMEDOCUMENT", base::Effects::TouchesFiles, [](Args a) { return Value(LRENAMEDOCUMENT(text(a, 0), text(a, 1))); });
+  base::registerFunction("LCOPYDOCUMENT", base::Effects::TouchesFiles, [](Args a) {
     return Value(LCOPYDOCUMENT(text(a, 0), text(a, 1), logical(a, 2), whole(a, 3, 2)));
   });
-  base::registerFunction("LCOPYDOCUMENTFILE", [](Args a) {
+  base::registerFunction("LCOPYDOCUMENTFILE", base::Effects::TouchesFiles, [](Args a) {
     return Value(LCOPYDOCUMENTFILE(text(a, 0), logical(a, 1), whole(a, 2, 2)));
   });
-  base::registerFunction("GD_BEGINTRANSACTION", [](Args a) { return Value(GD_BEGINTRANSACTION(text(a, 0))); });
-  base::registerFunction("GD_COMMITTRANSACTION", [](Args a) {
+  base::registerFunction("GD_BEGINTRANSACTION", base::Effects::ChangesSettings, [](Args a) { return Value(GD_BEGINTRANSACTION(text(a, 0))); });
+  base::registerFunction("GD_COMMITTRANSACTION", base::Effects::WritesTables, [](Args a) {
     return Value(GD_COMMITTRANSACTION(text(a, 0), given(a, 1) ? std::optional<std::string>(text(a, 1)) : std::nullopt,
                                       logical(a, 2)));
   });
-  base::registerFunction("GD_CLOSETRANSACTION", [](Args) { return Value(GD_CLOSETRANSACTION()); });
-  base::registerFunction("GD_ROLLBACKTRANSACTION", [](Args) { return Value(GD_ROLLBACKTRANSACTION()); });
-  base::registerFunction("GETFULLPATHNAMEOFDOCUMENT", [](Args a) { return Value(GETFULLPATHNAMEOFDOCUMENT(text(a, 0))); });
-  base::registerFunction("GD_QZCOPYFILE", [](Args a) { return Value(GD_QZCOPYFILE(text(a, 0), text(a, 1))); });
-  base::registerFunction("GD_SETCURRENTDIRECTORY", [](Args a) { return Value(GD_SETCURRENTDIRECTORY(text(a, 0))); });
-  base::registerFunction("GD_CREATEDIRECTORYIFNOTEXIST", [](Args a) { return Value(GD_CREATEDIRECTORYIFNOTEXIST(text(a, 0))); });
+  base::registerFunction("GD_CLOSETRANSACTION", base::Effects::ChangesSettings, [](Args) { return Value(GD_CLOSETRANSACTION()); });
+  base::registerFunction("GD_ROLLBACKTRANSACTION", base::Effects::WritesTables, [](Args) { return Value(GD_ROLLBACKTRANSACTION()); });
+  base::registerFunction("GETFULLPATHNAMEOFDOCUMENT", base::Effects::None, [](Args a) { return Value(GETFULLPATHNAMEOFDOCUMENT(text(a, 0))); });
+  base::registerFunction("GD_QZCOPYFILE", base::Effects::TouchesFiles, [](Args a) { return Value(GD_QZCOPYFILE(text(a, 0), text(a, 1))); });
+  base::registerFunction("GD_SETCURRENTDIRECTORY", base::Effects::TouchesFiles, [](Args a) { return Value(GD_SETCURRENTDIRECTORY(text(a, 0))); });
+  base::registerFunction("GD_CREATEDIRECTORYIFNOTEXIST", base::Effects::TouchesFiles, [](Args a) { return Value(GD_CREATEDIRECTORYIFNOTEXIST(text(a, 0))); });
   // By name the chosen file is the answer's business only: the caller's variable is not reachable.
-  base::registerFunction("GETDOCUMENTFROMDISK", [](Args a) {
+  base::registerFunction("GETDOCUMENTFROMDISK", base::Effects::TouchesFiles, [](Args a) {
     std::string file;
     return Value(GETDOCUMENTFROMDISK(file, nullptr, text(a, 2), whole(a, 3, frame::kModeClaveEmpresaUsuario)));
   });
-  base::registerFunction("GOGETSCAN", [](Args a) {
+  base::registerFunction("GOGETSCAN", base::Effects::ShowsWindows, [](Args a) {
     const std::optional<std::string> file =
         GOGETSCAN(whole(a, 0, 1), nullptr, nullptr, text(a, 3), whole(a, 4, frame::kModeClaveEmpresaUsuario));
     return file ? Value(*file) : Value(false);

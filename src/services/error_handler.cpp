@@ -302,6 +302,7 @@ std::string errorLogPath() {
 
 void setErrorLogFolder(std::string winFolder) { g_logFolder = std::move(winFolder); }
 
+
 namespace {
 
 // Writes the report in one piece; a failure is skipped (the dialog follows all the same).
@@ -309,6 +310,16 @@ void writeErrorLog(const std::string& text) {
   const std::string path = errorLogPath();
   (void)os::makeFolders(os::withoutFinalSeparators(os::folderOf(path)));
   (void)os::writeFileAtomically(path, text);
+}
+
+// The whole of the report file, empty when there is none.
+std::string readWholeLog(const std::string& path) {
+  const std::optional<std::int64_t> size = os::fileSize(path);
+  std::optional<os::OpenFile> f = os::OpenFile::open(path, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+  if (!size || !f) return {};
+  std::string text(static_cast<std::size_t>(*size), '\0');
+  text.resize(f->readAt(0, text.data(), text.size()).value_or(0));
+  return text;
 }
 
 std::string readLastReport() {
@@ -321,6 +332,13 @@ std::string readLastReport() {
 }
 
 }  // namespace
+
+bool ANOTAERRORLOG(std::string_view cText) {
+  const std::string path = errorLogPath();
+  (void)os::makeFolders(os::withoutFinalSeparators(os::folderOf(path)));
+  const std::string line = base::dToC(base::today(), "dd/mm/yyyy") + " " + os::timeText() + " " + std::string(cText) + "\r\n";
+  return os::writeFileAtomically(path, readWholeLog(path) + line);
+}
 
 // =================================================================================================
 // 3. The dialogs

@@ -112,6 +112,10 @@ std::vector<std::string> callStackLines(const std::vector<CallFrame>& stack);
 // Where Error.log is written and read (see above), as a Windows text; tests move it.
 std::string errorLogPath();
 void setErrorLogFolder(std::string winFolder);
+// ANOTAERRORLOG(): adds one line (date, time and the text) to the end of Error.log for a fault the
+// program goes on from, which must not pass unnoticed (an access that could not be logged). False
+// when the file could not be written.
+bool ANOTAERRORLOG(std::string_view cText);
 
 // ---- The dialogs ------------------------------------------------------------------------------
 

@@ -37,40 +37,42 @@ unsigned command(base::Args a, std::size_t i) { return static_cast<unsigned>(bas
 void registerHelpFunctions() {
   using base::Args;
   using base::Value;
-  auto reg = [](std::string_view name, base::Function fn) { base::registerFunction(name, std::move(fn)); };
-  reg("SETAHELPTOPICS", [](Args a) { return Value(SETAHELPTOPICS(topicsOf(arg(a, 0)))); });
-  reg("GETURLFROMTOPIC", [](Args a) { return Value(GETURLFROMTOPIC(arg(a, 0))); });
-  reg("SETHELPFILE", [](Args a) { SETHELPFILE(text(a, 0)); return Value(); });
-  reg("GETHELPFILE", [](Args) { return Value(GETHELPFILE()); });
-  reg("HELPTOPIC", [](Args a) { HELPTOPIC(arg(a, 0)); return Value(); });
-  reg("HELPINDEX", [](Args) { HELPINDEX(); return Value(); });
-  reg("WINHELP", [](Args a) { WINHELP(text(a, 0)); return Value(); });
-  reg("HELPSEARCH", [](Args a) { HELPSEARCH(text(a, 0)); return Value(); });
-  reg("HTMLSEARCH", [](Args a) { return Value(static_cast<double>(HTMLSEARCH(text(a, 0), text(a, 1)))); });
-  reg("HELPPOPUP", [](Args) { return Value(); });
-  reg("HTMLHELP", [](Args a) {
+  auto reg = [](std::string_view name, base::Effects effects, base::Function fn) {
+    base::registerFunction(name, effects, std::move(fn));
+  };
+  reg("SETAHELPTOPICS", base::Effects::ChangesSettings, [](Args a) { return Value(SETAHELPTOPICS(topicsOf(arg(a, 0)))); });
+  reg("GETURLFROMTOPIC", base::Effects::None, [](Args a) { return Value(GETURLFROMTOPIC(arg(a, 0))); });
+  reg("SETHELPFILE", base::Effects::ChangesSettings, [](Args a) { SETHELPFILE(text(a, 0)); return Value(); });
+  reg("GETHELPFILE", base::Effects::None, [](Args) { return Value(GETHELPFILE()); });
+  reg("HELPTOPIC", base::Effects::ShowsWindows, [](Args a) { HELPTOPIC(arg(a, 0)); return Value(); });
+  reg("HELPINDEX", base::Effects::ShowsWindows, [](Args) { HELPINDEX(); return Value(); });
+  reg("WINHELP", base::Effects::ShowsWindows, [](Args a) { WINHELP(text(a, 0)); return Value(); });
+  reg("HELPSEARCH", base::Effects::ShowsWindows, [](Args a) { HELPSEARCH(text(a, 0)); return Value(); });
+  reg("HTMLSEARCH", base::Effects::ShowsWindows, [](Args a) { return Value(static_cast<double>(HTMLSEARCH(text(a, 0), text(a, 1)))); });
+  reg("HELPPOPUP", base::Effects::ShowsWindows, [](Args) { return Value(); });
+  reg("HTMLHELP", base::Effects::ShowsWindows, [](Args a) {
     return Value(static_cast<double>(HTMLHELP(whole(a, 0), text(a, 1), command(a, 2), whole(a, 3))));
   });
-  reg("HTMLHELPCTX", [](Args a) {
+  reg("HTMLHELPCTX", base::Effects::ShowsWindows, [](Args a) {
     return Value(static_cast<double>(HTMLHELPCTX(whole(a, 0), text(a, 1), command(a, 2), text(a, 3))));
   });
-  reg("HTMLHELPPOPUP", [](Args a) {
+  reg("HTMLHELPPOPUP", base::Effects::ShowsWindows, [](Args a) {
     return Value(static_cast<double>(HTMLHELP(whole(a, 0), text(a, 1), command(a, 2), whole(a, 3))));
   });
-  reg("MAKELISTHELP", [](Args) { return Value(MAKELISTHELP()); });
-  reg("PUESTAENMARCHA", [](Args a) { return Value(PUESTAENMARCHA(logical(a, 0))); });
-  reg("CENTRODESOLUCIONES", [](Args) { CENTRODESOLUCIONES(); return Value(); });
-  reg("CURLVISITAR", [](Args) { CURLVISITAR(); return Value(); });
-  reg("IDENTIFICACLIENTEACCESOSERVICIOSZARN", [](Args) { return Value(IDENTIFICACLIENTEACCESOSERVICIOSZARN()); });
-  reg("DONAVIGATE", [](Args a) {
+  reg("MAKELISTHELP", base::Effects::None, [](Args) { return Value(MAKELISTHELP()); });
+  reg("PUESTAENMARCHA", base::Effects::StartsPrograms, [](Args a) { return Value(PUESTAENMARCHA(logical(a, 0))); });
+  reg("CENTRODESOLUCIONES", base::Effects::StartsPrograms, [](Args) { CENTRODESOLUCIONES(); return Value(); });
+  reg("CURLVISITAR", base::Effects::StartsPrograms, [](Args) { CURLVISITAR(); return Value(); });
+  reg("IDENTIFICACLIENTEACCESOSERVICIOSZARN", base::Effects::StartsPrograms, [](Args) { return Value(IDENTIFICACLIENTEACCESOSERVICIOSZARN()); });
+  reg("DONAVIGATE", base::Effects::StartsPrograms, [](Args a) {
     DONAVIGATE(static_cast<int>(base::args::number(a, 0, 1)), logical(a, 1));
     return Value();
   });
-  reg("CGANVORE", [](Args) { return Value(CGANVORE()); });
-  reg("DOCADICIONAL", [](Args) { DOCADICIONAL(); return Value(); });
-  reg("SHOWDATADIALOG", [](Args) { return Value(SHOWDATADIALOG()); });
-  reg("GETCUSTOMERID", [](Args) { return Value(GETCUSTOMERID()); });
-  reg("GETCUSTOMERPASSWORD", [](Args) { return Value(GETCUSTOMERPASSWORD()); });
+  reg("CGANVORE", base::Effects::StartsPrograms, [](Args) { return Value(CGANVORE()); });
+  reg("DOCADICIONAL", base::Effects::ShowsWindows, [](Args) { DOCADICIONAL(); return Value(); });
+  reg("SHOWDATADIALOG", base::Effects::ShowsWindows, [](Args) { return Value(SHOWDATADIALOG()); });
+  reg("GETCUSTOMERID", base::Effects::None, [](Args) { return Value(GETCUSTOMERID()); });
+  reg("GETCUSTOMERPASSWORD", base::Effects::None, [](Args) { return Value(GETCUSTOMERPASSWORD()); });
 }
 
 }  // namespace services

@@ -266,24 +266,42 @@ PlanValues readPlan(dbf::WorkArea& area) {
   return values;
 }
 
-bool ACTPLANN(std::string_view cAlias, const PlanValues& values, bool lNew, bool lZoom) {
-  if (lZoom) return true;
+namespace {
+
+bool writePlan(dbf::WorkArea& area, const PlanValues& values) {
+  bool written = area.fieldPut("cTitulo", base::Value(base::padR(values.cTitulo, kPlanTitleWidth))) &&
+                 area.fieldPut("cAnio", base::Value(base::padR(values.cAnio, kPlanYearWidth)));
+  for (int m = 1; m <= 12 && written; ++m)
+    written = area.fieldPut("Mes" + std::to_string(m),
+                            base::Value(base::padR(values.aMeses[static_cast<std::size_t>(m - 1)], kPlanDays)));
+  return written;
+}
+
+}  // namespace
+
+PlanStore ACTPLANN(std::string_view cAlias, const PlanValues& values, bool lNew, bool lZoom) {
+  if (lZoom) return {true, {}};
   dbf::WorkArea* area = dbf::areaOf(cAlias);
-  if (!area) return false;
+  if (!area) return {false, kPlanNotStoredText};
   SelectedArea selected(area->number());
   if (lNew) {
-    if (!frame::LNETRECADD()) return false;
-  } else if (area->eof() || !frame::LNETRECLOCK()) {
-    return false;
+    if (!frame::LNETRECADD()) return {false, kPlanNotAddedText};
+  } else if (area->eof()) {
+    return {false, kPlanNotStoredText};
+  } else if (!frame::LNETRECLOCK()) {
+    return {false, {}};  // the lock said why
   }
-  bool written = area->fieldPut("cTitulo", base::Value(base::padR(values.cTitulo, kPlanTitleWidth))) &&
-                 area->fieldPut("cAnio", base::Value(base::padR(values.cAnio, kPlanYearWidth)));
-  for (int m = 1; m <= 12 && written; ++m)
-    written = area->fieldPut("Mes" + std::to_string(m),
-                             base::Value(base::padR(values.aMeses[static_cast<std::size_t>(m - 1)], kPlanDays)));
+  const PlanValues before = lNew ? PlanValues{} : readPlan(*area);
+  bool written = writePlan(*area, values);
+  if (!written) {
+    // Nothing half-made stays: the new record goes again, a changed plan gets its values back.
+    if (lNew) (void)area->deleteRecord();
+    else (void)writePlan(*area, before);
+  }
   written = area->commit() && written;
   (void)area->unlock();
-  return written;
+  if (!written) return {false, kPlanNotStoredText};
+  return {true, {}};
 }
 
 std::string planTitleKey(std::string_view cTitulo) {

@@ -96,10 +96,21 @@ void CREACAL(std::string_view cYear, PlanValues& values);
 // The current record of the plans area as values.
 PlanValues readPlan(dbf::WorkArea& area);
 
+// What ACTPLANN answers: whether the plan was stored, and when not what the dialog says (empty when
+// the lock's own message said it already).
+struct PlanStore {
+  bool stored = false;
+  std::string cMessage;
+  explicit operator bool() const { return stored; }
+};
+inline constexpr const char* kPlanNotAddedText = "No se ha podido añadir el planning.";
+inline constexpr const char* kPlanNotStoredText = "No se ha podido guardar el planning; queda como estaba.";
+
 // ACTPLANN(): unless lZoom, stores the values in the plans area cAlias: appended first when lNew,
 // then locked, written and unlocked (a lock held already by this plan's dialog is released too).
-// False when the table refused (nothing written); .T. when there was nothing to store.
-bool ACTPLANN(std::string_view cAlias, const PlanValues& values, bool lNew, bool lZoom);
+// Nothing half-made stays: a new plan whose values the table refuses is deleted again, a changed
+// one gets its old values back. Stored when there was nothing to store.
+PlanStore ACTPLANN(std::string_view cAlias, const PlanValues& values, bool lNew, bool lZoom);
 
 // The key a plan's title is sought by in order 1: the title in capitals, padded to the field's width,
 // so "PLAN" never matches "PLAN 2024".

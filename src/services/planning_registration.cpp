@@ -13,20 +13,20 @@ void registerPlanningFunctions() {
   using base::Value;
   using base::args::number;
   using base::args::text;
-  base::registerFunction("PLANNWIN", [](Args) { return Value(PLANNWIN()); });
-  base::registerFunction("CREAPLANNWIN", [](Args) { return Value(CREAPLANNWIN()); });
-  base::registerFunction("AADCONCEP", [](Args) { return Value(AADCONCEP()); });
-  base::registerFunction("NTXAGENDA", [](Args) { return Value(NTXAGENDA()); });
+  base::registerFunction("PLANNWIN", base::Effects::ShowsWindows, [](Args) { return Value(PLANNWIN()); });
+  base::registerFunction("CREAPLANNWIN", base::Effects::ShowsWindows, [](Args) { return Value(CREAPLANNWIN()); });
+  base::registerFunction("AADCONCEP", base::Effects::ShowsWindows, [](Args) { return Value(AADCONCEP()); });
+  base::registerFunction("NTXAGENDA", base::Effects::WritesTables, [](Args) { return Value(NTXAGENDA()); });
   // DFECHA(nDay, nMonth, [cYear]) and CDEVLETRA(nDay, nMonth): the year defaults to the plan being
   // painted.
   auto year = [](Args a, std::size_t i) {
     if (base::args::arg(a, i).isText()) return base::args::arg(a, i).text();
     return planDialog() ? planDialog()->values.cAnio : std::string();
   };
-  base::registerFunction("DFECHA", [year](Args a) {
+  base::registerFunction("DFECHA", base::Effects::None, [year](Args a) {
     return Value(DFECHA(static_cast<int>(number(a, 0)), static_cast<int>(number(a, 1)), year(a, 2)));
   });
-  base::registerFunction("CDEVLETRA", [year](Args a) {
+  base::registerFunction("CDEVLETRA", base::Effects::None, [year](Args a) {
     return Value(CDEVLETRA(static_cast<int>(number(a, 0)), static_cast<int>(number(a, 1)), year(a, 2)));
   });
 }

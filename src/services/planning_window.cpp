@@ -554,7 +554,10 @@ bool INSPLANNING(bool lNew, bool lZoom) {
         if (state.values.cAnio != base::padR(year, kPlanYearWidth)) CREACAL(year, state.values);
         state.values.cTitulo = base::padR(title, kPlanTitleWidth);
       }
-      if (!ACTPLANN(m.cPlans, state.values, state.lNew, state.lZoom)) return;
+      if (const PlanStore store = ACTPLANN(m.cPlans, state.values, state.lNew, state.lZoom); !store) {
+        if (!store.cMessage.empty()) frame::MsgStop(base::Value(store.cMessage), base::Value("Atención"));
+        return;
+      }
     }
     dlg->End(gui::IDOK);
   }, *dlg);

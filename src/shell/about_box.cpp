@@ -135,11 +135,11 @@ void ACERCADE() {
 }
 
 void registerAboutFunctions() {
-  base::registerFunction("ACERCADE", [](base::Args) {
+  base::registerFunction("ACERCADE", base::Effects::ShowsWindows, [](base::Args) {
     ACERCADE();
     return base::Value();
   });
-  base::registerFunction("CPRODUCTOSINLINEA", [](base::Args a) {
+  base::registerFunction("CPRODUCTOSINLINEA", base::Effects::None, [](base::Args a) {
     return base::Value(CPRODUCTOSINLINEA(a.empty() ? std::string() : a[0].textOr("")));
   });
 }

@@ -347,6 +347,12 @@ bool COPIAEMP(std::string_view code) {
     }
     makePictureFolders(company);
   }
+  // The printer tables of the origin, rebuilt in the destination's common folder before the templates
+  // are listed: the company's folder takes them with the other templates, the first company's too
+  // (rebuilt after the copies, they would reach only the companies after it). Every rebuild gives the
+  // same tables: a company converted in a worker (company_workers.h) copies them as the first company
+  // rebuilt them, and leaves them alone while the other workers copy them too.
+  if (!os::inWorker()) commonPrinters(run.originFolder, templates);
   const CopyPlan plan = planCopies(code);
   setStepsTotal(static_cast<double>(plan.listed + 92 + 100));
 
@@ -374,10 +380,6 @@ bool COPIAEMP(std::string_view code) {
   }
   eraseMatching(company, "CNFBRW*.DBF");
   eraseMatching(company, "CNFLBX*.DBF");
-  // The printer tables of the origin, rebuilt in the destination's common folder. Every rebuild gives
-  // the same tables: a company converted in a worker (company_workers.h) copied them above as the first
-  // company rebuilt them, and leaves them alone while the other workers copy them too.
-  if (!os::inWorker()) commonPrinters(run.originFolder, templates);
   eraseMatching(company, "MAPA*.DBF");
   return ok;
 }

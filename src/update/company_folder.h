@@ -27,8 +27,10 @@ bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name);
 
 // COPIAEMP(cCode): builds the company folder of the destination from its templates (each table with
 // its memo file), with the origin company's BMP and F64 files; the common tables, browse layouts
-// and access maps are erased from it; the printer tables of the origin are brought over (through
-// ACTUALIZAPRINTER, when the program has it). The steps meter follows each file.
+// and access maps are erased from it. The printer tables of the origin are rebuilt in the
+// destination's common folder first (through ACTUALIZAPRINTER, when the program has it), so that
+// every company folder, the first one's included, takes them with the templates. The steps meter
+// follows each file.
 bool COPIAEMP(std::string_view code);
 
 // The copies of the next company's folder (code; none: nothing), made by helper threads while the

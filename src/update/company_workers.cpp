@@ -157,8 +157,8 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
   Progress silent;
   RunMeters meters(silent, stepsMeter);
   frame::setAlertRelay(relayAlert);
-  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", recalculateInWorker);
-  base::registerFunction("RECALCULARDOCUMENTOS", recalculateInWorker);
+  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Effects::WritesTables, recalculateInWorker);
+  base::registerFunction("RECALCULARDOCUMENTOS", base::Effects::WritesTables, recalculateInWorker);
 
   // The tables the program holds open (Empresa among them) are its own: the worker reads them and
   // hands its writes to the program (shared_writes.h).

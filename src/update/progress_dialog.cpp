@@ -123,7 +123,7 @@ int runProgressDialog(const std::function<void(ProgressDialog&)>& start) {
 }
 
 int runProgressDialog(const ProgressTexts& texts, const std::function<void(ProgressDialog&)>& start) {
-  base::registerFunction("UPD_MARCAEMPRESA", companyMark);
+  base::registerFunction("UPD_MARCAEMPRESA", base::Effects::None, companyMark);
   registerMarks();
   registerPictures();
 

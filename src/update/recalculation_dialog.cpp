@@ -72,7 +72,7 @@ void RECALCULARDOCUMENTOSUPGRADE2011(std::string_view folder) {
 }
 
 void registerRecalculationDialogFunctions() {
-  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", [](base::Args a) {
+  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Effects::WritesTables, [](base::Args a) {
     const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
     if (!folder.empty()) RECALCULARDOCUMENTOSUPGRADE2011(folder);
     return base::Value();

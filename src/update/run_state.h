@@ -64,6 +64,8 @@ struct RunState {
   // "<table path>: <field>". Such a value is dropped, as the appends by name drop it; a destination
   // delivered as the products deliver it leaves this empty.
   std::vector<std::string> missingFields;
+  // The orders of origin tables built from their records (originOrderKeys), by table path and key.
+  std::map<std::string, std::vector<std::string>, std::less<>> originOrderKeys;
 };
 
 RunState& runState();

@@ -94,13 +94,13 @@ void writeVatTable(Value& v, const VatTable& vat) {
 }  // namespace
 
 void registerSavedTotalsFunctions() {
-  base::registerFunction("NTOTPRE", [](base::Args a) {
+  base::registerFunction("NTOTPRE", base::Effects::None, [](base::Args a) {
     SavedHeaderFigures f;
     const double total = NTOTPRE(textAt(a, 0), &f);
     setAt(a, 2, Value(f.gross));
     return Value(total);
   });
-  base::registerFunction("NTOTPED", [](base::Args a) {
+  base::registerFunction("NTOTPED", base::Effects::None, [](base::Args a) {
     SavedHeaderFigures f;
     const double total = NTOTPED(textAt(a, 0), &f);
     setAt(a, 3, Value(f.hasAdvances));
@@ -108,7 +108,7 @@ void registerSavedTotalsFunctions() {
     setAt(a, 5, Value(f.advances));
     return Value(total);
   });
-  base::registerFunction("NTOTALB", [](base::Args a) {
+  base::registerFunction("NTOTALB", base::Effects::None, [](base::Args a) {
     SavedHeaderFigures f;
     const double total = NTOTALB(textAt(a, 0), &f);
     setAt(a, 3, Value(f.gross));
@@ -116,11 +116,11 @@ void registerSavedTotalsFunctions() {
     setAt(a, 5, Value(f.hasAdvances));
     return Value(total);
   });
-  base::registerFunction("NTOTPEDPRO", [](base::Args a) { return Value(NTOTPEDPRO(textAt(a, 0))); });
-  base::registerFunction("NTOTALBPRO", [](base::Args a) {
+  base::registerFunction("NTOTPEDPRO", base::Effects::None, [](base::Args a) { return Value(NTOTPEDPRO(textAt(a, 0))); });
+  base::registerFunction("NTOTALBPRO", base::Effects::None, [](base::Args a) {
     return Value(NTOTALBPRO(textAt(a, 0), a.size() > 2 && a[2].logicalOr(false)));
   });
-  base::registerFunction("NTOTFACPRO", [](base::Args a) {
+  base::registerFunction("NTOTFACPRO", base::Effects::None, [](base::Args a) {
     Totals totals = a.empty() ? Totals{} : totalsOf(a[0]);
     VatTable vat(4);
     const double total = NTOTFACPRO(totals, textAt(a, 1), textAt(a, 3), vat);

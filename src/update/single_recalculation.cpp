@@ -144,7 +144,7 @@ bool RECALCULARDOCUMENTOPORNUMERO(std::string_view cTipo, std::string_view cSeri
 void registerSingleRecalculationFunctions() {
   auto seriesOf = [](base::Args a) { return a.size() > 0 && a[0].isText() ? a[0].text() : std::string(); };
   auto numberOf = [](base::Args a, std::size_t i) { return a.size() > i ? a[i].numberOr(0) : 0.0; };
-  base::registerFunction("RECALCULARDOCUMENTOPORNUMERO", [=](base::Args a) {
+  base::registerFunction("RECALCULARDOCUMENTOPORNUMERO", base::Effects::WritesTables, [=](base::Args a) {
     const std::string kind = a.size() > 0 && a[0].isText() ? a[0].text() : std::string();
     const std::string series = a.size() > 1 && a[1].isText() ? a[1].text() : std::string();
     return Value(RECALCULARDOCUMENTOPORNUMERO(kind, series, numberOf(a, 2)));
@@ -166,7 +166,7 @@ void registerSingleRecalculationFunctions() {
   };
   for (const auto& [name, op] : numberOps) {
     const ByNumber call = op;
-    base::registerFunction(name, [call, onlyNumberOf](base::Args a) { return Value(call(onlyNumberOf(a))); });
+    base::registerFunction(name, base::Effects::WritesTables, [call, onlyNumberOf](base::Args a) { return Value(call(onlyNumberOf(a))); });
   }
   using BySeries = bool (*)(std::string_view, double);
   static const std::pair<const char*, BySeries> seriesOps[] = {
@@ -177,7 +177,7 @@ void registerSingleRecalculationFunctions() {
   };
   for (const auto& [name, op] : seriesOps) {
     const BySeries call = op;
-    base::registerFunction(name, [call, seriesOf, numberOf](base::Args a) { return Value(call(seriesOf(a), numberOf(a, 1))); });
+    base::registerFunction(name, base::Effects::WritesTables, [call, seriesOf, numberOf](base::Args a) { return Value(call(seriesOf(a), numberOf(a, 1))); });
   }
 }
 

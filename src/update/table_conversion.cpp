@@ -2,10 +2,15 @@
 #include "update/table_conversion.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "base/error.h"
+#include "base/number.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "dbf/tableappend.h"
 #include "dbf/tablefiles.h"
@@ -23,6 +28,106 @@ namespace {
 
 using base::Value;
 
+// ---- Numbers the destination's field cannot hold --------------------------------------------------
+// The engine stores a number into a field through its clamping store: a value too large for the
+// field becomes the largest the field holds. A conversion that did so would end as if it had carried
+// the value, so every number it takes from the origin into a numeric field is checked first, and
+// one that does not fit stops the run naming the table, the record, the field and the value (the
+// decimals a field lacks are rounded, as any store rounds them: that is not a value lost).
+
+bool isNumericField(char type) { return type == 'N' || type == 'F'; }
+
+// The decimals a field keeps (clampToField's rule: a field narrower than its decimals and two
+// positions keeps width - 2 of them, none below three positions).
+int keptDecimals(int width, int decimals) {
+  if (width >= decimals + 2) return decimals;
+  return width >= 3 ? width - 2 : 0;
+}
+
+bool fitsField(double value, int width, int decimals) {
+  if (!std::isfinite(value)) return false;
+  const double stored = base::clampToField(value, width, decimals);
+  return std::abs(stored - value) <= 0.5000001 * std::pow(10.0, -keptDecimals(width, decimals));
+}
+
+// The value as a person reads it: its decimals up to the last one that is not zero (nine at most).
+std::string numberText(double value) {
+  int decimals = 0;
+  while (decimals < 9 && base::roundHalfAway(value, decimals) != value) ++decimals;
+  return base::allTrim(base::str(value, 40, decimals));
+}
+
+[[noreturn]] void numberDoesNotFit(const dbf::WorkArea& target, const dbf::WorkArea& origin, std::uint32_t recno,
+                                   int targetPos, double value) {
+  const dbf::Field& field = target.table().field(targetPos - 1);
+  conversionFailed(base::EG_DATAWIDTH, "Data width error", target.table().path(),
+                   "origin " + os::fileNameOf(origin.table().path()) + ", record " + std::to_string(recno) + ", field " +
+                       field.name + ": " + numberText(value) + " does not fit " + std::string(1, field.type) +
+                       std::to_string(field.length) + "." + std::to_string(field.decimals) +
+                       " (the value would be stored as " + numberText(base::clampToField(value, field.length, field.decimals)) + ")");
+}
+
+// A value the conversion is about to write into field targetPos of the target's current record.
+void checkNumberFits(const dbf::WorkArea& target, const dbf::WorkArea& origin, int targetPos, const Value& value) {
+  if (targetPos <= 0 || !value.isNumber() || !isNumericField(target.table().field(targetPos - 1).type)) return;
+  const dbf::Field& field = target.table().field(targetPos - 1);
+  if (!fitsField(value.number(), field.length, field.decimals)) numberDoesNotFit(target, origin, origin.recNo(), targetPos, value.number());
+}
+
+// The pairs (target position, origin position) of numeric fields through which a copy by name or by
+// position carries numbers, leaving out those whose origin field cannot hold a value the target's
+// cannot (its own largest and smallest values fit).
+std::vector<std::pair<int, int>> riskyNumberPairs(const dbf::WorkArea& target, const dbf::WorkArea& origin, bool byName,
+                                                  bool shift) {
+  std::vector<std::pair<int, int>> pairs;
+  const dbf::Table& t = target.table();
+  const dbf::Table& o = origin.table();
+  for (int i = 1; i <= t.fieldCount(); ++i) {
+    const dbf::Field& to = t.field(i - 1);
+    if (!isNumericField(to.type)) continue;
+    int from = 0;
+    if (byName) {
+      for (int j = 1; j <= o.fieldCount() && from == 0; ++j) {
+        if (base::upper(o.field(j - 1).name) == base::upper(to.name)) from = j;
+      }
+      if (from == 0 || !isNumericField(o.field(from - 1).type)) continue;
+    } else {
+      from = shift && i > 1 ? i + 1 : i;
+      if (from > o.fieldCount() || o.field(from - 1).type != to.type) continue;
+    }
+    const dbf::Field& source = o.field(from - 1);
+    const double largest = base::clampToField(1e300, source.length, source.decimals);
+    const double smallest = base::clampToField(-1e300, source.length, source.decimals);
+    if (fitsField(largest, to.length, to.decimals) && fitsField(smallest, to.length, to.decimals)) continue;
+    pairs.emplace_back(i, from);
+  }
+  return pairs;
+}
+
+// Every origin record the refill copies by name or by position, looked at before the destination
+// table is touched.
+void checkCopiedNumbers(const dbf::WorkArea& target, dbf::WorkArea& origin, bool byName, bool shift,
+                        const std::function<bool(dbf::WorkArea&)>& condition) {
+  const std::vector<std::pair<int, int>> pairs = riskyNumberPairs(target, origin, byName, shift);
+  if (pairs.empty()) return;
+  const int current = dbf::currentAreaNumber();
+  (void)dbf::selectArea(origin.number());
+  const std::uint32_t count = origin.lastRec();
+  for (std::uint32_t recno = 1; recno <= count; ++recno) {
+    if (!origin.goTo(recno)) break;
+    if (base::settings().deleted && origin.deleted()) continue;
+    if (condition && !condition(origin)) continue;
+    for (const auto& [to, from] : pairs) {
+      const Value value = origin.fieldGet(from);
+      if (value.isNumber() && !fitsField(value.number(), target.table().field(to - 1).length, target.table().field(to - 1).decimals)) {
+        numberDoesNotFit(target, origin, recno, to, value.number());
+      }
+    }
+  }
+  (void)origin.goTo(0);
+  (void)dbf::selectArea(current);
+}
+
 bool isDos(int generation) {
   return generation == kGenerationDos41 || generation == kGenerationDos51 || generation == kGenerationDos6;
 }
@@ -30,7 +135,10 @@ bool isDos(int generation) {
 // The origin table, opened for reading in a new area under a work alias; 0 when it cannot be
 // opened (after its message).
 int openOrigin(const std::string& path, std::string_view alias) {
-  return frame::openForReading(path, alias) ? dbf::currentAreaNumber() : 0;
+  if (!frame::openForReading(path, alias)) return 0;
+  // Refilled in its natural order, whatever the origin's index file holds (a tag, or nothing).
+  (void)dbf::currentArea()->setOrderNumber(0);
+  return dbf::currentAreaNumber();
 }
 
 bool refillByName(dbf::WorkArea& target, dbf::WorkArea& origin, const TableConversion& conversion) {
@@ -87,6 +195,7 @@ std::optional<std::string> refillRecordByRecord(dbf::WorkArea& target, dbf::Work
         noteMissingField(target, mapped.field);
         continue;
       }
+      checkNumberFits(target, origin, target.fieldPos(mapped.field), value);
       if (!target.fieldPut(mapped.field, value)) return failed("field " + mapped.field);
     }
     LCAMBIAICO();
@@ -136,11 +245,27 @@ void noteMissingField(const dbf::WorkArea& area, std::string_view field) {
   if (std::find(missing.begin(), missing.end(), entry) == missing.end()) missing.push_back(std::move(entry));
 }
 
+void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const Value& value) {
+  const int pos = area.fieldPos(field);
+  if (pos <= 0 || !value.isNumber() || !isNumericField(area.table().field(pos - 1).type)) return;
+  const dbf::Field& f = area.table().field(pos - 1);
+  if (fitsField(value.number(), f.length, f.decimals)) return;
+  conversionFailed(base::EG_DATAWIDTH, "Data width error", area.table().path(),
+                   "record " + std::to_string(area.recNo()) + ", field " + f.name + ": " + numberText(value.number()) +
+                       " does not fit " + std::string(1, f.type) + std::to_string(f.length) + "." + std::to_string(f.decimals) +
+                       " (the value would be stored as " + numberText(base::clampToField(value.number(), f.length, f.decimals)) + ")");
+}
+
+bool copyByPosition(dbf::WorkArea& target, dbf::WorkArea& source, bool shift) {
+  for (const auto& [to, from] : riskyNumberPairs(target, source, false, shift)) checkNumberFits(target, source, to, source.fieldGet(from));
+  return dbf::copyRecordByPosition(target.table(), source.table(), shift);
+}
+
 bool COPIAREG(std::string_view sourceAlias, bool pointOfSale) {
   dbf::WorkArea* target = dbf::currentArea();
   dbf::WorkArea* source = dbf::areaOf(sourceAlias);
   if (target == nullptr || source == nullptr) return false;
-  return dbf::copyRecordByPosition(target->table(), source->table(), pointOfSale && LORIGENTPV());
+  return copyByPosition(*target, *source, pointOfSale && LORIGENTPV());
 }
 
 void SETMTR() {
@@ -200,23 +325,34 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
     createTags();
     return closeTarget.close();
   }
+  // A missing origin table shows its open-error message, as any failed open does, unless the table
+  // only takes records when the origin has it; the destination table then stays empty, which is all
+  // the origin had. An origin table that is there but cannot be read stops the run. The origin is
+  // opened, and the numbers it would carry are checked, before the destination table is emptied.
+  const bool trySource = conversion.refill != TableConversion::Refill::None && !sourceName.empty() &&
+                         (hasSource || !conversion.zapOnlyWithSource);
+  int originArea = 0;
+  if (trySource) {
+    originArea = openOrigin(sourcePath, "ORIGEN");
+    if (originArea == 0 && hasSource) conversionFailed(base::EG_OPEN, "Open error", sourcePath, "the origin table cannot be opened");
+  }
+  AreaCloser closeOrigin{originArea};
+  if (originArea != 0 && !dos && conversion.refill != TableConversion::Refill::ByMap) {
+    const bool byName = conversion.refill == TableConversion::Refill::ByName;
+    checkCopiedNumbers(target, *dbf::areaAt(originArea), byName, !byName && conversion.pointOfSaleShift && LORIGENTPV(),
+                       conversion.condition);
+  }
+  (void)dbf::selectArea(target.number());
+
   if (!conversion.keepTemplate && (!conversion.zapOnlyWithSource || hasSource)) {
     if (!target.zap()) conversionFailed(base::EG_WRITE, "Write error", targetPath, target.table().lastFailure().message);
   }
 
   bool ok = true;
-  // A missing origin table shows its open-error message, as any failed open does, unless the table
-  // only takes records when the origin has it; the destination table then stays empty, which is all
-  // the origin had. An origin table that is there but cannot be read stops the run.
-  const bool trySource = conversion.refill != TableConversion::Refill::None && !sourceName.empty() &&
-                         (hasSource || !conversion.zapOnlyWithSource);
   if (trySource) {
-    const int originArea = openOrigin(sourcePath, "ORIGEN");
     if (originArea == 0) {
-      if (hasSource) conversionFailed(base::EG_OPEN, "Open error", sourcePath, "the origin table cannot be opened");
       ok = false;
     } else {
-      AreaCloser closeOrigin{originArea};
       dbf::WorkArea& origin = *dbf::areaAt(originArea);
       const bool recordByRecord = dos || conversion.refill == TableConversion::Refill::ByMap ||
                                   (conversion.refill == TableConversion::Refill::ByPosition && !conversion.originMap.empty());
@@ -235,6 +371,7 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
         conversionFailed(base::EG_READ, "Read error", sourcePath, origin.table().problems()[knownProblems]);
       }
     }
+    (void)closeOrigin.close();
     (void)dbf::selectArea(target.number());
   }
   createTags();

@@ -79,6 +79,10 @@ struct ConversionFolders {
 // not count on it).
 bool convertTable(const TableConversion& conversion, const ConversionFolders& folders);
 
+// A number the origin holds that the destination's numeric field cannot hold (the engine's store would
+// clamp it) is such a failure too: the run stops, naming the table, the origin record, the field and
+// the value, before the destination table is emptied when the refill copies by name or by position.
+//
 // The run-time error of a table whose conversion failed: genCode and description as the runtime
 // names them, the table's path, and what failed ("tag lFacClT10 (...): ...").
 [[noreturn]] void conversionFailed(int genCode, std::string description, std::string table, std::string detail);
@@ -97,6 +101,17 @@ bool INDEXDATA(std::string_view tag, std::string_view key, bool unique = false, 
 // agrees after its first letter takes a number as a code ("0007"); anything else stays as it is.
 // With lPointOfSale, on a point-of-sale origin the source fields after the first are one further on.
 bool COPIAREG(std::string_view sourceAlias, bool pointOfSale = false);
+
+// The copy by position of COPIAREG between two open areas (shift: the source's fields after the
+// first are one further on). A number of the source that the target's field cannot hold is the
+// run-time error of conversionFailed naming the table, the origin record, the field and the value,
+// and nothing of the record is copied: the engine's store would clamp it in silence.
+bool copyByPosition(dbf::WorkArea& target, dbf::WorkArea& source, bool shift);
+
+// A number about to be written into a numeric field of the area's current record that the field
+// cannot hold: the run-time error of conversionFailed naming the table, the record, the field and
+// the value. Anything else (another kind of field or value, a field the table lacks) passes.
+void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const base::Value& value);
 
 // Notes in the run state (missingFields) that a value for the field was dropped because the table of
 // the work area lacks it.

@@ -828,7 +828,7 @@ void registerDocumentTotalsFunctions() {
   // Called by name with the company folder, the bulk run shows on the waiting dialog: the one of the
   // recalculation under way, else its own for the time of the run (hidden while a pending-only run
   // finds nothing to show).
-  base::registerFunction("RECALCULARDOCUMENTOS", [](base::Args a) {
+  base::registerFunction("RECALCULARDOCUMENTOS", base::Effects::WritesTables, [](base::Args a) {
     const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
     const bool full = a.size() < 3 || !a[2].isLogical() || a[2].logical();
     if (folder.empty()) return Value();
@@ -841,10 +841,10 @@ void registerDocumentTotalsFunctions() {
     }
     return Value();
   });
-  base::registerFunction("ISCOMUNICACENTRALINSTALLED", [](base::Args) { return Value(ISCOMUNICACENTRALINSTALLED()); });
-  base::registerFunction("GETPATHQZPG", [](base::Args) { return Value(GETPATHQZPG()); });
-  base::registerFunction("GETPATHCONFIGMAIL", [](base::Args) { return Value(GETPATHCONFIGMAIL()); });
-  base::registerFunction("GETPATHCONFIGSUITE", [](base::Args) { return Value(GETPATHCONFIGSUITE()); });
+  base::registerFunction("ISCOMUNICACENTRALINSTALLED", base::Effects::None, [](base::Args) { return Value(ISCOMUNICACENTRALINSTALLED()); });
+  base::registerFunction("GETPATHQZPG", base::Effects::None, [](base::Args) { return Value(GETPATHQZPG()); });
+  base::registerFunction("GETPATHCONFIGMAIL", base::Effects::None, [](base::Args) { return Value(GETPATHCONFIGMAIL()); });
+  base::registerFunction("GETPATHCONFIGSUITE", base::Effects::None, [](base::Args) { return Value(GETPATHCONFIGSUITE()); });
   registerSavedTotalsFunctions();
   registerSingleRecalculationFunctions();
   registerRecalculationDialogFunctions();

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <memory>
 
 #include "base/codepage.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "expr/expression.h"
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/process.h"
@@ -222,19 +226,42 @@ bool STOCKS(double quantity, int warehouse) {
          stocks->fieldPut("cRef", Value(base::oemUpper(reference.textOr("")))) && stocks->fieldPut("nStock", Value(quantity));
 }
 
-bool LMOVIMENDOCUMENTOS(std::string_view reference, std::string_view folder) {
+const std::vector<std::string>& originOrderKeys(const std::string& table, std::string_view keyExpression) {
+  std::map<std::string, std::vector<std::string>, std::less<>>& built = runState().originOrderKeys;
+  const std::string name = base::upper(table) + "|" + std::string(keyExpression);
+  if (auto it = built.find(name); it != built.end()) return it->second;
+  std::vector<std::string> keys;
+  const std::shared_ptr<expr::Expression> key = expr::Expression::compile(keyExpression);
   AreaGuard guard;
-  bool found = false;
-  // The folder may be the origin's, which is only ever read; a table it lacks names no article.
-  for (const char* table : {"AlbProL", "FacProL", "CabProd"}) {
-    const std::string path = std::string(folder) + table;
-    if (!os::fileExists(path + ".dbf") || !frame::openForReading(path)) continue;
+  if (key != nullptr && os::fileExists(table + ".dbf") && frame::openForReading(table)) {
     dbf::WorkArea* area = dbf::currentArea();
-    (void)area->setOrderNumber(2);
-    found = found || area->seek(Value(std::string(reference)), false);
+    (void)area->setOrderNumber(0);
+    // Walked as the products' order would list them: the records SET DELETED shows.
+    for (area->goTop(); !area->eof(); area->skip()) keys.push_back(key->eval().textOr(""));
     dbf::closeArea(area->number());
   }
-  return found;
+  std::sort(keys.begin(), keys.end());
+  return built.emplace(name, std::move(keys)).first->second;
+}
+
+bool LMOVIMENDOCUMENTOS(std::string_view reference, std::string_view folder) {
+  // The order 2 of each table, as the products define it, built from the table's records: the
+  // index file the origin left may lack the tag, or be gone, and a seek through what it holds would
+  // then miss every line and value the article again.
+  static const std::pair<const char*, const char*> orders[] = {
+      {"AlbProL", "cRef"}, {"FacProL", "Upper( cRef )"}, {"CabProd", "cRef"}};
+  const std::string sought(reference);
+  for (const auto& [table, key] : orders) {
+    const std::vector<std::string>& keys = originOrderKeys(std::string(folder) + table, key);
+    // A seek without SET EXACT: the key sought, cut to the tag's key length, begins a key of the order.
+    auto it = std::lower_bound(keys.begin(), keys.end(), sought);
+    if (it != keys.end() && it->compare(0, sought.size(), sought) == 0) return true;
+    if (it != keys.begin()) {
+      const std::string& before = *std::prev(it);
+      if (!before.empty() && sought.compare(0, before.size(), before) == 0) return true;
+    }
+  }
+  return false;
 }
 
 Value INITPROP() {
@@ -321,24 +348,24 @@ void registerUpdateRoutines() {
     return i < a.size() && a[i].isText() ? a[i].text() : std::string(fallback);
   };
   auto number = [](Args a, std::size_t i, double fallback = 0) { return i < a.size() ? a[i].numberOr(fallback) : fallback; };
-  base::registerFunction("CIBAN", [=](Args a) { return Value(CIBAN(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "ES"))); });
-  base::registerFunction("CDIGITOCONTROLIBAN", [=](Args a) {
+  base::registerFunction("CIBAN", base::Effects::None, [=](Args a) { return Value(CIBAN(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "ES"))); });
+  base::registerFunction("CDIGITOCONTROLIBAN", base::Effects::None, [=](Args a) {
     return Value(CDIGITOCONTROLIBAN(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "ES")));
   });
-  base::registerFunction("CDIGITOCONTROL", [=](Args a) {
+  base::registerFunction("CDIGITOCONTROL", base::Effects::None, [=](Args a) {
     return Value(CDIGITOCONTROL(text(a, 0), text(a, 1), text(a, 2), a.size() > 3 && a[3].logicalOr(false)));
   });
-  base::registerFunction("SUPERMOD", [=](Args a) { return Value(SUPERMOD(text(a, 0), static_cast<int>(number(a, 1)))); });
-  base::registerFunction("NVALEURO", [=](Args a) { return Value(NVALEURO(number(a, 0), text(a, 1))); });
-  base::registerFunction("NCLAVEIDEN", [=](Args a) { return Value(NCLAVEIDEN(text(a, 0))); });
-  base::registerFunction("CGETPROV", [=](Args a) { return Value(CGETPROV(text(a, 0))); });
-  base::registerFunction("CSUMASEGUNDOS", [=](Args a) { return Value(CSUMASEGUNDOS(text(a, 0), number(a, 1))); });
-  base::registerFunction("CCLAVE", [=](Args a) { return Value(CCLAVE(text(a, 0), static_cast<int>(number(a, 1, 1)))); });
-  base::registerFunction("NLENNUMFACCLI", [=](Args a) { return Value(NLENNUMFACCLI(static_cast<int>(number(a, 0)))); });
-  base::registerFunction("NLENNUMTICKETS", [=](Args a) { return Value(NLENNUMTICKETS(static_cast<int>(number(a, 0)))); });
-  base::registerFunction("MOVEFILE", [=](Args a) { return Value(MOVEFILE(text(a, 0), text(a, 1))); });
-  base::registerFunction("PRODUCTNAME", [](Args) { return Value(PRODUCTNAME()); });
-  base::registerFunction("PRODUCTVERSION", [=](Args a) { return Value(PRODUCTVERSION(text(a, 0), text(a, 1))); });
+  base::registerFunction("SUPERMOD", base::Effects::None, [=](Args a) { return Value(SUPERMOD(text(a, 0), static_cast<int>(number(a, 1)))); });
+  base::registerFunction("NVALEURO", base::Effects::None, [=](Args a) { return Value(NVALEURO(number(a, 0), text(a, 1))); });
+  base::registerFunction("NCLAVEIDEN", base::Effects::None, [=](Args a) { return Value(NCLAVEIDEN(text(a, 0))); });
+  base::registerFunction("CGETPROV", base::Effects::None, [=](Args a) { return Value(CGETPROV(text(a, 0))); });
+  base::registerFunction("CSUMASEGUNDOS", base::Effects::None, [=](Args a) { return Value(CSUMASEGUNDOS(text(a, 0), number(a, 1))); });
+  base::registerFunction("CCLAVE", base::Effects::None, [=](Args a) { return Value(CCLAVE(text(a, 0), static_cast<int>(number(a, 1, 1)))); });
+  base::registerFunction("NLENNUMFACCLI", base::Effects::None, [=](Args a) { return Value(NLENNUMFACCLI(static_cast<int>(number(a, 0)))); });
+  base::registerFunction("NLENNUMTICKETS", base::Effects::None, [=](Args a) { return Value(NLENNUMTICKETS(static_cast<int>(number(a, 0)))); });
+  base::registerFunction("MOVEFILE", base::Effects::TouchesFiles, [=](Args a) { return Value(MOVEFILE(text(a, 0), text(a, 1))); });
+  base::registerFunction("PRODUCTNAME", base::Effects::None, [](Args) { return Value(PRODUCTNAME()); });
+  base::registerFunction("PRODUCTVERSION", base::Effects::None, [=](Args a) { return Value(PRODUCTVERSION(text(a, 0), text(a, 1))); });
 }
 
 }  // namespace update

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/value.h"
 
@@ -55,8 +56,14 @@ int NPOSEMP(std::string_view code);
 // STOCKS: a stock record (alias Stocks) for the current old article (alias ArtAnt) in warehouse
 // "AL" + n; nothing for a quantity of 0.
 bool STOCKS(double quantity, int warehouse);
-// LMOVIMENDOCUMENTOS: .T. when a line of AlbProL, FacProL or CabProd of the folder names the article
-// (each opened for reading, in its order 2).
+// The keys of an order of a table of the origin (a path without extension), built from its records:
+// the key expression evaluated on every record SET DELETED shows, sorted. Built once per run per
+// table and key (the origin is only read while a run lasts); none when the table is missing or
+// cannot be opened (after its message). What the origin's index file holds is not used: it may lack
+// the tag, or be gone.
+const std::vector<std::string>& originOrderKeys(const std::string& table, std::string_view keyExpression);
+// LMOVIMENDOCUMENTOS: .T. when a line of AlbProL, FacProL or CabProd of the folder names the article:
+// a seek in each table's order 2 ("cRef", "Upper( cRef )", "cRef"), the order built from the table.
 bool LMOVIMENDOCUMENTOS(std::string_view reference, std::string_view folder);
 // INITPROP / APROPERTY: the twelve-value descriptor of the two properties of a family of articles.
 base::Value INITPROP();

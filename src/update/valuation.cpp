@@ -1091,9 +1091,9 @@ void registerValuationFunctions() {
   using base::Args;
   auto number = [](Args a, std::size_t i) { return i < a.size() ? a[i].numberOr(0) : 0.0; };
   auto text = [](Args a, std::size_t i) { return i < a.size() && a[i].isText() ? a[i].text() : std::string(); };
-  base::registerFunction("NMAYOR", [=](Args a) { return Value(NMAYOR(number(a, 0), number(a, 1), number(a, 2))); });
-  base::registerFunction("CCAMPOPRINCIPALPORTIPO", [=](Args a) { return Value(CCAMPOPRINCIPALPORTIPO(text(a, 0))); });
-  base::registerFunction("GUARDARVALOR",
+  base::registerFunction("NMAYOR", base::Effects::None, [=](Args a) { return Value(NMAYOR(number(a, 0), number(a, 1), number(a, 2))); });
+  base::registerFunction("CCAMPOPRINCIPALPORTIPO", base::Effects::None, [=](Args a) { return Value(CCAMPOPRINCIPALPORTIPO(text(a, 0))); });
+  base::registerFunction("GUARDARVALOR", base::Effects::WritesTables,
                          [=](Args a) { return Value(GUARDARVALOR(text(a, 0), text(a, 1), number(a, 2))); });
 }
 

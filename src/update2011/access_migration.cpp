@@ -132,10 +132,10 @@ bool ACTUPEGRUPOS(std::string_view groups, std::string_view menu, std::string_vi
 
 void registerAccessMigration() {
   auto text = [](base::Args a, std::size_t i) { return i < a.size() ? a[i].textOr({}) : std::string(); };
-  base::registerFunction("ACTUPERMISOS", [text](base::Args a) {
+  base::registerFunction("ACTUPERMISOS", base::Effects::WritesTables, [text](base::Args a) {
     return Value(ACTUPERMISOS(text(a, 0), text(a, 1), text(a, 2), text(a, 3)));
   });
-  base::registerFunction("ACTUPEGRUPOS", [text](base::Args a) {
+  base::registerFunction("ACTUPEGRUPOS", base::Effects::WritesTables, [text](base::Args a) {
     return Value(ACTUPEGRUPOS(text(a, 0), text(a, 1), text(a, 2), text(a, 3)));
   });
 }

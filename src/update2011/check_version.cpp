@@ -149,8 +149,26 @@ bool LCHECKVER() {
   for (const std::string& code : codes) {
     if (!isValidCompanyCode(code)) return rejectOrigin(invalidCompanyCodeText(code));
   }
-  if (std::optional<OriginFault> fault = damagedOriginTable(originTableFolders(origin, run.originGeneration, codes))) {
-    return rejectOrigin(originFaultText(*fault));
+  for (int look = 0;; ++look) {
+    const std::optional<OriginFault> fault = damagedOriginTable(originTableFolders(origin, run.originGeneration, codes));
+    if (!fault) break;
+    if (!fault->inUse || look == 3) return rejectOrigin(originFaultText(*fault));
+    // A table another program holds: the open says so, with its own message. Let go meanwhile, the
+    // tables are looked at again.
+    if (!frame::openForReading(os::withoutExtension(fault->file), "EnUso")) {
+      runState().originRejected = true;
+      return false;
+    }
+    dbf::closeArea(dbf::currentAreaNumber());
+  }
+  if (run.originGeneration == kGenerationWindowsMenu || run.originGeneration == kGenerationWindows) {
+    std::vector<std::string> companyFolders;
+    if (fromTable) {
+      for (const std::string& code : codes) companyFolders.push_back(os::joinPath(origin, update::companyFolderName(code)));
+    } else {
+      companyFolders.push_back(os::joinPath(origin, "DBF"));
+    }
+    if (std::optional<OriginFault> fault = missingOriginIndex(companyFolders)) return rejectOrigin(missingOriginIndexText(*fault));
   }
   if (fromTable && !frame::openForReading(originCompanies, "EmpresaOri")) return false;
   const int originArea = fromTable ? dbf::currentAreaNumber() : 0;

@@ -103,6 +103,7 @@ void originCurrencies(const std::string& originCompany) {
   if (!os::fileExists(os::joinPath(originCompany, "Divisas.dbf"))) return;
   if (!frame::openForReading(os::joinPath(originCompany, "Divisas"), "DivisasOri")) return;
   dbf::WorkArea* divisas = dbf::currentArea();
+  (void)divisas->setOrderNumber(0);
   for (divisas->goTop(); !divisas->eof(); divisas->skip()) (void)frame::MASCARAS("DivisasOri");
   dbf::closeArea(divisas->number());
 }

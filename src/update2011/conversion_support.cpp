@@ -42,7 +42,7 @@ TableFix everyRecord(const char* flag, std::function<void(dbf::WorkArea&)> each)
 DosField computed(std::string name, std::function<Value(dbf::WorkArea&)> value) { return {std::move(name), std::move(value)}; }
 
 void registerStep(const char* name, std::size_t arguments, std::function<void(const std::vector<std::string>&)> step) {
-  base::registerFunction(name, [arguments, step](base::Args a) {
+  base::registerFunction(name, base::Effects::WritesTables, [arguments, step](base::Args a) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < arguments; ++i) texts.push_back(base::args::text(a, i));
     step(texts);
@@ -78,6 +78,7 @@ bool put(dbf::WorkArea& area, std::string_view name, const Value& value) {
     update::noteMissingField(area, name);
     return true;
   }
+  update::numberFitsOrFailed(area, name, value);
   update::storedOrFailed(area.fieldPut(name, value), area);
   return true;
 }
@@ -108,7 +109,11 @@ bool seekKey(dbf::WorkArea& area, const Value& key) { return area.seek(key, fals
 
 HeldTable HeldTable::origin(const std::string& path, std::string_view alias, bool quiet) {
   if (quiet && !hasTable(os::folderOf(path), os::fileNameOf(path))) return HeldTable(0);
-  return HeldTable(frame::openForReading(path, alias) ? dbf::currentAreaNumber() : 0);
+  if (!frame::openForReading(path, alias)) return HeldTable(0);
+  // Walked in its natural order: the origin's index file may lack a tag or be gone, and a walk in
+  // its first order would then visit the records in another order than with it.
+  (void)dbf::currentArea()->setOrderNumber(0);
+  return HeldTable(dbf::currentAreaNumber());
 }
 
 HeldTable HeldTable::reading(const std::string& path, std::string_view alias, bool quiet) {

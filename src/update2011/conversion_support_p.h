@@ -65,7 +65,9 @@ bool logical(dbf::WorkArea& area, std::string_view name);        // .F. when not
 bool hasField(dbf::WorkArea& area, std::string_view name);
 // REPLACE: a write to a field the table lacks, or of a value an old origin's table lacks (nil),
 // does nothing. A write the table refuses (a lock, a full disk) is the run's run-time error naming
-// the table (update::storedOrFailed): no converted value is dropped in silence. True otherwise.
+// the table (update::storedOrFailed), and so is a number the field cannot hold, which the store would
+// clamp (update::numberFitsOrFailed): no converted value is dropped or changed in silence. True
+// otherwise.
 bool put(dbf::WorkArea& area, std::string_view name, const base::Value& value);
 // APPEND BLANK and the fields given; a refused append or write is the run-time error, as for put.
 bool appendRecord(dbf::WorkArea& area, std::initializer_list<std::pair<std::string_view, base::Value>> fields);
@@ -77,7 +79,8 @@ void forEachRecord(dbf::WorkArea& area, const std::function<void()>& each);
 bool seekKey(dbf::WorkArea& area, const base::Value& key);
 
 // ---- Tables held open for a while ------------------------------------------------------------------
-// A table opened for the time of a block: the origin's for reading (never changed), the
+// A table opened for the time of a block: the origin's for reading (never changed; in its natural
+// order, whatever its index file holds: a lookup through an order builds it from the records), the
 // destination's exclusively (2 seconds, one attempt), or the destination's exclusively for reading
 // only, through the index it already has. Not open: the open-error message was shown, or, with
 // quiet, the file is simply missing.

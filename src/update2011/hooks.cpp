@@ -25,7 +25,7 @@ void registerUpgrade2011Hooks() {
   frame::answerHook("LTPV", Value(true));  // no caller in this program
   for (const char* name : {"AINDEXCHAIN", "QZ_ACONFIG", "WL_AWLIST", "LSWLOGO", "DICTREINDE", "QZ_USERCON", "_STPUPR"})
     frame::answerHook(name, Value());
-  base::registerFunction("TI_COMPARE", [](Args a) {
+  base::registerFunction("TI_COMPARE", base::Effects::None, [](Args a) {
     const Value nil;
     return Value(frame::TI_COMPARE(a.size() > 0 ? a[0] : nil, a.size() > 1 ? a[1] : nil));
   });

@@ -453,7 +453,7 @@ void originStock(const Folders& f, dbf::WorkArea& stocks, const std::string& sta
     (void)o.goTo(recno);
     if (!stocks.append()) return;
     if (releaseFlag("LVERWIN")) {
-      (void)dbf::copyRecordByPosition(stocks.table(), o.table(), LORIGENTPV());
+      (void)update::copyByPosition(stocks, o, LORIGENTPV());
     } else {
       (void)put(stocks, "cCodAlm", field(o, "cCodAlm"));
       (void)put(stocks, "cRef", field(o, "cRef"));

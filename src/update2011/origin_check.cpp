@@ -6,7 +6,10 @@
 #include <functional>
 
 #include "dbf/tablecheck.h"
+#include "dbf/tablefiles.h"
+#include "dbf/workarea.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/side_by_side.h"
@@ -57,6 +60,7 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
   // holds thousands of them); the answer is the first damaged table in the order listed, as a look
   // at one table after another would give.
   std::vector<std::optional<std::string>> problems(tables.size());
+  std::vector<char> held(tables.size(), 0);
   os::SideBySide helpers(
       tables.size(), 4,
       [&](std::size_t i) {
@@ -64,6 +68,11 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
           problems[i] = dbf::damageOf(tables[i]);
         } catch (const std::exception& e) {
           problems[i] = os::fileNameOf(tables[i]) + ": cannot be read (" + e.what() + ")";
+        }
+        // A file that cannot be opened because another program holds it is not damaged.
+        if (problems[i] && !os::OpenFile::open(tables[i], os::AccessMode::ReadOnly, os::ShareMode::Shared)) {
+          const int code = os::lastError();
+          held[i] = code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_LOCK_VIOLATION ? 1 : 0;
         }
       },
       [](const std::function<void()>& looks) {
@@ -74,9 +83,38 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
       });
   for (std::size_t i = 0; i < tables.size(); ++i) {
     helpers.waitFor(i);
-    if (problems[i]) return OriginFault{tables[i], *problems[i]};
+    if (problems[i]) return OriginFault{tables[i], *problems[i], held[i] != 0};
   }
   return std::nullopt;
+}
+
+std::optional<OriginFault> missingOriginIndex(const std::vector<std::string>& companyFolders) {
+  for (const std::string& folder : companyFolders) {
+    const std::string table = os::joinPath(folder, "FacProT.dbf");
+    if (!os::fileExists(table)) continue;
+    const std::string index = dbf::companionPath(table, "cdx");
+    if (!os::fileExists(index)) return OriginFault{table, "its index file " + os::fileNameOf(index) + " is missing"};
+    dbf::UseOptions options;
+    options.alias = "FacProTIdx";
+    options.readOnly = true;
+    options.exclusive = true;
+    options.foreignIndex = true;
+    const int before = dbf::currentAreaNumber();
+    if (!dbf::useTable(table, options)) {
+      return OriginFault{table, "its index file " + os::fileNameOf(index) + " cannot be read"};
+    }
+    const bool tagged = dbf::currentArea()->orderCount() > 0;
+    dbf::closeArea(dbf::currentAreaNumber());
+    (void)dbf::selectArea(before);
+    if (!tagged) return OriginFault{table, "its index file " + os::fileNameOf(index) + " holds no tag"};
+  }
+  return std::nullopt;
+}
+
+std::string missingOriginIndexText(const OriginFault& fault) {
+  return "Falta el índice de un fichero del origen de actualización:\n\r" + fault.file + "\n\r" + fault.problem +
+         "\n\rSin él no se sabe cómo numera sus facturas de proveedores. Regenere los índices del origen antes "
+         "de actualizar.\n\rProceso cancelado";
 }
 
 std::string originFaultText(const OriginFault& fault) {

@@ -18,6 +18,9 @@ bool isValidCompanyCode(std::string_view code);
 struct OriginFault {
   std::string file;
   std::string problem;
+  // The file could not be read because another program holds it: not a damage, but the installation
+  // in use, which the open's own message ("Acceso denegado") tells.
+  bool inUse = false;
 };
 
 // The folders whose tables the run reads: for a Windows origin its common folder, its report folder
@@ -26,11 +29,19 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
                                             const std::vector<std::string>& companyCodes);
 
 // Every table (*.dbf) of the folders, with its memo file, read against its header; the first
-// damaged one, or nullopt.
+// damaged one (or one another program holds, marked inUse), or nullopt.
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders);
+
+// The index files whose contents the run reads, not only their keys: the first order of the supplier
+// invoices (FacProT) tells an origin that kept one series ("nNumFac"), and no order built from the
+// records can tell it. Of the folders of the companies (a generation-7 origin: its DBF folder), the
+// first FacProT whose index file is missing or holds no tag, or nullopt. Every other order the run
+// reads is built from the records and needs no index file.
+std::optional<OriginFault> missingOriginIndex(const std::vector<std::string>& companyFolders);
 
 // The message that stops the run.
 std::string originFaultText(const OriginFault& fault);
 std::string invalidCompanyCodeText(std::string_view code);
+std::string missingOriginIndexText(const OriginFault& fault);
 
 }  // namespace update2011

@@ -40,7 +40,7 @@ bool ACTUALIZAPRINTER(const std::string& originFile, bool printerTable, const st
 void registerPrinterMigration() {
   // The company's run gives the folder the table goes to; a flag names the kind of table, and the
   // table then goes to the destination's DBF folder.
-  base::registerFunction("ACTUALIZAPRINTER", [](base::Args a) {
+  base::registerFunction("ACTUALIZAPRINTER", base::Effects::WritesTables, [](base::Args a) {
     const std::string file = !a.empty() ? a[0].textOr({}) : std::string();
     const Value second = a.size() > 1 ? a[1] : Value();
     if (second.isText()) return Value(ACTUALIZAPRINTER(file, true, second.text()));

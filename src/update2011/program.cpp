@@ -9,6 +9,7 @@
 #include "dbf/areahost.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
+#include "frame/netuse.h"
 #include "frame/registration.h"
 #include "frame/startup.h"
 #include "os/error.h"
@@ -108,6 +109,11 @@ int upgrade2011Main(const std::vector<std::string>& args) {
     frame::MsgStop(Value(kSameFolderText), Value("Atención"));
     return kExitRefused;
   }
+  // A folder the system cannot name is said before anything is looked for in it: the origin would
+  // read as holding no program, the destination's tables would fail to open without a word.
+  if (frame::refuseUnusableFolder(run.originFolder) || frame::refuseUnusableFolder(run.destinationFolder)) {
+    return kExitRefused;
+  }
 
   resetCarriedSettings();
   frame::ARRANQUE({}, false);
@@ -143,13 +149,13 @@ void registerUpdate2011Functions() {
   registerPointOfSaleStep();
   registerDocumentTotalsFunctions();
   registerMigrationFunctions();
-  base::registerFunction("LCHECKVER", [](base::Args) { return Value(LCHECKVER()); });
-  base::registerFunction("LORIGENTPV", [](base::Args) { return Value(LORIGENTPV()); });
-  base::registerFunction("GETPELLURIN", [](base::Args a) {
+  base::registerFunction("LCHECKVER", base::Effects::None, [](base::Args) { return Value(LCHECKVER()); });
+  base::registerFunction("LORIGENTPV", base::Effects::None, [](base::Args) { return Value(LORIGENTPV()); });
+  base::registerFunction("GETPELLURIN", base::Effects::ShowsWindows, [](base::Args a) {
     return Value(GETPELLURIN(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });
   // The program's main window is its progress dialog once it exists.
-  base::registerFunction("OWND", [](base::Args) {
+  base::registerFunction("OWND", base::Effects::None, [](base::Args) {
     ProgressDialog* dialog = progressDialog();
     return dialog != nullptr && dialog->oDlg ? Value(base::ObjectPtr(dialog->oDlg)) : Value();
   });

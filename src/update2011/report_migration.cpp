@@ -423,18 +423,18 @@ std::string itemText(const Value& entry, std::size_t i) {
 
 void registerMigrationFunctions() {
   pendingWidened().clear();
-  base::registerFunction("RECUPERAINF", [](base::Args a) {
+  base::registerFunction("RECUPERAINF", base::Effects::WritesTables, [](base::Args a) {
     std::vector<std::string> codes;
     for (const Value& v : itemsOf(arg(a, 0))) codes.push_back(v.textOr({}));
     return Value(RECUPERAINF(codes, runReportsFolder()));
   });
-  base::registerFunction("DELCONDICIOINF", [](base::Args a) {
+  base::registerFunction("DELCONDICIOINF", base::Effects::WritesTables, [](base::Args a) {
     std::vector<ConditionRemoval> removals;
     for (const Value& e : itemsOf(arg(a, 0)))
       removals.push_back({itemText(e, 0), itemText(e, 1), itemText(e, 2), itemText(e, 3)});
     return Value(DELCONDICIOINF(removals, runReportsFolder()));
   });
-  base::registerFunction("RECUPERACATSUBCAT", [](base::Args a) {
+  base::registerFunction("RECUPERACATSUBCAT", base::Effects::WritesTables, [](base::Args a) {
     std::vector<CategoryRestore> entries;
     for (const Value& e : itemsOf(arg(a, 0))) {
       const std::vector<Value> items = itemsOf(e);
@@ -442,19 +442,19 @@ void registerMigrationFunctions() {
     }
     return Value(RECUPERACATSUBCAT(entries, runReportsFolder()));
   });
-  base::registerFunction("RECUPERAINF_PRODUCTO",
+  base::registerFunction("RECUPERAINF_PRODUCTO", base::Effects::WritesTables,
                          [](base::Args) { return Value(RECUPERAINF_PRODUCTO(runReportsFolder())); });
-  base::registerFunction("ACTUALIZARCOLUMNA", [](base::Args) {
+  base::registerFunction("ACTUALIZARCOLUMNA", base::Effects::WritesTables, [](base::Args) {
     pendingWidened() = ACTUALIZARCOLUMNA(runReportsFolder());
     return Value(true);
   });
-  base::registerFunction("ACTUALIZARPOSICIONES", [](base::Args) {
+  base::registerFunction("ACTUALIZARPOSICIONES", base::Effects::WritesTables, [](base::Args) {
     const std::vector<WidenedColumn> widened = std::move(pendingWidened());
     pendingWidened().clear();
     ACTUALIZARPOSICIONES(runReportsFolder(), widened);
     return Value(true);
   });
-  base::registerFunction("ACTUALIZARINFORMES", [](base::Args a) {
+  base::registerFunction("ACTUALIZARINFORMES", base::Effects::WritesTables, [](base::Args a) {
     ACTUALIZARINFORMES(text(a, 0), text(a, 1));
     return Value();
   });

@@ -242,11 +242,11 @@ bool ACTDFECSTOCK(std::string_view headers, std::string_view lines, std::string_
 }
 
 void registerStockDateRoutines() {
-  base::registerFunction("ACTDFECSTOCK", [](base::Args a) {
+  base::registerFunction("ACTDFECSTOCK", base::Effects::WritesTables, [](base::Args a) {
     auto arg = [&](std::size_t i) { return i < a.size() ? a[i].textOr("") : std::string(); };
     return Value(ACTDFECSTOCK(arg(0), arg(1), arg(2), arg(3)));
   });
-  base::registerFunction("RELLENALINSTK", [](base::Args a) {
+  base::registerFunction("RELLENALINSTK", base::Effects::WritesTables, [](base::Args a) {
     if (a.size() < 3 || !a[0].isText()) return Value(0);
     const bool stockOnly = a.size() > 3 && a[3].logicalOr(false);
     if (a[2].isArray()) {

@@ -198,17 +198,17 @@ void registerUpgrade2012Hooks() {
   frame::answerHook("LLOOK07", Value(false));
   frame::answerHook("LSWLOGO", Value());
   frame::answerHook("WL_AWLIST", Value());
-  base::registerFunction("TI_COMPARE", [](Args a) {
+  base::registerFunction("TI_COMPARE", base::Effects::None, [](Args a) {
     const Value nil;
     return Value(frame::TI_COMPARE(a.size() > 0 ? a[0] : nil, a.size() > 1 ? a[1] : nil));
   });
   frame::answerHook("_INIDEBUG", Value(false));
   // A new array on every call: callers may change what they are given.
-  base::registerFunction("QZ_ACONFIG", [](Args) {
+  base::registerFunction("QZ_ACONFIG", base::Effects::None, [](Args) {
     return Value::makeArray({fieldDefinition("lPriority", "L", 1, 0), fieldDefinition("RUTAAEB", "C", 70, 0),
                              fieldDefinition("lModTickC", "L", 1, 0)});
   });
-  base::registerFunction("AINDEXCHAIN", [](Args) {
+  base::registerFunction("AINDEXCHAIN", base::Effects::None, [](Args) {
     base::Array items;
     for (const std::string& text : upgrade2012IndexCatalogue()) items.emplace_back(text);
     return Value::makeArray(std::move(items));

@@ -1,6 +1,8 @@
 // upgrade2012 from its command line to the end of its progress dialog.
 #include "update2012/program.h"
 
+#include <utility>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -51,7 +53,26 @@ std::string versionOrigin(const std::string& root, const std::string* restore) {
   return kept;
 }
 
+// The companies of Empresa (the records it shows) and how many of them ACTUA would update: a code
+// that is not blank and a folder that is there. Empresa stays at its first record.
+std::pair<int, int> companiesWithFolders(dbf::WorkArea& empresa, const std::string& root) {
+  int companies = 0, withFolder = 0;
+  for (empresa.goTop(); !empresa.eof(); empresa.skip()) {
+    const std::string code = fieldText(empresa, "CodEmp");
+    ++companies;
+    const std::string folder = os::joinPath(root, update::companyFolderName(code));
+    if (!base::allTrim(code).empty() && os::folderExists(folder)) ++withFolder;
+  }
+  empresa.goTop();
+  return {companies, withFolder};
+}
+
 }  // namespace
+
+std::string noCompanyFolderText(const std::string& root) {
+  return "Ninguna empresa de la instalación tiene su carpeta de datos (DBF seguido del código de la empresa) en " +
+         root + ".\n\rLa actualización las daría de baja todas.\n\rCompruebe la instalación.\n\rProceso cancelado";
+}
 
 bool ACTUA(ProgressDialog& dialog, const std::string& root, bool vSwitch) {
   if (dialog.oBrw) dialog.oBrw->Disable();
@@ -90,10 +111,19 @@ int upgrade2012Main(const std::vector<std::string>& args) {
   const std::string root = update::installationRoot(args[0]);
   bool vSwitch = false;
   for (const std::string& a : args) vSwitch = vSwitch || a == "/V";
+  if (frame::refuseUnusableFolder(root)) return kExitRefused;
 
   if (!frame::LNETUSE(root + "\\DBF\\Empresa", true, 1, "Empresa")) return kExitRefused;
   (void)dbf::currentArea()->setOrderNumber(1);
   dbf::currentArea()->goTop();
+  // A company without its folder is removed from Empresa; a run that would remove every one of them
+  // is not what anybody wants of an update (a folder moved or not yet restored, a wrong folder
+  // given): it stops with nothing changed.
+  if (const auto [companies, withFolder] = companiesWithFolders(*dbf::currentArea(), root); companies > 0 && withFolder == 0) {
+    dbf::closeAllAreas();
+    frame::MsgStop(Value(noCompanyFolderText(root)), Value("Atención"));
+    return kExitRefused;
+  }
 
   update::ProgressTexts texts;
   texts.title = "Proceso de actualización " + update::PRODUCTVERSION(root, "\\DBF\\Version.Dbf");
@@ -111,7 +141,7 @@ int upgrade2012Main(const std::vector<std::string>& args) {
 void registerUpdate2012Functions() {
   registerUpgrade2012Hooks();
   update::registerUpdateRoutines();
-  base::registerFunction("OWND", [](base::Args) {
+  base::registerFunction("OWND", base::Effects::None, [](base::Args) {
     ProgressDialog* dialog = update::progressDialog();
     return dialog != nullptr && dialog->oDlg ? Value(base::ObjectPtr(dialog->oDlg)) : Value();
   });

@@ -12,10 +12,14 @@ struct ProgressDialog;
 namespace update2012 {
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitRefused = 2;  // no installation given, or its company table cannot be opened
+inline constexpr int kExitRefused = 2;  // no installation given, a folder the system cannot name, its
+                                        // company table cannot be opened, or no company of it has its folder
 
 inline constexpr const char* kNoFolderText =
     "Es necesario indicar el directorio de programa de la instalación a actualizar.\n\rProceso cancelado";
+
+// The message of an installation none of whose companies has its folder (root as given).
+std::string noCompanyFolderText(const std::string& root);
 
 // ACTUA: every company of Empresa in order, updated when its folder exists, removed from Empresa
 // otherwise; with "/V" the recorded origin of the 2011 update is blanked meanwhile and put back.

@@ -1,7 +1,10 @@
 // The access log (contract in access_log.h).
 #include "users/access_log.h"
 
+#include <cstdio>
+
 #include "base/date.h"
+#include "base/registry.h"
 #include "base/text.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
@@ -46,13 +49,127 @@ std::optional<LogReason> logReason(std::string_view cKey, std::optional<int> nAt
   return std::nullopt;
 }
 
+namespace {
+
+// Whether the open log has the log's structure: the same fields in the same order, names in any case,
+// types, widths and decimals.
+bool hasLogStructure(dbf::WorkArea& log) {
+  const std::vector<dbf::FieldSpec>& wanted = incAccStructure();
+  if (log.fieldCount() != static_cast<int>(wanted.size())) return false;
+  for (int i = 1; i <= log.fieldCount(); ++i) {
+    const dbf::FieldSpec& f = wanted[static_cast<std::size_t>(i - 1)];
+    if (base::upper(log.fieldName(i)) != f.name || log.fieldType(i) != f.type || log.fieldLen(i) != f.length ||
+        log.fieldDec(i) != f.decimals)
+      return false;
+  }
+  return true;
+}
+
+// The first "incacc<n>.bak" of the start folder that neither it nor its companions occupy.
+std::string freeLogBackupName() {
+  for (int n = 1;; ++n) {
+    const std::string base = inStart("incacc" + std::to_string(n));
+    if (!os::fileExists(base + ".bak") && !os::fileExists(base + ".cdx") && !os::fileExists(base + ".fpt"))
+      return base + ".bak";
+  }
+}
+
+// Closes what the check opened and selects the area that was current before.
+class LogAreas {
+ public:
+  LogAreas() : previous_(dbf::currentAreaNumber()) {}
+  ~LogAreas() {
+    for (int n : opened_) (void)dbf::closeArea(n);
+    (void)dbf::selectArea(previous_);
+  }
+  LogAreas(const LogAreas&) = delete;
+  LogAreas& operator=(const LogAreas&) = delete;
+  dbf::WorkArea* keep() {
+    dbf::WorkArea* area = dbf::currentArea();
+    if (area) opened_.push_back(area->number());
+    return area;
+  }
+  void closeAll() {
+    for (int n : opened_) (void)dbf::closeArea(n);
+    opened_.clear();
+  }
+
+ private:
+  int previous_;
+  std::vector<int> opened_;
+};
+
+// A log of another structure (an older one, or one a tool made short) is rebuilt as the users table
+// is upgraded: a new table of the log's structure takes every record of the old one with the values
+// of the fields both have (same name and type), the old table is kept as "incacc<n>.bak" and the new
+// one takes its name. The log is held alone meanwhile; false (the old log as it was) when it cannot
+// be, or when a record or a rename is refused.
+bool rebuildLog(const std::string& table) {
+  const std::string fresh = inStart("tmpincac");
+  {
+    LogAreas areas;
+    if (!dbf::useTable(table, dbf::UseOptions{"_INCACCOLD", true})) return false;
+    dbf::WorkArea* old = areas.keep();
+    if (hasLogStructure(*old)) return true;
+    (void)dbf::eraseTable(fresh);
+    if (!dbf::createTable(fresh + ".dbf", incAccStructure())) return false;
+    if (!dbf::useTable(fresh, dbf::UseOptions{"_INCACCNEW", true})) return false;
+    dbf::WorkArea* log = areas.keep();
+    std::vector<std::pair<int, int>> shared;  // {old position, new position}
+    for (int i = 1; i <= old->fieldCount(); ++i) {
+      const int to = log->fieldPos(old->fieldName(i));
+      if (to > 0 && log->fieldType(to) == old->fieldType(i)) shared.emplace_back(i, to);
+    }
+    (void)old->setOrderNumber(0);
+    for (bool more = old->goTop(); more && !old->eof(); more = old->skip(1)) {
+      if (old->deleted()) continue;
+      if (!log->append()) return false;
+      for (const auto& [from, to] : shared)
+        if (!log->fieldPut(to, old->fieldGet(from))) return false;
+    }
+    if (!log->commit()) return false;
+    areas.closeAll();
+  }
+  (void)os::eraseFile(frame::indexFileOf(table));
+  const std::string backup = freeLogBackupName();
+  if (!dbf::renameTable(table + ".dbf", backup)) return false;
+  if (!dbf::renameTable(fresh + ".dbf", table + ".dbf")) {
+    // Never leave the installation without its log: the old one goes back in place.
+    (void)dbf::renameTable(backup, table + ".dbf");
+    return false;
+  }
+  return true;
+}
+
+// Whether the log's index file holds both tags (opened shared, to look only).
+bool hasLogTags(const std::string& table) {
+  if (!os::fileExists(frame::indexFileOf(table))) return false;
+  LogAreas areas;
+  if (!dbf::useTable(table, dbf::UseOptions{"_INCACCCHK"})) return true;  // in use: another process keeps it
+  dbf::WorkArea* log = areas.keep();
+  return log != nullptr && log->orderNumberOf("INC_FECHA") > 0 && log->orderNumberOf("INC_CODIGO") > 0;
+}
+
+}  // namespace
+
 bool LCHECKINCACCTABLES() {
   const std::string table = inStart("IncAcc");
   if (!os::fileExists(table + ".dbf")) {
     (void)os::eraseFile(frame::indexFileOf(table));
     if (!dbf::createTable(table + ".dbf", incAccStructure())) return false;
+  } else {
+    bool current = false;
+    {
+      LogAreas areas;
+      if (dbf::useTable(table, dbf::UseOptions{"_INCACCCHK"})) {
+        dbf::WorkArea* log = areas.keep();
+        current = log != nullptr && hasLogStructure(*log);
+      }
+    }
+    if (!current && !rebuildLog(table)) return false;
   }
-  if (os::fileExists(frame::indexFileOf(table))) return true;
+  if (hasLogTags(table)) return true;
+  (void)os::eraseFile(frame::indexFileOf(table));
   const int previous = dbf::currentAreaNumber();
   bool made = false;
   if (frame::LNETUSE(table, true, 1)) {
@@ -95,7 +212,21 @@ bool hasFirstAccessMarker(dbf::WorkArea& log, std::string_view code) {
 
 }  // namespace
 
-bool REGINCACCESO(std::string_view cCode, std::string_view cName, std::string_view cKey, std::optional<int> nAttempt) {
+std::string accessNotLoggedText(std::string_view cCode, std::string_view cKey) {
+  return "No se ha podido registrar en IncAcc.dbf el acceso del usuario " + std::string(base::trim(cCode)) + " (" +
+         std::string(base::trim(cKey)) + ").";
+}
+
+void reportAccessNotLogged(std::string_view cText) {
+  base::Value text[] = {base::Value(std::string(cText))};
+  const std::optional<base::Value> noted = base::tryCallFunction("ANOTAERRORLOG", text);
+  // Without the error handler's layer, or when Error.log cannot take it, the line goes to stderr.
+  if (!noted || !noted->isLogical() || !noted->logical()) std::fprintf(stderr, "%s\n", std::string(cText).c_str());
+}
+
+namespace {
+
+bool writeAccess(std::string_view cCode, std::string_view cName, std::string_view cKey, std::optional<int> nAttempt) {
   const std::optional<LogReason> reason = logReason(cKey, nAttempt);
   if (!reason) return false;
   if (!LCHECKINCACCTABLES()) return false;
@@ -130,6 +261,14 @@ bool REGINCACCESO(std::string_view cCode, std::string_view cName, std::string_vi
   (void)frame::RESTOREVIEW(view);
   (void)dbf::selectArea(previous);
   return written;
+}
+
+}  // namespace
+
+bool REGINCACCESO(std::string_view cCode, std::string_view cName, std::string_view cKey, std::optional<int> nAttempt) {
+  if (writeAccess(cCode, cName, cKey, nAttempt)) return true;
+  reportAccessNotLogged(accessNotLoggedText(cCode, cKey));
+  return false;
 }
 
 LastLogin ALASTLOGINUSER() {

@@ -29,14 +29,23 @@ std::optional<LogReason> logReason(std::string_view cKey, std::optional<int> nAt
 
 inline constexpr const char* kFirstAccessMarker = "PUESTAENMARCHA";
 
-// LCHECKINCACCTABLES(): creates IncAcc and its tags when missing. False when it cannot be made.
+// LCHECKINCACCTABLES(): creates IncAcc and its tags when missing; a log of another structure is
+// rebuilt in the log's structure keeping its records (the values of the fields both structures have;
+// the old table stays as "incacc<n>.bak"); an index file without both tags is built again. False
+// when the log cannot be made right (another process holds it, a write is refused).
 bool LCHECKINCACCTABLES();
+
+// What is reported when an event could not be logged, and where: a line of Error.log (ANOTAERRORLOG,
+// when the program has the error handler's layer), else of stderr.
+std::string accessNotLoggedText(std::string_view cCode, std::string_view cKey);
+void reportAccessNotLogged(std::string_view cText);
 
 // REGINCACCESO (cCode, cName, cKey, nAttempt): appends the event record. A successful access
 // ("ACCESO") of a user who has no first-access marker yet writes the marker first and raises the
 // start-up-pending flag; other events never write a marker. False when the event was not stored (an
 // unknown key, a log that does not open, a record the log refused); a marker the log refused raises
-// no flag and the event is not written after it.
+// no flag and the event is not written after it. An event not stored is reported
+// (reportAccessNotLogged), never dropped.
 bool REGINCACCESO(std::string_view cCode, std::string_view cName, std::string_view cKey,
                   std::optional<int> nAttempt = std::nullopt);
 

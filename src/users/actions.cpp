@@ -161,26 +161,26 @@ base::Function wrapper(std::string target, std::vector<std::pair<std::size_t, ba
 
 void registerActionFunctions() {
   using base::Value;
-  base::registerFunction("GRPVENTA_MENU_0", wrapper("GRPVENTA", {{2, Value(true)}}, 2));
-  base::registerFunction("FACPROV_MENU_1", wrapper("FACPROV", {{0, Value(1)}}, 4));
-  base::registerFunction("FACPROV_MENU_3", wrapper("FACPROV", {{0, Value(3)}}, 4));
-  base::registerFunction("RECIBOS_MENU_0", wrapper("RECIBOS", {{5, Value(true)}}, 6));
-  base::registerFunction("PAGDEV_MENU_0", wrapper("PAGDEV", {{2, Value(true)}}, 2));
-  base::registerFunction("FACCLI_MENU_1", wrapper("FACCLI", {{0, Value(1)}}, 5));
-  base::registerFunction("FACCLI_MENU_2", wrapper("FACCLI", {{0, Value(2)}}, 5));
-  base::registerFunction("FACCLI_MENU_3", wrapper("FACCLI", {{0, Value(3)}}, 5));
-  base::registerFunction("LISTADOS_MENU_A", wrapper("LISTADOS", {{0, Value("A")}}, 0));
-  base::registerFunction("LISTADOS_MENU_B", wrapper("LISTADOS", {{0, Value("B")}}, 0));
-  base::registerFunction("LISTADOS_MENU_C", wrapper("LISTADOS", {{0, Value("C")}}, 0));
-  base::registerFunction("EXPDATCON_MENU_1", wrapper("EXPDATCON", {{0, Value(1)}}, 1));
-  base::registerFunction("EXPDATCON_MENU_2", wrapper("EXPDATCON", {{0, Value(2)}}, 1));
-  base::registerFunction("EXPDATCON_MENU_3", wrapper("EXPDATCON", {{0, Value(3)}}, 1));
-  base::registerFunction("COPIAFT_MENU_2", wrapper("COPIAFT", {{0, Value(2)}}, 0));
-  base::registerFunction("_SETLOOK_MENU_1", wrapper("_SETLOOK", {{0, Value(1)}}, 0));
-  base::registerFunction("_SETLOOK_MENU_2", wrapper("_SETLOOK", {{0, Value(2)}}, 0));
-  base::registerFunction("GESCONO_MENU_0_FACTUMEN", wrapper("GESCONO", {{0, Value(0)}, {1, Value("FactuMen")}}, 2));
+  base::registerFunction("GRPVENTA_MENU_0", base::Effects::ShowsWindows, wrapper("GRPVENTA", {{2, Value(true)}}, 2));
+  base::registerFunction("FACPROV_MENU_1", base::Effects::ShowsWindows, wrapper("FACPROV", {{0, Value(1)}}, 4));
+  base::registerFunction("FACPROV_MENU_3", base::Effects::ShowsWindows, wrapper("FACPROV", {{0, Value(3)}}, 4));
+  base::registerFunction("RECIBOS_MENU_0", base::Effects::ShowsWindows, wrapper("RECIBOS", {{5, Value(true)}}, 6));
+  base::registerFunction("PAGDEV_MENU_0", base::Effects::ShowsWindows, wrapper("PAGDEV", {{2, Value(true)}}, 2));
+  base::registerFunction("FACCLI_MENU_1", base::Effects::ShowsWindows, wrapper("FACCLI", {{0, Value(1)}}, 5));
+  base::registerFunction("FACCLI_MENU_2", base::Effects::ShowsWindows, wrapper("FACCLI", {{0, Value(2)}}, 5));
+  base::registerFunction("FACCLI_MENU_3", base::Effects::ShowsWindows, wrapper("FACCLI", {{0, Value(3)}}, 5));
+  base::registerFunction("LISTADOS_MENU_A", base::Effects::ShowsWindows, wrapper("LISTADOS", {{0, Value("A")}}, 0));
+  base::registerFunction("LISTADOS_MENU_B", base::Effects::ShowsWindows, wrapper("LISTADOS", {{0, Value("B")}}, 0));
+  base::registerFunction("LISTADOS_MENU_C", base::Effects::ShowsWindows, wrapper("LISTADOS", {{0, Value("C")}}, 0));
+  base::registerFunction("EXPDATCON_MENU_1", base::Effects::ShowsWindows, wrapper("EXPDATCON", {{0, Value(1)}}, 1));
+  base::registerFunction("EXPDATCON_MENU_2", base::Effects::ShowsWindows, wrapper("EXPDATCON", {{0, Value(2)}}, 1));
+  base::registerFunction("EXPDATCON_MENU_3", base::Effects::ShowsWindows, wrapper("EXPDATCON", {{0, Value(3)}}, 1));
+  base::registerFunction("COPIAFT_MENU_2", base::Effects::ShowsWindows, wrapper("COPIAFT", {{0, Value(2)}}, 0));
+  base::registerFunction("_SETLOOK_MENU_1", base::Effects::ShowsWindows, wrapper("_SETLOOK", {{0, Value(1)}}, 0));
+  base::registerFunction("_SETLOOK_MENU_2", base::Effects::ShowsWindows, wrapper("_SETLOOK", {{0, Value(2)}}, 0));
+  base::registerFunction("GESCONO_MENU_0_FACTUMEN", base::Effects::ShowsWindows, wrapper("GESCONO", {{0, Value(0)}, {1, Value("FactuMen")}}, 2));
   for (const char* popup : {"FABRICAMENU", "CAJAMENU", "UTILIDADESMENU"})
-    base::registerFunction(popup, [](base::Args) { return base::Value(); });
+    base::registerFunction(popup, base::Effects::None, [](base::Args) { return base::Value(); });
 }
 
 void resetActions() { g_processEnd = nullptr; }

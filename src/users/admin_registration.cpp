@@ -25,7 +25,9 @@ using base::args::text;
 
 using base::args::whole;
 
-void reg(const char* name, base::Function fn) { base::registerFunction(name, std::move(fn)); }
+void reg(const char* name, base::Effects effects, base::Function fn) {
+  base::registerFunction(name, effects, std::move(fn));
+}
 
 Value names(const std::vector<std::string>& list) {
   std::vector<Value> out;
@@ -37,8 +39,8 @@ Value names(const std::vector<std::string>& list) {
 
 void registerAdminFunctions() {
   // ---- Menu bar ----
-  reg("CACCESOMENU", [](Args a) { return Value(CACCESOMENU(text(a, 0), logical(a, 1))); });
-  reg("CACCESOOPTION", [](Args a) {
+  reg("CACCESOMENU", base::Effects::None, [](Args a) { return Value(CACCESOMENU(text(a, 0), logical(a, 1))); });
+  reg("CACCESOOPTION", base::Effects::None, [](Args a) {
     std::string action;
     bool visible = false;
     const std::string level = CACCESOOPTION(text(a, 0), &action, &visible);
@@ -46,7 +48,7 @@ void registerAdminFunctions() {
     if (a.size() > 2) a[2] = Value(visible);
     return Value(level);
   });
-  reg("LCHKMENU", [](Args a) {
+  reg("LCHKMENU", base::Effects::None, [](Args a) {
     int slot = 0;
     const auto window = arg(a, 2).isObject() ? std::dynamic_pointer_cast<controls::TWindow>(arg(a, 2).object())
                                              : std::shared_ptr<controls::TWindow>();
@@ -54,10 +56,10 @@ void registerAdminFunctions() {
     if (a.size() > 1) a[1] = Value(slot);
     return Value(ok);
   });
-  reg("LFREEMENU", [](Args) { return Value(LFREEMENU()); });
+  reg("LFREEMENU", base::Effects::ChangesSettings, [](Args) { return Value(LFREEMENU()); });
   // Windows of layers below the users' tick their option while they are open.
-  reg("SETMNUOPEN", [](Args a) { return Value(SETMNUOPEN(text(a, 0), logical(a, 1))); });
-  reg("CHECKACCESOACCION", [](Args a) {
+  reg("SETMNUOPEN", base::Effects::ChangesSettings, [](Args a) { return Value(SETMNUOPEN(text(a, 0), logical(a, 1))); });
+  reg("CHECKACCESOACCION", base::Effects::None, [](Args a) {
     std::string action;
     bool enabled = false;
     const bool ok = CHECKACCESOACCION(text(a, 0), &action, a.size() > 2 ? &enabled : nullptr);
@@ -65,31 +67,31 @@ void registerAdminFunctions() {
     if (a.size() > 2) a[2] = Value(enabled);
     return Value(ok);
   });
-  reg("NACCESOMENU", [](Args a) { return Value(NACCESOMENU(text(a, 0))); });
-  reg("CGETMNUNAME", [](Args a) { return Value(CGETMNUNAME(whole(a, 0))); });
-  reg("CGETMNUACTION", [](Args a) { return Value(CGETMNUACTION(whole(a, 0))); });
-  reg("CGETMNUIMAGE", [](Args a) { return Value(CGETMNUIMAGE(whole(a, 0))); });
-  reg("CGETMNUACTIONBYNAME", [](Args a) { return Value(CGETMNUACTIONBYNAME(text(a, 0))); });
-  reg("AMNUNAMES", [](Args) { return names(AMNUNAMES()); });
-  reg("AMNUREADO", [](Args) { return names(AMNUREADO()); });
-  reg("AMNUPPALS", [](Args) { return names(AMNUPPALS()); });
-  reg("NGETCURRENTMNUOPTION", [](Args) { return Value(NGETCURRENTMNUOPTION()); });
-  reg("NRESETCURRENTMNUOPTION", [](Args) {
+  reg("NACCESOMENU", base::Effects::None, [](Args a) { return Value(NACCESOMENU(text(a, 0))); });
+  reg("CGETMNUNAME", base::Effects::None, [](Args a) { return Value(CGETMNUNAME(whole(a, 0))); });
+  reg("CGETMNUACTION", base::Effects::None, [](Args a) { return Value(CGETMNUACTION(whole(a, 0))); });
+  reg("CGETMNUIMAGE", base::Effects::None, [](Args a) { return Value(CGETMNUIMAGE(whole(a, 0))); });
+  reg("CGETMNUACTIONBYNAME", base::Effects::None, [](Args a) { return Value(CGETMNUACTIONBYNAME(text(a, 0))); });
+  reg("AMNUNAMES", base::Effects::None, [](Args) { return names(AMNUNAMES()); });
+  reg("AMNUREADO", base::Effects::None, [](Args) { return names(AMNUREADO()); });
+  reg("AMNUPPALS", base::Effects::None, [](Args) { return names(AMNUPPALS()); });
+  reg("NGETCURRENTMNUOPTION", base::Effects::None, [](Args) { return Value(NGETCURRENTMNUOPTION()); });
+  reg("NRESETCURRENTMNUOPTION", base::Effects::ChangesSettings, [](Args) {
     NRESETCURRENTMNUOPTION();
     return Value(0);
   });
-  reg("QZ_NACCESO", [](Args a) { return Value(given(a, 0) ? QZ_NACCESO(whole(a, 0)) : QZ_NACCESO()); });
-  reg("DOCADICNAME", [](Args a) { return Value(given(a, 0) ? DOCADICNAME(text(a, 0)) : DOCADICNAME()); });
-  reg("SETACCESOMODULOSLIB", [](Args) { return Value(); });
+  reg("QZ_NACCESO", base::Effects::None, [](Args a) { return Value(given(a, 0) ? QZ_NACCESO(whole(a, 0)) : QZ_NACCESO()); });
+  reg("DOCADICNAME", base::Effects::None, [](Args a) { return Value(given(a, 0) ? DOCADICNAME(text(a, 0)) : DOCADICNAME()); });
+  reg("SETACCESOMODULOSLIB", base::Effects::ChangesSettings, [](Args) { return Value(); });
 
   // ---- Users window ----
-  reg("USUARIOS", [](Args a) { return Value(USUARIOS(text(a, 0, "Menu"))); });
+  reg("USUARIOS", base::Effects::ShowsWindows, [](Args a) { return Value(USUARIOS(text(a, 0, "Menu"))); });
 
   // ---- Listings and reports ----
-  reg("CACCESOLISTADO", [](Args a) {
+  reg("CACCESOLISTADO", base::Effects::None, [](Args a) {
     return Value(CACCESOLISTADO(text(a, 0), text(a, 1), logical(a, 2), logical(a, 3), text(a, 4)));
   });
-  reg("CACCESOINFORME", [](Args a) { return Value(CACCESOINFORME(text(a, 0), text(a, 1), logical(a, 2), logical(a, 3))); });
+  reg("CACCESOINFORME", base::Effects::None, [](Args a) { return Value(CACCESOINFORME(text(a, 0), text(a, 1), logical(a, 2), logical(a, 3))); });
 }
 
 void resetAdminState() {

@@ -245,7 +245,7 @@ bool logicalField(dbf::WorkArea& area, std::string_view name) {
 // Runs the accepted calls of an item in order.
 std::function<void(controls::TMenuItem&)> callsOf(std::vector<std::string> calls) {
   return [calls = std::move(calls)](controls::TMenuItem&) {
-    for (const std::string& call : calls) (void)expr::evaluate(call);
+    for (const std::string& call : calls) (void)expr::evaluate(call, expr::defaultHost(), expr::Trust::Action);
   };
 }
 

@@ -94,6 +94,7 @@ TEST_F(ArchivesTest, EachItemBecomesAnArchiveWithItsFiles) {
 // the messages of failed items come in that order, and only the archives that hold every file are
 // made.
 TEST_F(ArchivesTest, ItemsPackedSideBySideAreShownAndCheckedInOrder) {
+  setUnattended(false);  // a person watches: the failures come as boxes
   std::mutex mutex;
   std::set<std::thread::id> packers;
   std::vector<std::vector<std::string>> runs;
@@ -262,6 +263,7 @@ TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {
 }
 
 TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
+  setUnattended(false);  // a person watches: the failures come as boxes
   // A zip program that says nothing and leaves the text files out.
   frame::setZipRunner(
       [](std::string_view, const std::vector<std::string>& args) { runRealZip(withoutPatterns(args, "*.TXT")); });
@@ -287,6 +289,7 @@ TEST_F(ArchivesTest, AZipProgramThatMissesAFileFailsTheStep) {
 // packed: the run of the zip program writes no archive, the step fails with its messages, and no
 // archive of the step is left to be taken for a backup.
 TEST_F(ArchivesTest, AFileTheZipProgramCannotReadFailsTheStep) {
+  setUnattended(false);  // a person watches: the failures come as boxes
   addItem("01", kImages);
   addItem("3 ", kCompanyData, "EMPRESA TRES");
   std::optional<os::OpenFile> held =

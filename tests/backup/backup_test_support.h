@@ -2,7 +2,12 @@
 // the company table allows ("01", " 2" and "3 ": folders DBF01, DBF02 and DBF30), and files of every kind, the frame started in its program folder, and the real zip program run from bin/.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -28,6 +33,7 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/process.h"
+#include "os/syscall.h"
 
 namespace backup::testing {
 
@@ -53,6 +59,71 @@ inline std::string accessMap(char level) {
 inline base::Value field(dbf::WorkArea& area, const char* name) { return area.fieldGet(area.fieldPos(name)); }
 
 inline void writeFile(const std::string& path, const std::string& bytes) { fixtures::writeBytes(path, bytes); }
+
+// ---- Killed runs ------------------------------------------------------------------------------------
+// A run made in a forked process whose renames and links (the moments a name changes what it stands
+// for) go through the os/ fault hook: counted, and the nth kills the process with SIGKILL before it
+// happens, as a power cut would stop it.
+inline std::atomic<int> gNamings{0};
+inline int gKillAtNaming = 0;
+inline std::string gNamingMark;        // a name whose first naming is noted
+inline std::atomic<int> gNamingMarkAt{0};
+inline void countNaming(const char* to) {
+  const int n = ++gNamings;
+  if (!gNamingMark.empty() && gNamingMarkAt == 0 && std::string_view(to).find(gNamingMark) != std::string_view::npos)
+    gNamingMarkAt = n;
+  if (n == gKillAtNaming) ::kill(::getpid(), SIGKILL);
+}
+inline int killingRename(const char* from, const char* to) {
+  countNaming(to);
+  return os::defaultSyscalls().rename(from, to);
+}
+inline int killingLinkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  countNaming(to);
+  return os::defaultSyscalls().linkat(fromDir, from, toDir, to, flags);
+}
+
+struct KilledRun {
+  bool killed = false;
+  int namings = 0;  // renames and links of a run that was not killed
+  int markAt = 0;   // the first of them that named a file whose name holds the mark (0: none)
+};
+
+// Runs `run` in a forked process killed at its nth rename or link (0: never); `mark` is a name
+// whose first naming the answer tells.
+inline KilledRun runKilledAtNaming(int nth, const std::function<void()>& run, const std::string& mark = {}) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    gNamings = 0;
+    gKillAtNaming = nth;
+    gNamingMark = mark;
+    gNamingMarkAt = 0;
+    os::syscalls().rename = killingRename;
+    os::syscalls().linkat = killingLinkat;
+    run();
+    const int counts[2] = {gNamings.load(), gNamingMarkAt.load()};
+    if (::write(fds[1], counts, sizeof counts) != sizeof counts) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  KilledRun result;
+  int counts[2] = {0, 0};
+  if (::read(fds[0], counts, sizeof counts) == sizeof counts) {
+    result.namings = counts[0];
+    result.markAt = counts[1];
+  }
+  ::close(fds[0]);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (!result.killed) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  return result;
+}
 
 class BackupTest : public frame::testing::FrameTest {
  protected:

@@ -8,10 +8,12 @@
 #include "backup/backup_run.h"
 #include "backup/disk_copy.h"
 #include "backup/program.h"
+#include "backup/zip_in_process.h"
 #include "backup_test_support.h"
 #include "frame/startup_settings.h"
 #include "gui/common_dialogs.h"
 #include "os/path.h"
+#include "os/syscall.h"
 
 namespace backup {
 namespace {
@@ -186,15 +188,149 @@ TEST_F(CopiasegTest, EachCompanyIsTakenFromTheFolderOfItsCodeOrTheRunFailsNaming
     } else {
       EXPECT_EQ(codes, (std::set<std::string>{"09"}));
       EXPECT_NE(log.find(std::string("   ERROR: ") + c.fault + "\r\n"), std::string::npos) << log;
-      bool said = false;
-      for (const auto& s : seen)
-        said = said || s.text == shown(std::string("La copia de seguridad no incluye todas las empresas:\n\r") + c.fault);
-      EXPECT_TRUE(said);
+      // An unattended run shows no box: its report says it.
+      for (const auto& s : seen) EXPECT_NE(s.kind, gui::ModalKind::MessageBox) << s.text;
       // The run report says it too.
       EXPECT_NE(fixtures::readBytes(dest + "/_INFORME.TXT").find(std::string("   ERROR: ") + c.fault),
                 std::string::npos);
       for (const char* name : {"QZ_F_00.DAT", "QZ_F_03.DAT", "QZ_F_04.DAT", "QZ_F_.DAT"})
         EXPECT_FALSE(os::fileExists(dest + "/" + name)) << name;
+    }
+  }
+}
+
+// The folder whose disk the table below fills, and the file it cannot read.
+std::string gFullFolder;
+bool writesInto(int fd, const std::string& folder) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  return n > 0 && std::string(target, static_cast<std::size_t>(n)).find(folder) != std::string::npos;
+}
+ssize_t fullPwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  if (writesInto(fd, gFullFolder)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return os::defaultSyscalls().pwrite(fd, buffer, size, offset);
+}
+ssize_t fullCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) {
+  if (writesInto(to, gFullFolder)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return os::defaultSyscalls().copyRange(from, fromOffset, to, toOffset, size);
+}
+int unreadableOpen(const char* path, int flags, mode_t mode) {
+  const std::string_view p(path);
+  if (p.size() >= 16 && p.substr(p.size() - 16) == "/DBF01/NOTAS.TXT") {
+    errno = EACCES;
+    return -1;
+  }
+  return os::defaultSyscalls().open(path, flags, mode);
+}
+
+// What a backup says, by how it ended and whether anyone watches: the boxes and the step dialog's
+// first label, the run report and the run's result (the program's exit code) always agree, and an
+// unattended run shows no box at all.
+TEST_F(CopiasegTest, TheScreenTheReportAndTheResultAgree) {
+  enum class Fault { None, FullDestination, MissingFolder, UnreadableFile };
+  const std::string success = "Proceso finalizado con éxito";
+  const std::string failed = "Se ha producido algún error durante la copia de seguridad. Proceso no completado";
+  const std::string copyError =
+      "Se ha producido un error durante la copia de datos al directorio seleccionado. Compruebe que tiene permisos "
+      "de escritura en ese directorio y espacio disponible suficiente";
+  const std::string missing = "La empresa  2 - EMPRESA DOS no se ha copiado: no se encuentra su carpeta ..\\DBF02.";
+  const std::string zipError = "Se ha producido un error durante la creación del fichero comprimido";
+  const std::string stepOne = "El proceso de copia de seguridad no ha finalizado con éxito. Compruebe que ningún "
+                              "usuario esta utilizando el programa y reintente el proceso";
+  struct Case {
+    const char* id;
+    Fault fault;
+    bool unattended;
+    bool ok;
+    std::vector<std::string> reportLines;  // lines the report holds
+    std::string lastBox;                   // the last box an interactive run shows
+  };
+  const std::vector<Case> cases = {
+      {"success, unattended", Fault::None, true, true, {success}, ""},
+      {"success", Fault::None, false, true, {success}, success},
+      {"full disk, unattended", Fault::FullDestination, true, false,
+       {"ERROR: QZ_F_01.DAT: " + copyError, "ERROR: QZ_F_02.DAT: " + copyError, "ERROR: " + failed}, ""},
+      {"full disk", Fault::FullDestination, false, false, {"ERROR: QZ_F_01.DAT: " + copyError, "ERROR: " + failed},
+       failed},
+      {"missing folder, unattended", Fault::MissingFolder, true, false, {"   ERROR: " + missing, "ERROR: " + failed},
+       ""},
+      {"missing folder", Fault::MissingFolder, false, false, {"   ERROR: " + missing, "ERROR: " + failed}, failed},
+      {"unreadable file, unattended", Fault::UnreadableFile, true, false,
+       {"ERROR: QZ_F_01.DAT: " + zipError, "ERROR: " + stepOne, "Proceso Cancelado."}, ""},
+      {"unreadable file", Fault::UnreadableFile, false, false,
+       {"ERROR: QZ_F_01.DAT: " + zipError, "ERROR: " + stepOne, "Proceso Cancelado."}, stepOne},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = std::to_string(++n);
+    enterInstallation(folder.path() + "/T" + id, {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+    writeCompany("01", false);
+    if (c.fault != Fault::MissingFolder) writeCompany(" 2", false);
+    useInProcessZip();
+    startFrame(c.unattended);
+    const std::string dest = folder.path() + "/DESTINO" + id;
+    ASSERT_TRUE(os::makeFolders(dest));
+    setCommandLineFolder(dest);
+    resetBackupRun();
+    (void)NERRORLEVEL(1);
+    seen.clear();
+    gFullFolder = "/DESTINO" + id + "/";
+    if (c.fault == Fault::FullDestination) {
+      os::syscalls().pwrite = fullPwrite;
+      os::syscalls().copyRange = fullCopyRange;
+    }
+    if (c.fault == Fault::UnreadableFile) os::syscalls().open = unreadableOpen;
+    std::string firstStepLabel;
+    bool result = false;
+    {
+      auto handler = answerWith([&](gui::ModalRun& run) {
+        if (run.resourceName() == kMainDialog) {
+          ASSERT_TRUE(run.press(kDestinationButton));
+          ASSERT_TRUE(run.check(kFullCopy, true));
+          ASSERT_TRUE(run.press(kAccept));
+        } else if (run.title() == "Seleccione directorio") {
+          ASSERT_TRUE(run.typeText(gui::kPathEdit, dest));
+          ASSERT_TRUE(run.press(gui::IDOK));
+        } else if (run.resourceName() == kStepDialog) {
+          ASSERT_TRUE(run.press(kAccept));
+          if (!run.isOpen()) return;
+          firstStepLabel = run.controlText(90);
+          ASSERT_TRUE(run.press(kAccept));
+        } else {
+          run.pressButton(1);
+        }
+      });
+      result = COPIASEG(kInvoicing, "Copias de seguridad ");
+    }
+    os::resetSyscalls();
+    EXPECT_EQ(result, c.ok) << c.id;
+    const std::string report = fixtures::readBytes(exe + "/_INFORME.TXT");
+    for (const std::string& line : c.reportLines)
+      EXPECT_NE(report.find("\r\n" + line + "\r\n"), std::string::npos) << c.id << ": " << line << "\n" << report;
+    EXPECT_EQ(report.find(success) != std::string::npos, c.ok) << c.id;
+    std::vector<std::string> boxes;
+    for (const auto& s : seen)
+      if (s.kind == gui::ModalKind::MessageBox) boxes.push_back(s.text);
+    if (c.unattended) {
+      EXPECT_TRUE(boxes.empty()) << c.id << ": " << (boxes.empty() ? "" : boxes.front());
+      EXPECT_EQ(NERRORLEVEL(), c.ok ? 1 : 3) << c.id;
+    } else {
+      ASSERT_FALSE(boxes.empty()) << c.id;
+      EXPECT_EQ(boxes.back(), shown(c.lastBox)) << c.id;
+      if (!c.ok) {
+        for (const std::string& box : boxes) EXPECT_NE(box, success) << c.id;
+      }
+      // A first step that had to leave a company out does not say it ended well.
+      if (c.fault == Fault::MissingFolder) {
+        EXPECT_EQ(firstStepLabel.find("con éxito"), std::string::npos) << c.id << ": " << firstStepLabel;
+        EXPECT_NE(firstStepLabel.find("no incluye todas las empresas"), std::string::npos) << c.id;
+      }
     }
   }
 }

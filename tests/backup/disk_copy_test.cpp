@@ -130,13 +130,35 @@ TEST_F(DiskCopyTest, ToAFolder) {
   EXPECT_EQ(backupRun().mailFiles.size(), 4u);
 }
 
+// Whether a descriptor is the temporary folder's QZ_F_01.DAT.
+bool readsFirstArchive(int fd) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  const std::string name = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+  return name.size() >= 16 && name.compare(name.size() - 16, 16, "/TMP/QZ_F_01.DAT") == 0;
+}
+
 TEST_F(DiskCopyTest, AFailedArchiveIsReportedAndLeftOutOfTheCatalogue) {
   prepare({{"01", kCompanyData}, {"01", kImagesFolder}});
   const std::string dest = folder.path() + "/DESTINO";
   ASSERT_TRUE(os::makeFolders(dest));
-  // An older backup's archive of the same name is there already.
+  // An older backup's archive of the same name is there already (but no catalogue: no earlier set).
   writeFile(dest + "/QZ_F_01.DAT", "copia antigua");
-  os::failNthCall(os::SyscallKind::Rename, 1, ENOSPC);
+  // The first archive cannot be read from the temporary folder.
+  os::syscalls().copyRange = [](int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) -> ssize_t {
+    if (readsFirstArchive(from)) {
+      errno = EIO;
+      return -1;
+    }
+    return os::defaultSyscalls().copyRange(from, fromOffset, to, toOffset, size);
+  };
+  os::syscalls().pread = [](int fd, void* buffer, size_t size, off_t offset) -> ssize_t {
+    if (readsFirstArchive(fd)) {
+      errno = EIO;
+      return -1;
+    }
+    return os::defaultSyscalls().pread(fd, buffer, size, offset);
+  };
   auto handler = acceptAll();
   EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
   os::resetSyscalls();
@@ -304,10 +326,16 @@ TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
   os::resetSyscalls();
   EXPECT_TRUE(copyFailed());
   EXPECT_EQ(NERRORLEVEL(), 3);
-  ASSERT_EQ(seen.size(), 1u);  // only the archive's own error
-  EXPECT_EQ(seen[0].text,
-            shown("Se ha producido un error durante la copia de datos\n\ral directorio seleccionado. Compruebe que "
-                  "tiene permisos\n\rde escritura en ese directorio y espacio disponible suficiente"));
+  // No box: the run log (the report) says it.
+  EXPECT_TRUE(seen.empty());
+  EXPECT_NE(backupRun().log.find("ERROR: QZ_F_01.DAT: Se ha producido un error durante la copia de datos al "
+                                 "directorio seleccionado. Compruebe que tiene permisos de escritura en ese directorio "
+                                 "y espacio disponible suficiente\r\n"),
+            std::string::npos)
+      << backupRun().log;
+  EXPECT_NE(backupRun().log.find("ERROR: Se ha producido algún error durante la copia de seguridad. Proceso no "
+                                 "completado\r\n"),
+            std::string::npos);
   EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));  // nothing reached the folder: no catalogue
 }
 

@@ -11,10 +11,13 @@
 #include <tuple>
 
 #include "backup/copy_dialog.h"
+#include "backup/destination_set.h"
 #include "backup/disk_copy.h"
 #include "backup/program.h"
 #include "backup/restore_page.h"
+#include "backup/restore_journal.h"
 #include "backup/run_report.h"
+#include "backup/zip_in_process.h"
 #include "backup_test_support.h"
 #include "dbf/table.h"
 #include "frame/startup_settings.h"
@@ -861,6 +864,253 @@ TEST_F(BackupTest, MailingWithoutFilesSaysItWasCancelled) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "Cancelado el proceso de envio de ficheros");
   EXPECT_EQ(seen[0].title, "Atención");
+}
+
+// ---- A killed restore, empty folders, room on the disk, forged sizes --------------------------------
+
+// Companies 01 and " 2" of the backup restored over the second installation's own.
+void selectTwoCompanies(gui::DialogWindow& page) {
+  ASSERT_TRUE(page.control(kSelectNone)->press());
+  for (int row : {1, 2}) {
+    ASSERT_TRUE(page.control(kBrowse)->select(row));
+    ASSERT_TRUE(page.control(kSelect)->press());
+  }
+}
+
+// The second installation put back to the files it had (its program folder aside).
+void putBack(const std::string& root, const std::map<std::string, std::string>& files) {
+  for (const auto& [name, bytes] : installationFiles(root))
+    if (!files.count(name)) fs::remove(root + "/" + name);
+  for (const char* sub : {"DBF01", "DBF02"})
+    for (const char* item : {"BMP", "IMAGES", "FILES", "F64"}) {
+      std::error_code ignored;
+      fs::remove(root + "/" + sub + "/" + item, ignored);  // only when empty
+    }
+  for (const auto& [name, bytes] : files) testing::writeFile(root + "/" + name, bytes);
+}
+
+// The restore is killed at its renames and links; the next start rolls back what it had changed, so
+// the installation is as before or as the backup, never between. Every naming from the journal's first
+// writing on (the moves) is a kill point; before it (the work tables, the copies, the unpacking, which
+// change nothing of the installation) every third one is.
+TEST_F(RestoreTest, AKilledRestoreIsRolledBackByTheNextStart) {
+  backUp();
+  enterSecond("INSTK", "2012 R01", "A1", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+  ASSERT_TRUE(os::makeFolders(second + "/DBF01"));
+  ASSERT_TRUE(os::makeFolders(second + "/DBF02"));
+  testing::writeFile(second + "/DBF01/NOTAS.TXT", "notas de antes");
+  testing::writeFile(second + "/DBF01/VIEJO.TXT", "se queda");
+  ASSERT_TRUE(fixtures::makeTable(second + "/DBF01/Notas.dbf", {{"CCODIGO", 'C', 6, 0}, {"MNOTA", 'M', 10, 0}},
+                                  {{base::Value("000001"), base::Value(std::string(2000, 'a'))}}));
+  testing::writeFile(second + "/DBF02/NOTAS.TXT", "notas de antes");
+  const std::map<std::string, std::string> before = installationFiles(second);
+  // The zip program's work done in the process, as vaultcopy does it: no program started per archive.
+  useInProcessZip();
+  const auto restoreTwo = [this] { (void)restoreThroughPage(catalogue, selectTwoCompanies); };
+
+  const testing::KilledRun whole = testing::runKilledAtNaming(0, restoreTwo, kRestoreJournalName);
+  ASSERT_FALSE(whole.killed);
+  ASSERT_GT(whole.markAt, 0);
+  const std::map<std::string, std::string> after = installationFiles(second);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(after.at("DBF01/NOTAS.TXT"), fixtures::readBytes(root + "/DBF01/NOTAS.TXT"));
+  EXPECT_EQ(after.at("DBF01/VIEJO.TXT"), "se queda");
+
+  const std::string temp = second + "/EXE/TMP";
+  int asBefore = 0, asAfter = 0;
+  bool toldUnattended = false;
+  for (int n = 1; n <= whole.namings; ++n) {
+    if (n < whole.markAt && n % 3 != 0) continue;
+    const std::string when = "killed at rename or link " + std::to_string(n);
+    putBack(second, before);
+    const testing::KilledRun run = testing::runKilledAtNaming(n, restoreTwo);
+    ASSERT_TRUE(run.killed) << when;
+    const bool moving = fs::exists(temp) && [&] {
+      for (const auto& e : fs::directory_iterator(temp))
+        if (fs::exists(e.path() / kRestoreJournalName)) return true;
+      return false;
+    }();
+    seen.clear();
+    if (moving && !toldUnattended) {
+      // The next start is an unattended backup: it says what it did in its run report, not in a box.
+      toldUnattended = true;
+      setUnattended(true);
+      setCommandLineFolder(folder.path() + "/DEST_K");
+      auto handler = acceptAll();
+      (void)COPIASEG(kInvoicing, "Copias de seguridad ");
+      EXPECT_NE(backupRun().log.find(kRolledBackText), std::string::npos) << when;
+      EXPECT_TRUE(boxes().empty()) << when;
+      setUnattended(false);
+      resetBackupRun();
+    } else {
+      const std::optional<std::string> said = rollBackKilledRestores(temporaryFolder(kInvoicing));
+      EXPECT_EQ(said.has_value(), moving) << when;
+      if (said) {
+        EXPECT_EQ(*said, kRolledBackText) << when;
+      }
+    }
+    const std::map<std::string, std::string> now = installationFiles(second);
+    if (now == before) {
+      ++asBefore;
+    } else {
+      ++asAfter;
+      EXPECT_EQ(now, after) << when;
+    }
+    for (const auto& e : fs::directory_iterator(temp))
+      EXPECT_NE(e.path().filename().string().rfind("~RST", 0), 0u) << when << " left " << e.path();
+  }
+  // The run names nothing after its journal goes: a kill anywhere before leaves the installation as it
+  // was before, once the next start has rolled it back.
+  EXPECT_GT(asBefore, 0);
+  EXPECT_EQ(asAfter, 0);
+  EXPECT_TRUE(toldUnattended);
+}
+
+// An interactive start tells the user in a box that it rolled a killed restore back.
+TEST_F(RestoreTest, AnInteractiveStartSaysItRolledAKilledRestoreBack) {
+  backUp();
+  enterSecond("INSTI", "2012 R01", "A1", {{"01", "EMPRESA UNO", "B1"}});
+  ASSERT_TRUE(os::makeFolders(second + "/DBF01"));
+  testing::writeFile(second + "/DBF01/NOTAS.TXT", "notas de antes");
+  const std::map<std::string, std::string> before = installationFiles(second);
+  const auto restoreOne = [this] {
+    (void)restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
+      ASSERT_TRUE(page.control(kSelectNone)->press());
+      ASSERT_TRUE(page.control(kBrowse)->select(1));
+      ASSERT_TRUE(page.control(kSelect)->press());
+    });
+  };
+  const testing::KilledRun whole = testing::runKilledAtNaming(0, restoreOne, kRestoreJournalName);
+  ASSERT_GT(whole.markAt, 0);
+  putBack(second, before);
+  // Killed after its first move.
+  ASSERT_TRUE(testing::runKilledAtNaming(whole.markAt + 2, restoreOne).killed);
+  EXPECT_NE(installationFiles(second), before);
+  seen.clear();
+  auto handler = answerWith([](gui::ModalRun& run) { run.close(); });
+  (void)COPIASEG(kInvoicing, kDialogTitle);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().front(), shown(kRolledBackText));
+  EXPECT_EQ(installationFiles(second), before);
+}
+
+// A company comes back with the empty folders its programs write into, though no archive carried them.
+TEST_F(RestoreTest, ARestoredCompanyHasItsEmptyFolders) {
+  enterInstallation(folder.path() + "/INSTE", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+  writeCompany("01", false);
+  writeCompany(" 2", false);
+  for (const char* sub : {"BMP", "F64", "Images"}) ASSERT_TRUE(os::makeFolders(root + "/DBF01/" + sub));
+  backUp();
+  enterSecond("INSTE2", "2012 R01", "A1", {{"09", "EMPRESA NUEVE", "B9"}});
+  EXPECT_TRUE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
+    ASSERT_TRUE(page.control(kSelectNone)->press());
+    ASSERT_TRUE(page.control(kBrowse)->select(1));
+    ASSERT_TRUE(page.control(kSelect)->press());
+  }));
+  EXPECT_EQ(filesBelow(second + "/DBF01"), filesBelow(root + "/DBF01"));
+  for (const char* sub : {"BMP", "F64", "IMAGES", "FILES"}) EXPECT_TRUE(os::folderExists(second + "/DBF01/" + sub)) << sub;
+}
+
+// What the archives hold, unpacked, must fit on the disk before anything is unpacked; an entry that
+// holds more than it declares is stopped as it is unpacked. Either way the company stays as it was.
+TEST_F(RestoreTest, ARestoreThatWouldNotFitOrAnEntryLargerThanItSaysChangesNothing) {
+  backUp();
+  // Company 01's archive forged: Clientes.dbf declares 1,000 bytes and unpacks to a megabyte.
+  const std::string big = folder.path() + "/BIG";
+  ASSERT_TRUE(os::makeFolders(big));
+  testing::writeFile(big + "/Clientes.dbf", std::string(1 << 20, '\0'));
+  frame::setZipRunner([](std::string_view, const std::vector<std::string>& args) { (void)runZipInProcess(args, {}); });
+  (void)frame::ZIPFILES_(big + "/QZ_F_01.DAT", big + "/Clientes.dbf");
+  useRealZip();
+  std::string forged = fixtures::readBytes(big + "/QZ_F_01.DAT");
+  ASSERT_GT(forged.size(), 100u);
+  ASSERT_LT(forged.size(), 100'000u);
+  const auto setSize = [&forged](std::uint32_t signature, std::size_t at) {
+    const std::string sig = {static_cast<char>(signature & 0xFF), static_cast<char>((signature >> 8) & 0xFF),
+                             static_cast<char>((signature >> 16) & 0xFF), static_cast<char>(signature >> 24)};
+    const std::size_t where = forged.find(sig);
+    ASSERT_NE(where, std::string::npos);
+    const std::string size = {static_cast<char>(0xE8), static_cast<char>(0x03), 0, 0};  // 1,000
+    forged.replace(where + at, 4, size);
+  };
+  setSize(0x04034b50u, 22);  // the local header's uncompressed size
+  setSize(0x02014b50u, 24);  // the central directory's
+  const std::string whole = fixtures::readBytes(dest + "/QZ_F_01.DAT");
+  struct Case {
+    const char* id;
+    std::string archive;
+    std::optional<std::int64_t> free;  // the disk's free bytes, as the probe tells them
+    std::string stopped;
+  };
+  const std::vector<Case> cases = {
+      {"no room", whole, 1000, ""},
+      {"larger than declared", forged, std::nullopt,
+       std::string("QZ_F_01.DAT: ") + kCannotUnpackText + " Clientes.dbf"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    testing::writeFile(dest + "/QZ_F_01.DAT", c.archive);
+    editCatalogue(0, "01", "BYTES", base::Value(static_cast<double>(c.archive.size())));
+    enterSecond("S" + std::to_string(++n), "2012 R01", "A1", {{"01", "EMPRESA UNO", "B1"}});
+    ASSERT_TRUE(os::makeFolders(second + "/DBF01"));
+    testing::writeFile(second + "/DBF01/NOTAS.TXT", "antes");
+    const std::optional<std::int64_t> free = c.free;
+    setFreeSpaceProbe([free](std::string_view) { return free; });
+    seen.clear();
+    EXPECT_FALSE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
+      ASSERT_TRUE(page.control(kSelectNone)->press());
+      ASSERT_TRUE(page.control(kBrowse)->select(1));
+      ASSERT_TRUE(page.control(kSelect)->press());
+    })) << c.id;
+    setFreeSpaceProbe({});
+    const std::vector<std::string> texts = boxes();
+    ASSERT_FALSE(texts.empty()) << c.id;
+    if (c.stopped.empty()) {
+      // Every archive of the company counts: its data, images, documents, files and invoices.
+      std::int64_t needed = 0;
+      for (const char* name : {"QZ_F_01.DAT", "QZ_F_01A.DAT", "QZ_F_01C.DAT", "QZ_F_01D.DAT", "QZ_F0164.DAT"})
+        for (const ArchiveEntry& e : *readArchiveEntries(dest + "/" + name)) needed += e.size;
+      EXPECT_EQ(texts.back(), shown(restoreErrorText({noRoomToRestoreText(needed, 1000)}))) << c.id;
+      EXPECT_NE(texts.back().find("No hay espacio suficiente en el disco para recuperar los datos"), std::string::npos);
+    } else {
+      EXPECT_EQ(texts.back(), shown(restoreErrorText({c.stopped}))) << c.id;
+    }
+    EXPECT_EQ(filesBelow(second + "/DBF01"), (std::map<std::string, std::string>{{"NOTAS.TXT", "antes"}})) << c.id;
+    EXPECT_TRUE(filesBelow(second + "/EXE/TMP").empty()) << c.id;
+  }
+}
+
+// A backup killed while it switched the folder to its new set: the restore choosing the folder's
+// catalogue finishes the switch first, so the catalogue describes the archives beside it and the
+// company comes back as the new backup has it.
+TEST_F(RestoreTest, ChoosingTheCatalogueOfAFolderLeftMidSwitchFinishesTheSwitch) {
+  backUp();
+  testing::writeFile(root + "/DBF01/NOTAS.TXT", std::string(5000, 'n'));
+  const auto backUpAgain = [this] {
+    setUnattended(true);
+    resetBackupRun();
+    auto handler = acceptAll();
+    (void)COPIASEG(kInvoicing, "Copias de seguridad ");
+  };
+  const std::string earlier = fixtures::readBytes(dest + "/QZ_F_01.DAT");
+  const testing::KilledRun whole = testing::runKilledAtNaming(0, backUpAgain, ".~QZF.CAMBIO");
+  ASSERT_GT(whole.markAt, 0);
+  const std::string renewed = fixtures::readBytes(dest + "/QZ_F_01.DAT");
+  ASSERT_NE(renewed, earlier);
+  // The earlier set again, then a run killed at the first file it puts in place after its journal.
+  testing::writeFile(dest + "/QZ_F_01.DAT", earlier);
+  ASSERT_TRUE(testing::runKilledAtNaming(whole.markAt + 1, backUpAgain).killed);
+  ASSERT_TRUE(os::fileExists(switchJournal(os::systemPath(dest) + "\\", kInvoicing)));
+  setUnattended(false);
+  enterSecond("INSTW", "2012 R01", "A1", {{"09", "EMPRESA NUEVE", "B9"}});
+  seen.clear();
+  EXPECT_TRUE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
+    ASSERT_TRUE(page.control(kSelectNone)->press());
+    ASSERT_TRUE(page.control(kBrowse)->select(1));
+    ASSERT_TRUE(page.control(kSelect)->press());
+  }));
+  EXPECT_EQ(fixtures::readBytes(second + "/DBF01/NOTAS.TXT"), std::string(5000, 'n'));
+  EXPECT_FALSE(os::fileExists(switchJournal(os::systemPath(dest) + "\\", kInvoicing)));
 }
 
 TEST(RunReportRulesTest, ZipErrorTexts) {

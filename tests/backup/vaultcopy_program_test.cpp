@@ -239,6 +239,13 @@ TEST_F(VaultcopyProgramTest, ACompanyWithoutItsFolderFailsTheRunAndTheReportName
   const std::string line = "   ERROR: La empresa  3 - EMPRESA TRES no se ha copiado: no se encuentra su carpeta ..\\DBF03.\r\n";
   EXPECT_NE(fixtures::readBytes(dest + "/_INFORME.TXT").find(line), std::string::npos);
   EXPECT_NE(fixtures::readBytes(exe + "/_INFORME.TXT").find(line), std::string::npos);
+  // The report ends as the exit code does: with the failure, never with a success.
+  const std::string report = fixtures::readBytes(exe + "/_INFORME.TXT");
+  EXPECT_EQ(report.find("Proceso finalizado con éxito"), std::string::npos);
+  const std::string failed =
+      "ERROR: Se ha producido algún error durante la copia de seguridad. Proceso no completado\r\n";
+  ASSERT_GE(report.size(), failed.size());
+  EXPECT_EQ(report.substr(report.size() - failed.size()), failed);
 }
 
 TEST_F(VaultcopyProgramTest, AStarterThatDoesNotEndStopsTheRun) {
@@ -252,6 +259,26 @@ TEST_F(VaultcopyProgramTest, AFailedLoginOrCopyAnswersMinusOne) {
   ASSERT_TRUE(os::eraseFile(root + "/DBF/Empresa.dbf"));
   EXPECT_EQ(run({"res.txt", "/SILENCE", "/OUT=" + folder.path() + "/C"}), 255);
   EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
+}
+
+// An unattended run whose destination folder the system cannot name ends at once, saying so, and
+// fails as any run that copied nothing.
+TEST_F(VaultcopyProgramTest, ADestinationTheSystemCannotNameIsRefusedWithItsMessage) {
+  std::string deep = folder.path();
+  for (int i = 0; i < 17; ++i) deep += "\\" + std::string(250, 'p');
+  const std::string rows[] = {folder.path() + "\\" + std::string(256, 'a'), folder.path() + "\\" + std::string(300, 'a'), deep};
+  for (const std::string& destination : rows) {
+    SCOPED_TRACE(destination.size());
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(vaultcopyMain({"res.txt", "/SILENCE", "/OUT=" + destination}), -1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + destination +
+                                                  "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación"));
+    EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
+    ASSERT_TRUE(os::eraseFile(exe + "/res.txt"));
+  }
 }
 
 }  // namespace

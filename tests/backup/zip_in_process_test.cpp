@@ -208,11 +208,13 @@ TEST_F(ZipInProcessTest, StepOneMakesItsArchivesInTheProcessAndAFailedPackStaysA
   ASSERT_TRUE(held);
   auto handler = acceptAll();
   EXPECT_FALSE(TC_COMPRIME());
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].text, shown("Se ha producido un error durante la creación del fichero comprimido"));
-  EXPECT_EQ(seen[1].text,
-            shown("El proceso de copia de seguridad no ha finalizado con éxito. Compruebe que ningún usuario esta "
-                  "utilizando el programa y reintente el proceso"));
+  // An unattended run shows no box: its log (the run report) says it.
+  EXPECT_TRUE(seen.empty());
+  EXPECT_NE(backupRun().log.find("ERROR: QZ_F_02.DAT: Se ha producido un error durante la creación del fichero "
+                                 "comprimido\r\nERROR: El proceso de copia de seguridad no ha finalizado con éxito. "
+                                 "Compruebe que ningún usuario esta utilizando el programa y reintente el proceso\r\n"),
+            std::string::npos)
+      << backupRun().log;
   EXPECT_FALSE(backupRun().items[2].made);
   EXPECT_FALSE(os::fileExists(".\\TMP\\QZ_F_02.DAT"));
 }

@@ -127,6 +127,56 @@ TEST_F(NumberTest, Str) {
   }
 }
 
+// The length first, and the text only when it is as long as expected: a text of a gigabyte is not
+// one to print.
+void expectSameText(const std::string& shown, const std::string& expected, const char* id) {
+  EXPECT_EQ(shown.size(), expected.size()) << id;
+  if (shown.size() == expected.size()) {
+    EXPECT_EQ(shown, expected) << id;
+  }
+}
+
+// Where the width is left to Str, decimals past 340 count as 340: every digit a double shows lies
+// within them, and that width grows with the decimals (ten positions, the point, then the decimals).
+TEST_F(NumberTest, StrDecimalsAreBounded) {
+  const std::string zeros338(338, '0');
+  struct Row {
+    const char* id;
+    double n;
+    int width;
+    int decimals;
+    std::string expected;
+  } rows[] = {
+      {"WidthLeftHugeDecimals", -17.25, -1, 1000000000, std::string(7, ' ') + "-17.25" + zeros338},
+      {"WidthLeftDecimalsPastTheBound", 1.5, 0, 341, std::string(9, ' ') + "1.5" + std::string(339, '0')},
+      {"WidthLeftDecimalsAtTheBound", 1.5, -1, 340, std::string(9, ' ') + "1.5" + std::string(339, '0')},
+      {"WidthLeftDecimalsBelowTheBound", 1.5, -1, 339, std::string(9, ' ') + "1.5" + std::string(338, '0')},
+      {"ASubnormalKeepsItsDigit", 1e-320, -1, 100000,
+       std::string(9, ' ') + "0." + std::string(319, '0') + "1" + std::string(20, '0')},
+      {"LargeNumberTwentyPositions", -12345678901.5, -1, 100000,
+       std::string(8, ' ') + "-12345678901.5" + std::string(339, '0')},
+      // A width given bounds the text itself: decimals past its room are asterisks, as ever.
+      {"WidthGivenHugeDecimals", 1.5, 400, 1000000000, std::string(400, '*')},
+      {"WidthGivenRoomForTheDecimals", 1.5, 400, 397, std::string(1, ' ') + "1.5" + std::string(396, '0')},
+      {"NaNWidthLeftHugeDecimals", kNaN, -1, 1000000000, std::string(351, '*')},
+      {"InfinityWidthLeftHugeDecimals", kInf, -1, 1000000000, std::string(361, '*')},
+  };
+  for (const auto& r : rows) {
+    expectSameText(base::str(r.n, r.width, r.decimals), r.expected, r.id);
+  }
+  std::string out;
+  base::strIntegerInto(-7, -1, 1000000000, out);
+  expectSameText(out, std::string(8, ' ') + "-7." + std::string(340, '0'), "IntegerFormHugeDecimals");
+  expectSameText(base::strZero(-7, 0, 1000000000), "-" + std::string(8, '0') + "7." + std::string(340, '0'),
+                 "StrZeroHugeDecimals");
+  // SET DECIMALS is bounded the same way where Str takes it.
+  base::settings().decimals = 1000000000;
+  expectSameText(base::str(1.5), std::string(9, ' ') + "1.5" + std::string(339, '0'), "SetDecimalsHuge");
+  base::settings().fixed = true;
+  base::strIntegerInto(7, -1, -1, out);
+  expectSameText(out, std::string(9, ' ') + "7." + std::string(340, '0'), "SetDecimalsHugeFixed");
+}
+
 TEST_F(NumberTest, StrDefaultsFollowDecimalsAndFixed) {
   base::settings().decimals = 3;
   EXPECT_EQ(base::str(1.23456), "         1.235");

@@ -20,7 +20,7 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, NamesAreCaseInsensitive) {
-  base::registerFunction("Doble", [](base::Args a) { return base::Value(a[0].number() * 2); });
+  base::registerFunction("Doble", base::Effects::None, [](base::Args a) { return base::Value(a[0].number() * 2); });
   base::Value args[] = {base::Value(21)};
   EXPECT_EQ(base::callFunction("DOBLE", args).number(), 42);
   EXPECT_EQ(base::callFunction("doble", args).number(), 42);
@@ -28,13 +28,13 @@ TEST_F(RegistryTest, NamesAreCaseInsensitive) {
 }
 
 TEST_F(RegistryTest, ALaterRegistrationReplacesTheFrameworkRoutine) {
-  base::registerFunction("APPNAME", [](base::Args) { return base::Value("framework"); });
-  base::registerFunction("AppName", [](base::Args) { return base::Value("program"); });
+  base::registerFunction("APPNAME", base::Effects::None, [](base::Args) { return base::Value("framework"); });
+  base::registerFunction("AppName", base::Effects::None, [](base::Args) { return base::Value("program"); });
   EXPECT_EQ(base::callFunction("APPNAME").text(), "program");
 }
 
 TEST_F(RegistryTest, ArgumentsArePassedByReference) {
-  base::registerFunction("SETREF", [](base::Args a) {
+  base::registerFunction("SETREF", base::Effects::None, [](base::Args a) {
     a[0] = base::Value("changed");
     return base::Value(true);
   });
@@ -59,12 +59,12 @@ TEST_F(RegistryTest, UnknownNameIsADefinedFailure) {
 // sequence of routines that led to an error; the stack as the error found it survives the unwinding.
 TEST_F(RegistryTest, RoutinesCalledByNameAreOnTheCallStack) {
   std::vector<std::string> seenInside;
-  base::registerFunction("INTERIOR", [&](base::Args) {
+  base::registerFunction("INTERIOR", base::Effects::None, [&](base::Args) {
     for (const base::CallFrame& f : base::callStack()) seenInside.push_back(f.routine);
     throw base::RuntimeError(base::EG_BOUND, "BASE", 1132, "Bound error");
     return base::Value();
   });
-  base::registerFunction("Exterior", [](base::Args) { return base::callFunction("interior"); });
+  base::registerFunction("Exterior", base::Effects::None, [](base::Args) { return base::callFunction("interior"); });
   {
     ZS_ROUTINE("PRINCIPAL");
     EXPECT_THROW(base::tryCallFunction("exterior", {}), base::RuntimeError);
@@ -79,7 +79,7 @@ TEST_F(RegistryTest, RoutinesCalledByNameAreOnTheCallStack) {
 
   // The next routine entered once the error was handled starts a fresh stack; a call that returns
   // leaves nothing behind.
-  base::registerFunction("NADA", [](base::Args) { return base::Value(); });
+  base::registerFunction("NADA", base::Effects::None, [](base::Args) { return base::Value(); });
   (void)base::callFunction("NADA");
   EXPECT_TRUE(base::callStack().empty());
   // An unknown name records no frame.

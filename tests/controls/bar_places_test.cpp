@@ -156,8 +156,8 @@ class ReloadTest : public BarPlacesTest {
  protected:
   void SetUp() override {
     BarPlacesTest::SetUp();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
-    base::registerFunction("CARGARBOTONERA", [this](base::Args a) {
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
+    base::registerFunction("CARGARBOTONERA", base::Effects::None, [this](base::Args a) {
       ++fills;
       auto* bar = a.empty() ? nullptr : dynamic_cast<TBar*>(a[0].object().get());
       if (bar) {

@@ -53,7 +53,7 @@ class BarTest : public ::testing::Test {
     controls::test_support::resetKit();
     DELBMPBTN();
     setPictureLog([](const std::string&) {});
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     setLayoutScreen(1280, 1024);
   }
   void TearDown() override {
@@ -312,7 +312,7 @@ TEST(BarBitmaps, GripSeparatorAndVerticalGradient) {
 }  // namespace
 
 TEST_F(BarTest, ASideBarStacksItsButtonsInOneColumn) {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(false); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(false); });
   auto w = doc("Clientes");
   auto bar = TBar::New(*w, 29, 29, false, "LEFT");
   ASSERT_EQ(bar->nMode, kBarLeft);

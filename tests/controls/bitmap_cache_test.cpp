@@ -218,7 +218,7 @@ TEST_F(BitmapCacheTest, ABitmapBeyondTheStripsLastSlotIsNotShown) {
 
 TEST_F(BitmapCacheTest, TheFirstComboStripIsWrittenOrTheUserTold) {
   std::vector<std::string> told;
-  base::registerFunction("MSGINFO", [&](base::Args a) {
+  base::registerFunction("MSGINFO", base::Effects::None, [&](base::Args a) {
     told.push_back(a.empty() ? std::string() : a[0].text());
     return Value();
   });
@@ -270,7 +270,7 @@ TEST_F(BitmapCacheTest, TheFirstComboStripIsWrittenOrTheUserTold) {
 
 TEST_F(BitmapCacheTest, LenBmpsShowsEachCachedKey) {
   std::vector<std::string> told;
-  base::registerFunction("MSGINFO", [&](base::Args a) {
+  base::registerFunction("MSGINFO", base::Effects::None, [&](base::Args a) {
     told.push_back(a.empty() ? std::string() : a[0].text());
     return Value();
   });

@@ -134,7 +134,7 @@ TEST_F(BrowseLinesTest, AColumnBrowsesLinesAreNotPaintedByTheRecordBrowse) {
 }
 
 TEST_F(BrowseLinesTest, TheLookOf2007AnswersTheLinesBottom) {
-  base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
   std::shared_ptr<TWindow> wnd;
   auto b = browseOf(10, wnd);
   b->GoToRow(1);

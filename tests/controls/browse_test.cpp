@@ -58,7 +58,7 @@ class BrowseTest : public ::testing::Test {
     controls::test_support::resetKit();
   }
   static void look07(bool on) {
-    base::registerFunction("LLOOK07", [on](base::Args) { return Value(on); });
+    base::registerFunction("LLOOK07", base::Effects::None, [on](base::Args) { return Value(on); });
   }
   // A browse of `rows` numbered rows in a window, 200 x 150 pixels.
   std::shared_ptr<TWBrowse> browseOf(int rows, std::shared_ptr<TWindow>& wnd) {
@@ -432,7 +432,7 @@ class ShiftBrowse : public TWBrowse {
 
 TEST_F(BrowseTest, TheSharedStripIsNeverBuiltSoWritingItTellsTheUser) {
   std::vector<std::string> told;
-  base::registerFunction("MSGINFO", [&](base::Args a) {
+  base::registerFunction("MSGINFO", base::Effects::None, [&](base::Args a) {
     told.push_back(a.empty() ? std::string() : a[0].text());
     return Value();
   });

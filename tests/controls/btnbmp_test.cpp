@@ -82,7 +82,7 @@ class BtnBmpTest : public ::testing::Test {
     controls::test_support::resetKit();
   }
   void look07(bool on) {
-    base::registerFunction("LLOOK07", [on](base::Args) { return base::Value(on); });
+    base::registerFunction("LLOOK07", base::Effects::None, [on](base::Args) { return base::Value(on); });
   }
   std::vector<std::string> logged;
   std::shared_ptr<TWindow> owner;

@@ -166,8 +166,8 @@ TEST_P(FolderTest, DeletingPages) {
 }
 
 TEST_P(FolderTest, PromptsUseTheApplicationFont) {
-  base::registerFunction("CFONTNAME", [](base::Args) { return base::Value("Tahoma"); });
-  base::registerFunction("NFONTHSIZE", [](base::Args) { return base::Value(-13); });
+  base::registerFunction("CFONTNAME", base::Effects::None, [](base::Args) { return base::Value("Tahoma"); });
+  base::registerFunction("NFONTHSIZE", base::Effects::None, [](base::Args) { return base::Value(-13); });
   auto other = TFolder::New(5, 5, {"Uno"}, {"HOJA"}, *dlg, 1, 200, 100, true);
   EXPECT_EQ(other->oFont->font().logFont().face, "Tahoma");
   EXPECT_EQ(other->oFont->font().logFont().height, -13);

@@ -17,7 +17,7 @@ class FrameScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     controls::test_support::resetKit();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   }
   void TearDown() override {
     gui::setScreenSize(0, 0);
@@ -51,7 +51,7 @@ TEST_F(FrameScreenTest, TheFramesLargestSizeAndFullScreenAreTheScreensSize) {
     EXPECT_EQ(w->height(), 650);
     frame.reset();
     controls::test_support::resetKit();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   }
 }
 

@@ -47,13 +47,13 @@ class HelpKeyTest : public ::testing::Test {
   void SetUp() override {
     controls::test_support::resetKit();
     ASSERT_TRUE(gui::registerDialogTemplates(kHelpKeyTemplates, "test").empty());
-    base::registerFunction("HELPTOPIC", [this](base::Args args) {
+    base::registerFunction("HELPTOPIC", base::Effects::None, [this](base::Args args) {
       topics.push_back(args.empty() ? std::nullopt : std::optional<double>(args[0].numberOr(-1)));
       return base::Value();
     });
   }
   void TearDown() override {
-    base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+    base::registerFunction("HELPTOPIC", base::Effects::None, [](base::Args) { return base::Value(); });
     controls::test_support::resetKit();
   }
   std::vector<std::optional<double>> topics;  // nullopt: asked without a topic

@@ -62,7 +62,7 @@ class LooksTest : public ::testing::Test {
     setBlackLookStore(nullptr);
   }
   static void program(bool look07) {
-    base::registerFunction("LLOOK07", [look07](base::Args) { return base::Value(look07); });
+    base::registerFunction("LLOOK07", base::Effects::None, [look07](base::Args) { return base::Value(look07); });
   }
 };
 
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LooksTest, AProgramThatAnswersTheTwentyTenFlagItselfIsHeard) {
   EXPECT_TRUE(LLOOK10());
-  base::registerFunction("LLOOK10", [](base::Args) { return base::Value(false); });  // vaultcopy's answer
+  base::registerFunction("LLOOK10", base::Effects::None, [](base::Args) { return base::Value(false); });  // vaultcopy's answer
   EXPECT_FALSE(LLOOK10());
   EXPECT_FALSE(LLOOK07());  // nothing registered: no 2007 look
 }
@@ -205,8 +205,8 @@ class Substitution : public LooksTest, public ::testing::WithParamInterface<Subs
 
 TEST_P(Substitution, OnlyTheNamedProductsReplaceTheirDialogs) {
   const SubstitutionRow& r = GetParam();
-  base::registerFunction("__PRODUCT", [p = std::string(r.product)](base::Args) { return base::Value(p); });
-  base::registerFunction("GETDLGNAMES", [](base::Args) {
+  base::registerFunction("__PRODUCT", base::Effects::None, [p = std::string(r.product)](base::Args) { return base::Value(p); });
+  base::registerFunction("GETDLGNAMES", base::Effects::None, [](base::Args) {
     return base::Value::makeArray({base::Value::makeArray({base::Value("ancho"), base::Value("OTRO")}),
                                    base::Value::makeArray({base::Value("ANCHO"), base::Value("NUNCA")})});
   });
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, Substitution,
                          });
 
 TEST_F(LooksTest, ASubstitutedDialogKeepsTheAskedName) {
-  base::registerFunction("__PRODUCT", [](base::Args) { return base::Value("OLVARIN"); });
-  base::registerFunction("GETDLGNAMES", [](base::Args) {
+  base::registerFunction("__PRODUCT", base::Effects::None, [](base::Args) { return base::Value("OLVARIN"); });
+  base::registerFunction("GETDLGNAMES", base::Effects::None, [](base::Args) {
     return base::Value::makeArray({base::Value::makeArray({base::Value("ANCHO"), base::Value("OTRO")})});
   });
   auto dlg = TDialog::Resource("ANCHO");

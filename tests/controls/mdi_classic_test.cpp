@@ -221,11 +221,11 @@ TEST(MdiActivation, TheShellsLeftSideIsBuiltInTheGradientLooksOnly) {
   for (bool gradient : {true, false}) {
     controls::test_support::resetKit();
     int built = 0;
-    base::registerFunction("CREALEFT", [&built](base::Args) {
+    base::registerFunction("CREALEFT", base::Effects::None, [&built](base::Args) {
       ++built;
       return base::Value();
     });
-    if (gradient) base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    if (gradient) base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     auto frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();
     EXPECT_EQ(built, gradient ? 1 : 0);

@@ -266,7 +266,7 @@ TEST(ClassicFrameLooks, TheGradientLooksDrawNoFrame) {
   base::resetRegistry();
   resetLooks();
   resetMdi();
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   {
     auto frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();

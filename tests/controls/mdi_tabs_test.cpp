@@ -33,7 +33,7 @@ class MdiTabsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     controls::test_support::resetKit();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();
   }
@@ -154,7 +154,7 @@ TEST_F(MdiTabsTest, CloseAllByNameForTheLogout) {
 
 TEST_F(MdiTabsTest, NoStripByNameWithoutAFrameOrInTheClassicLook) {
   registerControlsFunctions();
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(false); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(false); });
   resetLooks();
   EXPECT_TRUE(base::callFunction("OTABSWNDS", {}).isNil());
   frame.reset();

@@ -146,7 +146,7 @@ class MdiFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     controls::test_support::resetKit();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->Activate();
   }
@@ -334,15 +334,15 @@ class MdiFavouriteButton : public ::testing::Test {
     folder = std::filesystem::temp_directory_path() / ("mdi_fav_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Dashboard" / "Iconos");
     os::setProgramFolder(folder.string());
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
-    base::registerFunction("LEXISTEFAVORITOS", [](base::Args) { return base::Value(true); });
-    base::registerFunction("NGETCURRENTMNUOPTION", [this](base::Args) { return base::Value(option); });
-    base::registerFunction("NRESETCURRENTMNUOPTION", [this](base::Args) {
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
+    base::registerFunction("LEXISTEFAVORITOS", base::Effects::None, [](base::Args) { return base::Value(true); });
+    base::registerFunction("NGETCURRENTMNUOPTION", base::Effects::None, [this](base::Args) { return base::Value(option); });
+    base::registerFunction("NRESETCURRENTMNUOPTION", base::Effects::None, [this](base::Args) {
       option = 0;
       return base::Value();
     });
-    base::registerFunction("CGETMNUIMAGE", [](base::Args) { return base::Value(std::string("")); });
-    base::registerFunction("CGETMNUACTION", [](base::Args) { return base::Value(std::string("CLIENTES(\"1\")")); });
+    base::registerFunction("CGETMNUIMAGE", base::Effects::None, [](base::Args) { return base::Value(std::string("")); });
+    base::registerFunction("CGETMNUACTION", base::Effects::None, [](base::Args) { return base::Value(std::string("CLIENTES(\"1\")")); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     frame->onAddFavourite = [this](std::string_view text) { sent.emplace_back(text); };
   }

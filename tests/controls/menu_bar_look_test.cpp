@@ -43,7 +43,7 @@ class MenuBarLookTest : public ::testing::Test {
     setBlackLookStore(nullptr);
     setFavouritesUpdate(nullptr);
     setWindowPrinter(nullptr);
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     frame = TMdiFrame::New(1024, 700, "Olvarin");
     MENUBEGIN();
     MENUADDITEM(barPromptItem("&Ficheros"));

@@ -62,7 +62,7 @@ class MenuLookTest : public ::testing::Test {
     controls::test_support::resetKit();
   }
   void look07(bool on) {
-    base::registerFunction("LLOOK07", [on](base::Args) { return base::Value(on); });
+    base::registerFunction("LLOOK07", base::Effects::None, [on](base::Args) { return base::Value(on); });
   }
   // A bar "&Ficheros" with a drop-down: "&Clientes", a separator, "Salir ALT-X" (disabled).
   std::shared_ptr<TMenu> build() {

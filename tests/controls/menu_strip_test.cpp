@@ -83,7 +83,7 @@ TEST_F(MenuStripTest, TheFirstMenuMakesTheStripAndEachNameTakesOneCell) {
 TEST_F(MenuStripTest, TheStripIsWrittenToTheTemporaryFolderOrTheFailureTold) {
   registerControlsFunctions();
   std::string told;
-  base::registerFunction("MSGINFO", [&](base::Args a) {
+  base::registerFunction("MSGINFO", base::Effects::None, [&](base::Args a) {
     told = a.empty() ? std::string() : a[0].text();
     return base::Value();
   });

@@ -45,7 +45,7 @@ class ScreenFollowTest : public ::testing::Test {
   void SetUp() override {
     controls::test_support::resetKit();
     setPictureLog([](const std::string&) {});
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   }
   void TearDown() override {
     gui::setScreenSize(0, 0);

@@ -255,7 +255,7 @@ TEST_F(TabsTest, AddingRemovingAndReplacingTabs) {
 }
 
 TEST_F(TabsTest, The2007LookPutsACombBoxOnTheButtonBar) {
-  base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
   // Without a button bar the strip stays.
   make(600);
   EXPECT_EQ(tabs->oCombo, nullptr);

@@ -300,7 +300,7 @@ TEST_F(TooltipTest, AHostedDialogSizesTheTooltipAndStaysOnTheScreen) {
     EXPECT_EQ(dlg.cResName, "TIPFICHA");
     return allow;
   };
-  base::registerFunction("SACARDEMAIN", [&](base::Args) {
+  base::registerFunction("SACARDEMAIN", base::Effects::None, [&](base::Args) {
     ++taken;
     return base::Value();
   });
@@ -380,7 +380,7 @@ TEST_F(TooltipTest, ALayoutFileIsReadUpToItsFirstEmptyField) {
   EXPECT_EQ(other->cHeader, "");
   // A missing file is told to the user and nothing is read.
   std::string told;
-  base::registerFunction("MSGINFO", [&](base::Args a) {
+  base::registerFunction("MSGINFO", base::Effects::None, [&](base::Args a) {
     told = a.empty() ? std::string() : a[0].text();
     return base::Value();
   });

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "base/registry.h"
 #include "base/settings.h"
@@ -191,6 +192,69 @@ TEST_F(TQZBrowseTest, TheBrowseKeepsTheKeyboardAfterACellEditReachedByKeys) {
   EXPECT_EQ(brw->nAt(), 2);
   press(QApplication::focusWidget() ? QApplication::focusWidget() : browse->window(), Qt::Key_Down);
   EXPECT_EQ(brw->nAt(), 3);
+}
+
+// Enter held down on an editable cell, as the window system sends it: one press, then repeats, each
+// either flagged as one or, as X sends them, a release and a press of the same server time. The press
+// opens the editor; the repeats, whether they reach the editor's field or the browse (before the
+// editor has the keyboard), neither accept it nor open another. A click on another row ends the
+// editor unaccepted and makes that row the current one; nothing was written.
+TEST_F(TQZBrowseTest, HoldingEnterOpensOneEditorAndAClickOnAnotherRowEndsIt) {
+  unsigned long serverTime = 5000;
+  const auto enter = [](QWidget* w, QEvent::Type type, bool flagged, unsigned long time) {
+    QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), flagged);
+    e.setTimestamp(time);
+    (void)QCoreApplication::sendEvent(w, &e);
+  };
+  // One repeat of the held key: Qt's flag, or X's release and press at one time.
+  const auto repeat = [&](QWidget* w, bool flagged) {
+    serverTime += 40;
+    if (!flagged) enter(w, QEvent::KeyRelease, false, serverTime);
+    enter(w, QEvent::KeyPress, flagged, serverTime);
+  };
+  const auto click = [](QWidget* w, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      (void)QCoreApplication::sendEvent(w, &e);
+    }
+  };
+  QWidget* browse = brw->widget();
+  wnd->widget()->show();
+  QCoreApplication::processEvents();
+  brw->GoToRow(1);
+  brw->HiliteCell(2);
+  int written = 0;
+  brw->aColumns[1].bPostEdit = [&](const Value&) { ++written; };
+  int editors = 0;
+  bool openAfterRepeats = false;
+  bool openAfterClick = true;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    if (++editors > 1) return;  // a second editor: counted, and closed by the seam
+    QWidget* field = run.control(TQZBrowse::kCellGet)->widget();
+    for (const bool flagged : {true, false, true, false}) {
+      repeat(field, flagged);
+      repeat(browse, flagged);
+    }
+    enter(field, QEvent::KeyRelease, false, serverTime += 30);
+    EXPECT_FALSE(brw->EditCell());  // asked for again while open: none
+    openAfterRepeats = run.isOpen();
+    click(browse, QPoint(TWBrowse::kEdge + 60, TWBrowse::kEdge + 3 * brw->nHRow() + 3));
+    openAfterClick = run.isOpen();
+  });
+  enter(browse, QEvent::KeyPress, false, serverTime);
+  EXPECT_EQ(editors, 1);
+  EXPECT_TRUE(openAfterRepeats);
+  EXPECT_FALSE(openAfterClick);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(field(1, "CNOMBRE").text(), "Ana                 ");
+  EXPECT_EQ(brw->nAt(), 3);
+  // Repeats of a key held down since then open no editor either; a fresh press does.
+  repeat(browse, true);
+  repeat(browse, false);
+  EXPECT_EQ(editors, 1);
+  enter(browse, QEvent::KeyPress, false, serverTime += 300);
+  EXPECT_EQ(editors, 2);
 }
 
 TEST(CellEditorFontTest, AtLeastFourteenPixelsBoldKeptOtherwiseWeight500) {

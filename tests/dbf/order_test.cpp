@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, UpkeepTest, testing::Values(true, false),
 // DELETED()"; a key with a program's routine is evaluated at every change (what it reads is its own).
 TEST_F(OrderTest, AChangeKeepsTheKeysOfTagsThatReadNothingItChanged) {
   int routineCalls = 0;
-  base::registerFunction("MICLAVE", [&](base::Args args) {
+  base::registerFunction("MICLAVE", base::Effects::None, [&](base::Args args) {
     ++routineCalls;
     return Value(args.empty() ? std::string() : args[0].text());
   });

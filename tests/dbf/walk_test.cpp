@@ -545,7 +545,7 @@ void WalkTest::recordsCutAway(int count) {
 // evaluates no key, while a record moved by goTo (or changed) is keyed from its own bytes.
 TEST_F(WalkTest, AWalkInKeyOrderTakesTheKeysFromTheIndex) {
   static int calls = 0;
-  base::registerFunction("KEYCOUNTED", [](base::Args args) {
+  base::registerFunction("KEYCOUNTED", base::Effects::None, [](base::Args args) {
     ++calls;
     return args.empty() ? Value() : args[0];
   });

@@ -701,7 +701,7 @@ TEST_F(DialogsTest, TheBuilderPutsTogetherATagKeyAndTestsIt) {
 TEST_F(DialogsTest, TheBuilderOffersTheTablesFieldsFromTheDictionary) {
   open();
   std::vector<std::string> asked;
-  base::registerFunction("TI_UDBLFINBIN", [&](base::Args a) {
+  base::registerFunction("TI_UDBLFINBIN", base::Effects::None, [&](base::Args a) {
     for (std::size_t i = 1; i < a.size(); ++i) asked.push_back(a[i].isText() ? a[i].text() : std::string("?"));
     return Value("NOMBRE");
   });

@@ -117,6 +117,39 @@ TEST_F(DictionaryWindowTest, TheTablesAndFieldsWindowsOpenOnceInTheirSlots) {
   EXPECT_FALSE(dictionary::runWindowAction("NoSuchAction", *dict_));
 }
 
+// The extra buttons of the tables, fields and indexes windows: each its own text (the message-bar
+// text) and its tooltip, and the buttons' order of the window's row.
+TEST_F(DictionaryWindowTest, TheExtraButtonsSayWhatTheyDo) {
+  makeDictionary();
+  addRows("Tablas", {{Value("CLIENTES"), Value(""), Value("CLIENTES"), Value("Clientes")}});
+  open(false);
+  struct Row {
+    std::string prompt, toolTip, message;
+    bool operator==(const Row&) const = default;
+  };
+  auto extras = [](const std::shared_ptr<dictionary::TBrwDataQZ>& brw) {
+    std::vector<Row> rows;
+    for (const auto& b : brw->aPopupButtons)
+      if (!b->cMsg.empty()) rows.push_back({b->GetText(), b->cToolTip, b->cMsg});
+    return rows;
+  };
+  const auto tablas = dictionary::Tablas(*dict_);
+  ASSERT_TRUE(tablas);
+  EXPECT_EQ(extras(tablas), (std::vector<Row>{{"Campos de esta tabla", "Campos", "Campos de esta tabla"},
+                                              {"Indices de esta tabla", "Indices", "Indices de esta tabla"},
+                                              {"Actualizar tabla", "Indices", "Actualizar tabla"},
+                                              {"Importar múltiples tablas", "Importar", "Importar múltiples tablas"}}));
+  const auto campos = dictionary::Campos(*dict_, "CLIENTES");
+  ASSERT_TRUE(campos);
+  EXPECT_EQ(extras(campos), (std::vector<Row>{{"Campo seleccionable para informes", "Seleccionar",
+                                               "Campo seleccionable para informes"}}));
+  const auto indices = dictionary::Indices(*dict_, "CLIENTES");
+  ASSERT_TRUE(indices);
+  EXPECT_EQ(extras(indices), (std::vector<Row>{{"Actualizar Indices", "Indices", "Actualizar Indices"}}));
+  for (const auto& w : {tablas, campos, indices})
+    if (w->oWnd) w->oWnd->End();
+}
+
 TEST_F(DictionaryWindowTest, SelCampoSwitchesTheFieldsVisibility) {
   makeDictionary();
   addRows("Campos", {{Value("CLIENTES"), Value(1), Value("CODIGO"), Value("C"), Value(6), Value(0), Value("Código"),

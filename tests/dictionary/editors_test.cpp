@@ -42,7 +42,7 @@ class EditorsTest : public DictionaryTest {
  protected:
   void SetUp() override {
     DictionaryTest::SetUp();
-    base::registerFunction("TOTALDOC", [](base::Args) { return Value(0); });
+    base::registerFunction("TOTALDOC", base::Effects::None, [](base::Args) { return Value(0); });
     makeDictionary();
     addRows("Tablas", {{Value("CLIENTES"), {}, Value("Clientes"), Value("Clientes")},
                        {Value("FACTURAS"), {}, Value("Facturas"), Value("Facturas")},

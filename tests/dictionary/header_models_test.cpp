@@ -254,8 +254,8 @@ TEST_F(CategoriesTest, TheChartsTreeHoldsTheAdmittedCategoriesAndCharts) {
   addRows("Graficos", {{Value("G1"), Value("VEN"), Value("Ventas por mes")},
                        {Value("G2"), Value("VEN"), Value("Secreto")},
                        {Value("G3"), Value("OCU"), Value("Nada")}});
-  base::registerFunction("TENGOACCESOACATEGORIAGRAFICO", [](base::Args a) { return Value(a[0].text() != "OCU"); });
-  base::registerFunction("TENGOACCESOAGRAFICO", [](base::Args a) { return Value(a[0].text() != "G2"); });
+  base::registerFunction("TENGOACCESOACATEGORIAGRAFICO", base::Effects::None, [](base::Args a) { return Value(a[0].text() != "OCU"); });
+  base::registerFunction("TENGOACCESOAGRAFICO", base::Effects::None, [](base::Args a) { return Value(a[0].text() != "G2"); });
   auto quiet = acceptAll();
   ASSERT_TRUE(dict->Activate());
   const auto nodes = dictionary::buildChartTree();

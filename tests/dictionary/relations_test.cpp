@@ -126,7 +126,7 @@ TEST_F(RelationsTest, WithoutItsTablesNothingIsSaved) {
 using VisibilityTest = DictionaryTest;
 
 TEST_F(VisibilityTest, AProductsExpressionShowsTheRowWhenBlankOrTrue) {
-  base::registerFunction("ESDREMTAL", [](base::Args) { return Value(false); });
+  base::registerFunction("ESDREMTAL", base::Effects::None, [](base::Args) { return Value(false); });
   const struct {
     const char* products;
     bool debug;
@@ -140,7 +140,7 @@ TEST_F(VisibilityTest, AProductsExpressionShowsTheRowWhenBlankOrTrue) {
 }
 
 TEST_F(VisibilityTest, AnExpressionIsOfferedWhenItsFunctionAcceptsTheMasterCode) {
-  base::registerFunction("SOLOFAC", [](base::Args a) {
+  base::registerFunction("SOLOFAC", base::Effects::None, [](base::Args a) {
     return Value(!a.empty() && a[0].isText() && base::trim(a[0].text()) == "FAC");
   });
   EXPECT_TRUE(dictionary::isExpressionOffered("", Value("ALB")));

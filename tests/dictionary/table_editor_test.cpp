@@ -273,14 +273,14 @@ TEST_F(TableEditorTest, ActualTablaAsksForTheTableFileAndShowsTheDifferences) {
   writeClients({{"CODIGO", 'C', 6, 0}, {"NOMBRE", 'C', 30, 0}}, {{"CODIGO", "UPPER(CODIGO)"}}, {});
   open();
   std::vector<std::string> asked;
-  base::registerFunction("CGETFILEEX", [&](base::Args a) {
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args a) {
     asked.push_back(a[0].text() + "|" + a[1].text());
     return Value(dataDir + "Clientes.DBF");
   });
   int browsed = 0;
   std::string browsedTitle;
   std::uint32_t browsedRows = 0;
-  base::registerFunction("TI_BROWSE", [&](base::Args a) {
+  base::registerFunction("TI_BROWSE", base::Effects::None, [&](base::Args a) {
     ++browsed;
     browsedTitle = a[0].text();
     browsedRows = dbf::currentArea()->lastRec();
@@ -309,10 +309,10 @@ TEST_F(TableEditorTest, DifferencesTheScratchTableRefusesAreNotShown) {
   std::map<std::string, std::string> saved;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     if (entry.is_regular_file()) saved[entry.path().string()] = fixtures::readBytes(entry.path().string());
-  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "Clientes.DBF"); });
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args) { return Value(dataDir + "Clientes.DBF"); });
   int browsed = 0;
   int writesBeforeBrowse = 0;
-  base::registerFunction("TI_BROWSE", [&](base::Args) {
+  base::registerFunction("TI_BROWSE", base::Effects::None, [&](base::Args) {
     ++browsed;
     writesBeforeBrowse = os::syscallCount(os::SyscallKind::Pwrite);
     return Value();
@@ -417,7 +417,7 @@ TEST_F(TableEditorTest, ActualTablaRefusesAFileOfAnotherNameAndChangesNothing) {
   const auto fields = describedFields();
   writeClients({{"CODIGO", 'C', 6, 0}}, {}, {});
   open();
-  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "PROVEEDO.DBF"); });
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args) { return Value(dataDir + "PROVEEDO.DBF"); });
   {
     auto yes = acceptAll();
     EXPECT_FALSE(dictionary::ActualTabla("CLIENTES"));
@@ -833,7 +833,7 @@ TEST_F(TableEditorTest, ImportingAFileAddsItsTableFieldsAndTagsOnce) {
 
   open();
   seen.clear();
-  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "PROVEEDO.DBF"); });
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args) { return Value(dataDir + "PROVEEDO.DBF"); });
   {
     auto answer = acceptAll();
     EXPECT_TRUE(dictionary::Import1Table());
@@ -904,7 +904,7 @@ TEST_F(TableEditorTest, TheDifferencesShowInAPlainBrowseOfTheScratchTable) {
   close();
   writeClients({{"CODIGO", 'C', 6, 0}}, {}, {});
   open();
-  base::registerFunction("CGETFILEEX", [&](base::Args) { return Value(dataDir + "CLIENTES.DBF"); });
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args) { return Value(dataDir + "CLIENTES.DBF"); });
   {
     auto answer = acceptAll();
     EXPECT_TRUE(dictionary::ActualTabla("CLIENTES"));

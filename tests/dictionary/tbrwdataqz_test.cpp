@@ -4,6 +4,7 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
 #include "controls/kit/tdialog.h"
@@ -91,11 +92,11 @@ class DataBrowseTest : public DictionaryTest {
 
 TEST_F(DataBrowseTest, ABrowseWhoseOptionTheMenuBarDoesNotHoldOnlyReads) {
   EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "2");  // no menu manager: nothing restricted
-  base::registerFunction("NACCESOMENU", [](base::Args a) {
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args a) {
     return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? 4.0 : 0.0);
   });
   // The menu bar answers "2" for an option it does not hold; the browse reads only.
-  base::registerFunction("CACCESOMENU", [](base::Args a) {
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args a) {
     return Value(a.size() > 0 && a[0].isText() && a[0].text() == "Informes" ? "0" : "2");
   });
   EXPECT_EQ(dictionary::menuOptionLevel("Informes"), "0");
@@ -105,7 +106,7 @@ TEST_F(DataBrowseTest, ABrowseWhoseOptionTheMenuBarDoesNotHoldOnlyReads) {
 }
 
 TEST_F(DataBrowseTest, ReadOnlyAccessRefusesAddModifyAndDelete) {
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   EXPECT_EQ(b->cAcceso, "1");
   for (int key : {int('A'), int('a'), int('+'), int('M'), int(gui::VK_RETURN), int('E'), int('-')}) EXPECT_TRUE(b->BrowseKeys(key));
@@ -199,8 +200,8 @@ TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftS
 // A right click on the browse shows the window's buttons as a context menu: greyed where the user's
 // access leaves the button disabled, and an item runs what its button runs.
 TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
-  base::registerFunction("NACCESOMENU", [](base::Args) { return Value(4.0); });
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   b->lPrint = false;
   b->lFont = false;
@@ -226,8 +227,8 @@ TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
 
 // The menu of a real right click stays open after the click is handled, and its item runs.
 TEST_F(DataBrowseTest, TheRightClickMenuStaysOpenUntilAnItemIsChosen) {
-  base::registerFunction("NACCESOMENU", [](base::Args) { return Value(4.0); });
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   b->lPrint = false;
   b->lFont = false;
@@ -239,6 +240,87 @@ TEST_F(DataBrowseTest, TheRightClickMenuStaysOpenUntilAnItemIsChosen) {
   EXPECT_TRUE(popup_probe::chooseFromPopup("Localizar"));
   EXPECT_EQ(searches, 1);
   EXPECT_EQ(popup_probe::shownPopup(), nullptr);
+  b->oWnd->End();
+}
+
+// Each layout's browse takes its right-aligned columns (the numbers it shows).
+TEST_F(DataBrowseTest, NumericColumnsAreRightAligned) {
+  const struct {
+    const char* layout;
+    std::vector<bool> right;
+  } cases[] = {
+      {"Tablas", {}},
+      {"Campos", {false, false, true, false, false, true, true, false, false}},
+      {"Indices", {false, true, false, false, false}},
+      {"Iniciales", {true, false, false}},
+      {"Cabeceras", {false, false, false, true}},
+  };
+  for (const auto& c : cases) {
+    auto b = TBrwDataQZ::New(c.layout, "LISTAS");
+    b->Activate();
+    ASSERT_NE(b->oBrw, nullptr) << c.layout;
+    EXPECT_EQ(b->oBrw->aJustify, c.right) << c.layout;
+    b->oWnd->End();
+  }
+}
+
+// An extra button shows its text, its tooltip ("Tooltip" when it has none) and its message, in a
+// window of its own and in a dialog.
+TEST_F(DataBrowseTest, ExtraButtonsHaveTooltips) {
+  ASSERT_TRUE(gui::registerDialogTemplates("DIALOG BRWTIPS 300 200\n"
+                                           "  BROWSE    110   5   5 290 150\n"
+                                           "  BUTTON    506 185 170  40 14 \"Uno\"\n"
+                                           "  BUTTON    507 230 170  40 14 \"Dos\"\n"
+                                           "END\n",
+                                           "test")
+                  .empty());
+  for (const bool inDialog : {false, true}) {
+    SCOPED_TRACE(inDialog);
+    auto b = counted();
+    if (inDialog) {
+      b->nId = 110;
+      b->lDialog = true;
+    }
+    b->aExtraButtons = {{"BMP", "Primero", "El primero", [] {}}, {"BMP", "", "El segundo", [] {}}};
+    std::shared_ptr<controls::TDialog> dlg;
+    if (inDialog) dlg = controls::TDialog::Resource("BRWTIPS");
+    b->Activate(dlg.get());
+    std::vector<std::pair<std::string, std::string>> tips;
+    for (const auto& button : b->aPopupButtons)
+      if (!button->cMsg.empty()) tips.emplace_back(button->cToolTip, button->cMsg);
+    EXPECT_EQ(tips, (std::vector<std::pair<std::string, std::string>>{{"Primero", "El primero"},
+                                                                      {"Tooltip", "El segundo"}}));
+    if (!inDialog) b->oWnd->End();
+  }
+}
+
+// The headers' layout shows the active mark as a picture and prints it as its text.
+TEST_F(DataBrowseTest, TheActiveMarkIsAPicture) {
+  const Value structure = Value::makeArray({Value::makeArray({Value("COD"), Value("C"), Value(3.0), Value(0.0)}),
+                                            Value::makeArray({Value("DESCRIP"), Value("C"), Value(20.0), Value(0.0)}),
+                                            Value::makeArray({Value("POSICION"), Value("N"), Value(5.0), Value(1.0)}),
+                                            Value::makeArray({Value("ACTIVO"), Value("L"), Value(1.0), Value(0.0)})});
+  ASSERT_TRUE(dbf::createTable(dir() + "Cabe.dbf", structure));
+  dbf::UseOptions options;
+  options.exclusive = true;
+  ASSERT_TRUE(dbf::useTable(dir() + "Cabe.dbf", options));
+  dbf::WorkArea* area = dbf::currentArea();
+  for (const bool active : {true, false}) {
+    ASSERT_TRUE(area->append());
+    ASSERT_TRUE(area->fieldPut("ACTIVO", Value(active)));
+  }
+  auto b = TBrwDataQZ::New("Cabeceras", "CABE");
+  b->Activate();
+  ASSERT_NE(b->oBrw, nullptr);
+  std::vector<std::string> shown, printed;
+  for (long r = 1; r <= 2; ++r) {
+    ASSERT_TRUE(b->oBrw->oSource->goToRow(r));
+    const auto picture = controls::descriptorOf(b->oBrw->oSource->cellValue(1));
+    shown.push_back(picture ? picture->cName : std::string());
+    printed.push_back(dictionary::brwReportCell(b->oSource->cellValue(1)));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Activo", "NoActivo"}));
+  EXPECT_EQ(printed, (std::vector<std::string>{"Sí", "No"}));
   b->oWnd->End();
 }
 
@@ -254,7 +336,7 @@ TEST_F(DataBrowseTest, InADialogTheButtonsAreTheDialogsOwnAndFollowTheAccess) {
                                            "END\n",
                                            "test")
                   .empty());
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   auto b = counted("Informes");
   b->nId = 110;
   b->lDialog = true;

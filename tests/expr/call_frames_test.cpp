@@ -13,7 +13,7 @@ TEST(CallFramesTest, ARoutineAnExpressionCallsIsOnTheCallStack) {
   base::resetCallStack();
   expr::registerExprFunctions();
   std::vector<std::string> seen;
-  base::registerFunction("FALLA", [&](base::Args) {
+  base::registerFunction("FALLA", base::Effects::None, [&](base::Args) {
     for (const base::CallFrame& f : base::callStack()) seen.push_back(f.routine);
     throw base::RuntimeError(base::EG_ARG, "BASE", 1081, "Argument error");
     return base::Value();

@@ -308,7 +308,7 @@ TEST_F(ExpressionTest, EvaluationFaultsAreDefinedErrors) {
 TEST_F(ExpressionTest, AProgramsRegistrationReplacesALibraryRoutine) {
   auto e = expr::Expression::compile("Upper('a')");
   EXPECT_EQ(e->eval(host).text(), "A");
-  base::registerFunction("UPPER", [](base::Args) { return Value("mine"); });
+  base::registerFunction("UPPER", base::Effects::None, [](base::Args) { return Value("mine"); });
   EXPECT_EQ(e->eval(host).text(), "mine");
 }
 
@@ -316,7 +316,7 @@ TEST_F(ExpressionTest, AProgramsRegistrationReplacesALibraryRoutine) {
 // and the deleted flag, or nothing (false) where the tree cannot tell (a program's routine, a macro,
 // another work area, Type(), a block, an assignment).
 TEST_F(ExpressionTest, WhatAnExpressionReadsOfTheRecord) {
-  base::registerFunction("MIRUTINA", [](base::Args) { return Value("x"); });
+  base::registerFunction("MIRUTINA", base::Effects::None, [](base::Args) { return Value("x"); });
   const struct {
     const char* text;
     bool told;
@@ -352,7 +352,7 @@ TEST_F(ExpressionTest, WhatAnExpressionReadsOfTheRecord) {
   auto upper = expr::Expression::compile("Upper(cNombre)");
   expr::RecordReads before;
   EXPECT_TRUE(upper->recordReads(before));
-  base::registerFunction("UPPER", [](base::Args) { return Value("mine"); });
+  base::registerFunction("UPPER", base::Effects::None, [](base::Args) { return Value("mine"); });
   expr::RecordReads after;
   EXPECT_FALSE(upper->recordReads(after));
 }

@@ -169,6 +169,60 @@ TEST(HostileLimitsTest, ExpressionsWithinTheLimitsStillWork) {
   EXPECT_EQ(error.message, "Expression too complex");
 }
 
+// Str and StrZero with widths and decimals from a hostile text: a width past the longest text is the
+// string overflow, decimals past a given width's room are asterisks; where the width is left to Str
+// (ten positions, the point and the decimals) decimals past 340 count as 340, so it stays short; negative and fractional arguments are cut to whole numbers, NaN
+// counts as 0 and an infinite width as a huge one.
+TEST(HostileLimitsTest, StrWidthsAndDecimalsAreBounded) {
+  fixtures::RecordHost host;
+  prepare(host);
+  host.setVariable("SALDO", Value(-17.25));  // the balance the fuzzer found these texts with
+  const std::string saldoHugeDecimals = std::string(7, ' ') + "-17.25" + std::string(338, '0');
+  struct Row {
+    const char* id;
+    std::string text;
+    std::string expected;  // the text Str gives, when genCode is 0
+    int genCode = 0;       // else the run-time error it ends in
+  } rows[] = {
+      {"DecimalsAPowerTower", "Str(SALDO, 0, 23^24^7+3^7)", saldoHugeDecimals},
+      {"DecimalsALongLiteral", "Str(SALDO, .0, 99999999999999999999999999999999999992)", saldoHugeDecimals},
+      {"DecimalsInfinite", "Str(SALDO, 0, 10^400)", saldoHugeDecimals},
+      {"DecimalsOfAnInteger", "Str(7, 0, 10^9)", std::string(9, ' ') + "7." + std::string(340, '0')},
+      {"StrZeroHugeDecimals", "StrZero(-2, 0, 2^40)", "-" + std::string(8, '0') + "2." + std::string(340, '0')},
+      {"WidthGivenHugeDecimals", "Str(1.5, 400, 10^9)", std::string(400, '*')},
+      {"WidthPastTheLongestText", "Str(1, 2^40)", "", base::EG_STROVERFLOW},
+      {"WidthInfinite", "Str(1, 10^400)", "", base::EG_STROVERFLOW},
+      {"WidthMinusInfinite", "Str(1, -(10^400))", "         1"},
+      {"WidthNegative", "Str(1.5, -5, 2)", "         1.50"},
+      {"DecimalsNegative", "Str(3.14159, 8, -2)", "       3"},
+      {"DecimalsMinusInfinite", "Str(1.5, 0, -(10^400))", "         2"},
+      {"WidthAndDecimalsFractional", "Str(3.14159, 8.9, 2.7)", "    3.14"},
+      {"WidthNaN", "Str(1, 10^400 - 10^400)", "         1"},
+      {"DecimalsNaN", "Str(1.5, 5, 10^400 - 10^400)", "    2"},
+      {"NumberNaN", "Str(10^400 - 10^400, 6, 2)", "******"},
+      {"NumberInfiniteHugeDecimals", "Str(10^400, 0, 10^9)", std::string(361, '*')},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    auto e = expr::Expression::compile(r.text);
+    ASSERT_TRUE(e);
+    base::Value out;
+    base::RuntimeError fault;
+    const bool evaluated = e->tryEval(host, out, &fault);
+    if (r.genCode != 0) {
+      EXPECT_FALSE(evaluated);
+      EXPECT_EQ(fault.genCode, r.genCode);
+      continue;
+    }
+    ASSERT_TRUE(evaluated) << fault.description;
+    // The length first: a text of a gigabyte is not one to print.
+    EXPECT_EQ(out.text().size(), r.expected.size());
+    if (out.text().size() == r.expected.size()) {
+      EXPECT_EQ(out.text(), r.expected);
+    }
+  }
+}
+
 // The work spent on one text is bounded by its tokens (names, literals, operators): a text of
 // megabytes is refused at the token past 262144, wherever its own fault lies, and a long text
 // literal counts as one token.

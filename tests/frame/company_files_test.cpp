@@ -24,13 +24,13 @@ class CompanyFilesTest : public FrameTest {
   }
   // The products' INI hooks over an INI text held by the test.
   void supplyIniHooks(std::vector<std::pair<std::string, Value>> entries) {
-    base::registerFunction("LEERFICHEROINI", [this, entries](base::Args a) {
+    base::registerFunction("LEERFICHEROINI", base::Effects::None, [this, entries](base::Args a) {
       readFiles.push_back(a.empty() ? std::string() : a[0].textOr(""));
       if (a.size() < 2 || !a[1].isArray()) return Value(false);
       for (const auto& [key, value] : entries) a[1].array()->push_back(Value::makeArray({Value(key), value}));
       return Value(true);
     });
-    base::registerFunction("UVALORARRAYINI", [](base::Args a) {
+    base::registerFunction("UVALORARRAYINI", base::Effects::None, [](base::Args a) {
       if (a.size() < 2 || !a[1].isArray()) return Value();
       for (const Value& pair : *a[1].array())
         if ((*pair.array())[0].text() == a[0].textOr("")) return (*pair.array())[1];
@@ -79,11 +79,11 @@ class BankLinkTest : public CompanyFilesTest {
  protected:
   void SetUp() override {
     CompanyFilesTest::SetUp();
-    base::registerFunction("SETCONFIGPATH", [this](base::Args a) {
+    base::registerFunction("SETCONFIGPATH", base::Effects::None, [this](base::Args a) {
       store[keyOf(a, 2)] = a[1].textOr("");
       return Value();
     });
-    base::registerFunction("CGETCONFIGPATH", [this](base::Args a) {
+    base::registerFunction("CGETCONFIGPATH", base::Effects::None, [this](base::Args a) {
       const auto it = store.find(keyOf(a, 1));
       return Value(it == store.end() ? std::string() : base::allTrim(it->second));
     });
@@ -110,8 +110,8 @@ TEST_F(BankLinkTest, TheFolderIsRememberedPerCompany) {
 
 TEST_F(CompanyFilesTest, WithoutTheStoreTheBankLinkFolderIsEmpty) {
   // A program that carries no store: its routines answer nothing.
-  base::registerFunction("SETCONFIGPATH", [](base::Args) { return Value(); });
-  base::registerFunction("CGETCONFIGPATH", [](base::Args) { return Value(); });
+  base::registerFunction("SETCONFIGPATH", base::Effects::None, [](base::Args) { return Value(); });
+  base::registerFunction("CGETCONFIGPATH", base::Effects::None, [](base::Args) { return Value(); });
   EXPECT_EQ(frame::CRUTAAEB("C:\\AEB\\"), "");
   EXPECT_EQ(frame::CRUTAAEB(), "");
 }
@@ -121,7 +121,7 @@ class DocumentCopyTest : public CompanyFilesTest {
  protected:
   void SetUp() override {
     CompanyFilesTest::SetUp();
-    base::registerFunction("CFILE2RELPATH", [this](base::Args a) {
+    base::registerFunction("CFILE2RELPATH", base::Effects::None, [this](base::Args a) {
       asked.push_back({a[0].textOr(""), a[1].textOr("(default)"), a[2].textOr("")});
       return Value(copies ? "EM00000.BMP" : "");
     });
@@ -134,7 +134,7 @@ class DocumentCopyTest : public CompanyFilesTest {
 };
 
 TEST_F(DocumentCopyTest, TheDocumentPathIsTheFolderAndTheNewName) {
-  base::registerFunction("CPATHGESTDOC", [](base::Args) { return Value("..\\DBF01\\Images\\"); });
+  base::registerFunction("CPATHGESTDOC", base::Effects::None, [](base::Args) { return Value("..\\DBF01\\Images\\"); });
   struct Case {
     const char* folder;
     const char* expected;

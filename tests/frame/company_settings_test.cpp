@@ -341,7 +341,7 @@ class PersonalizacionTest : public CompanySettingsTest {
   }
   // The hook CCONTACTOUBL of a full product: a contact from the record under the alias it is given.
   void supplyContactHook() {
-    base::registerFunction("CCONTACTOUBL", [this](base::Args a) {
+    base::registerFunction("CCONTACTOUBL", base::Effects::None, [this](base::Args a) {
       ++contactsBuilt;
       dbf::WorkArea* area = a.empty() ? nullptr : dbf::areaOf(a[0].textOr(""));
       Value user;
@@ -429,14 +429,14 @@ TEST_F(PersonalizacionTest, TheContactIsBuiltOnlyWhereTheProgramRunsTheProducts)
     (void)frame::LUPGRADE2011(c.upgrade2011);
     (void)frame::LORGANIZA(c.organising);
     const bool terminal = c.terminal;
-    base::registerFunction("LTERMINAL", [terminal](base::Args) { return Value(terminal); });
+    base::registerFunction("LTERMINAL", base::Effects::None, [terminal](base::Args) { return Value(terminal); });
     ASSERT_TRUE(load("E1"));
     EXPECT_EQ(contactUser(*frame::OPERSONALIZACION()), c.user) << c.what;
   }
   // Set again from another record, the contact is built anew from it.
   (void)frame::LUPGRADE2011(false);
   (void)frame::LORGANIZA(false);
-  base::registerFunction("LTERMINAL", [](base::Args) { return Value(false); });
+  base::registerFunction("LTERMINAL", base::Effects::None, [](base::Args) { return Value(false); });
   ASSERT_TRUE(load("E1"));
   const frame::CPersonalizacionPtr p = frame::OPERSONALIZACION();
   const int before = contactsBuilt;

@@ -37,7 +37,7 @@ class ConfigPathsTest : public FrameTest {
     base::settings().deleted = true;  // as the start-up leaves it
     frame::CPATHSTART(dir());
     frame::CCODUSER("07");
-    base::registerFunction("CCODEMPRESA", [this](base::Args) { return Value(company); });
+    base::registerFunction("CCODEMPRESA", base::Effects::None, [this](base::Args) { return Value(company); });
   }
   // Every row of the store: MODE + EMPRE + USER + trimmed CLAVE -> trimmed RUTA, deleted rows left out.
   std::vector<std::pair<std::string, std::string>> rows() {

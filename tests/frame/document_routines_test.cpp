@@ -86,7 +86,7 @@ TEST_F(AdvanceTest, MessagesOfTheAdvanceTest) {
   EXPECT_EQ(seen[2].text, "artículo no es un anticipo.");
 
   seen.clear();
-  base::registerFunction("TXT_ARTICUL", [](base::Args) { return Value("producto"); });
+  base::registerFunction("TXT_ARTICUL", base::Effects::None, [](base::Args) { return Value("producto"); });
   EXPECT_TRUE(frame::LANTICIPO(Value("ANTICI"), "Articulo", true, true));
   EXPECT_EQ(seen.at(0).text, "El producto es un anticipo.");
 }
@@ -159,7 +159,7 @@ TEST_F(DocumentRoutinesTest, ImagesFolderOfTheCompanyIsCreated) {
   const std::string images = frame::CPATHIMAGES(Value("3"));
   EXPECT_EQ(images, os::systemPath(path("QZ")) + "\\DBF03\\IMAGES\\");
   EXPECT_TRUE(os::folderExists(images));
-  base::registerFunction("CCODEMPRESA", [](base::Args) { return Value("12"); });
+  base::registerFunction("CCODEMPRESA", base::Effects::None, [](base::Args) { return Value("12"); });
   EXPECT_EQ(frame::CPATHIMAGES(), os::systemPath(path("QZ")) + "\\DBF12\\IMAGES\\");
 }
 

@@ -44,7 +44,7 @@ class ExitTest : public FrameTest {
     ASSERT_TRUE(dbf::useTable(path("Usuarios"), dbf::UseOptions{"", true}));
     ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", "cCodigo", ".NOT. DELETED()"));
     dbf::closeCurrentArea();
-    base::registerFunction("CORVALIS_GLOBAL_LOGOUT", [this](base::Args) {
+    base::registerFunction("CORVALIS_GLOBAL_LOGOUT", base::Effects::None, [this](base::Args) {
       ++serviceLogouts;
       return Value();
     });
@@ -115,7 +115,7 @@ TEST_F(ExitTest, TheQuitQuestionAndItsAnswers) {
 }
 
 TEST_F(ExitTest, TouchScreensGetTheirOwnQuitQuestion) {
-  base::registerFunction("LISTACTIL", [](base::Args) { return Value(true); });
+  base::registerFunction("LISTACTIL", base::Effects::None, [](base::Args) { return Value(true); });
   auto handler = answer(frame::kQuitStay);
   EXPECT_FALSE(frame::LTERMINAR());
   EXPECT_EQ(resources(), std::vector<std::string>{"20075"});
@@ -123,7 +123,7 @@ TEST_F(ExitTest, TouchScreensGetTheirOwnQuitQuestion) {
 
 TEST_F(ExitTest, FinishingClosesTheTabWindowsWhenThereIsAStrip) {
   int closed = 0;
-  base::registerFunction("CERRARTODASWND", [&](base::Args) {
+  base::registerFunction("CERRARTODASWND", base::Effects::None, [&](base::Args) {
     ++closed;
     return Value();
   });
@@ -132,7 +132,7 @@ TEST_F(ExitTest, FinishingClosesTheTabWindowsWhenThereIsAStrip) {
     EXPECT_TRUE(frame::LTERMINAR());
   }
   EXPECT_EQ(closed, 0);  // no strip
-  base::registerFunction("OTABSWNDS", [](base::Args) { return Value(true); });
+  base::registerFunction("OTABSWNDS", base::Effects::None, [](base::Args) { return Value(true); });
   auto handler = answer(frame::kQuitFinish, frame::kReminderNoBackup);
   EXPECT_TRUE(frame::LTERMINAR());
   EXPECT_EQ(closed, 1);
@@ -246,13 +246,13 @@ TEST_F(ExitTest, NobodyLoggedInMeansNoLogoutAndNoOpen) {
   ASSERT_TRUE(holder);
   auto handler = acceptAll();
   EXPECT_FALSE(frame::LOGOUT());
-  base::registerFunction("LHACERLOGOUT", [](base::Args) { return Value(false); });
+  base::registerFunction("LHACERLOGOUT", base::Effects::None, [](base::Args) { return Value(false); });
   EXPECT_FALSE(frame::LOGOUT());
   EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(ExitTest, LogoutClearsTheMarks) {
-  base::registerFunction("LHACERLOGOUT", [](base::Args) { return Value(true); });
+  base::registerFunction("LHACERLOGOUT", base::Effects::None, [](base::Args) { return Value(true); });
   struct Case {
     const char* what;
     bool network;
@@ -285,7 +285,7 @@ TEST_F(ExitTest, LogoutClearsTheMarks) {
 }
 
 TEST_F(ExitTest, AloneALockedUserIsSkippedAndInsideAGuardedSectionNothingRuns) {
-  base::registerFunction("LHACERLOGOUT", [](base::Args) { return Value(true); });
+  base::registerFunction("LHACERLOGOUT", base::Effects::None, [](base::Args) { return Value(true); });
   frame::LNETWORK(false);
   {
     auto other = dbf::Table::open(path("Usuarios.dbf"), dbf::OpenOptions{false, false});
@@ -304,7 +304,7 @@ TEST_F(ExitTest, AloneALockedUserIsSkippedAndInsideAGuardedSectionNothingRuns) {
 TEST_F(ExitTest, TheMainWindowIsEndedWhenThereIsOne) {
   frame::TERMINAR();  // none: nothing happens
   auto window = std::make_shared<PrinterStandIn>();
-  base::registerFunction("OWND", [window](base::Args) { return Value(base::ObjectPtr(window)); });
+  base::registerFunction("OWND", base::Effects::None, [window](base::Args) { return Value(base::ObjectPtr(window)); });
   frame::TERMINAR();
   EXPECT_EQ(window->ended, 1);
 }
@@ -312,7 +312,7 @@ TEST_F(ExitTest, TheMainWindowIsEndedWhenThereIsOne) {
 // A write Usuarios refuses (a full disk) is never taken for done: the reminder says the wish was not
 // kept, and the logout does not answer that the mark was cleared.
 TEST_F(ExitTest, AWriteUsuariosRefusesIsReportedNotTakenForDone) {
-  base::registerFunction("LHACERLOGOUT", [](base::Args) { return Value(true); });
+  base::registerFunction("LHACERLOGOUT", base::Effects::None, [](base::Args) { return Value(true); });
   os::ManualClock clock;
   struct Case {
     const char* what;

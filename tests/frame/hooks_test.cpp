@@ -37,26 +37,26 @@ TEST_F(HooksTest, EveryHookAProgramDoesNotSupplyAnswersTheFrameworksDefault) {
 
 TEST_F(HooksTest, AProgramsAnswerWinsWhetherRegisteredBeforeOrAfterTheFramework) {
   // After: the framework registered its defaults in SetUp.
-  base::registerFunction("APPMAINEXENAME", [](base::Args) { return Value("Mine.exe"); });
+  base::registerFunction("APPMAINEXENAME", base::Effects::None, [](base::Args) { return Value("Mine.exe"); });
   EXPECT_EQ(frame::APPMAINEXENAME(), "Mine.exe");
   // Before: a fresh registry where the program answers first, then the framework registers.
   base::resetRegistry();
-  base::registerFunction("INDEXEXT", [](base::Args) { return Value(".CDX"); });
+  base::registerFunction("INDEXEXT", base::Effects::None, [](base::Args) { return Value(".CDX"); });
   frame::registerFrameFunctions();
   EXPECT_EQ(frame::INDEXEXT(), ".CDX");
   EXPECT_EQ(frame::APPMAINEXENAME(), "");
 }
 
 TEST_F(HooksTest, AnAnswerOfAnotherTypeFallsBackToTheDefault) {
-  base::registerFunction("INDEXEXT", [](base::Args) { return Value(); });
-  base::registerFunction("_INIDEBUG", [](base::Args) { return Value("yes"); });
-  base::registerFunction("AINDEXCHAIN", [](base::Args) { return Value(3); });
+  base::registerFunction("INDEXEXT", base::Effects::None, [](base::Args) { return Value(); });
+  base::registerFunction("_INIDEBUG", base::Effects::None, [](base::Args) { return Value("yes"); });
+  base::registerFunction("AINDEXCHAIN", base::Effects::None, [](base::Args) { return Value(3); });
   EXPECT_EQ(frame::INDEXEXT(), ".cdx");
   EXPECT_FALSE(frame::INIDEBUG_());
   EXPECT_TRUE(frame::AINDEXCHAIN().empty());
-  base::registerFunction("QZ_ACONFIG", [](base::Args) { return Value("lPriority"); });
+  base::registerFunction("QZ_ACONFIG", base::Effects::None, [](base::Args) { return Value("lPriority"); });
   EXPECT_TRUE(frame::QZ_ACONFIG().empty());
-  base::registerFunction("QZ_ACONFIG", [](base::Args) {
+  base::registerFunction("QZ_ACONFIG", base::Effects::None, [](base::Args) {
     base::Array good, bad;
     for (Value v : {Value("nLevel"), Value("N"), Value(3), Value(0)}) good.push_back(v);
     for (Value v : {Value("cBad"), Value("C")}) bad.push_back(v);

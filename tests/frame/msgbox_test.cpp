@@ -242,10 +242,10 @@ TEST_F(MsgBoxTest, TheBoxesAreCalledByName) {
 
 TEST_F(MsgBoxTest, TouchScreenModeAndFontSizeComeFromTheRegistry) {
   EXPECT_FALSE(frame::msgBoxTouchScreen());
-  base::registerFunction("LISTACTIL", [](base::Args) { return Value(true); });
+  base::registerFunction("LISTACTIL", base::Effects::None, [](base::Args) { return Value(true); });
   EXPECT_TRUE(frame::msgBoxTouchScreen());
   EXPECT_EQ(frame::msgBoxFont().logFont().height, -11);
-  base::registerFunction("NFONTHSIZE", [](base::Args) { return Value(-13); });
+  base::registerFunction("NFONTHSIZE", base::Effects::None, [](base::Args) { return Value(-13); });
   EXPECT_EQ(frame::msgBoxFont().logFont().height, -13);
   EXPECT_EQ(frame::msgBoxFont().logFont().face, "Ms Sans Serif");
 }

@@ -100,16 +100,40 @@ TEST_F(NetUseTest, TooManyOpenFiles) {
                                 "activo\n\r o reconfigurar el parámetro FILES del CONFIG.SYS"));
 }
 
-TEST_F(NetUseTest, AccessDeniedAndSharingViolationAskForExclusiveAccess) {
+// Another holder's hold asks for exclusive access; the file's permissions (access denied by the
+// system: a read-only file, a file system mounted read-only) are named as such, for an open that
+// writes and for one that only reads.
+TEST_F(NetUseTest, SharingViolationAsksForExclusiveAccessAndPermissionsAreNamed) {
   const std::string expected =
       shown("Es necesario tener acceso exclusivo al fichero Clientes.dbf. Revise los procesos abiertos");
-  {
-    // Access denied (5): the system refuses the file.
+  const std::string folder = path("");
+  const struct {
+    int err;
+    bool forReading;
+    std::string text;
+  } refusals[] = {
+      {EACCES, false,
+       shown("No se puede modificar el fichero Clientes.dbf: es de sólo lectura o no tiene permiso de escritura.\n\r"
+             "Compruebe los permisos del fichero en el directorio :\n\r" + folder)},
+      {EROFS, false,
+       shown("No se puede modificar el fichero Clientes.dbf: es de sólo lectura o no tiene permiso de escritura.\n\r"
+             "Compruebe los permisos del fichero en el directorio :\n\r" + folder)},
+      {EACCES, true,
+       shown("No tiene permiso para leer el fichero Clientes.dbf.\n\rCompruebe los permisos del fichero en el "
+             "directorio :\n\r" + folder)},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(std::to_string(r.err) + (r.forReading ? " reading" : " writing"));
+    seen.clear();
     auto h = acceptAll();
-    os::failNthCall(os::SyscallKind::Open, 1, EACCES, 4);
-    EXPECT_FALSE(frame::LNETUSE(path("CLIENTES")));
+    os::failNthCall(os::SyscallKind::Open, 1, r.err, 4);
+    EXPECT_FALSE(r.forReading ? frame::openOwnForReading(path("CLIENTES")) : frame::LNETUSE(path("CLIENTES")));
     os::resetSyscalls();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Acceso denegado");
+    EXPECT_EQ(seen[0].text, r.text);
   }
+  seen.clear();
   {
     // Sharing violation (32): another holder has it exclusively.
     auto other = holdTable(true);
@@ -123,7 +147,7 @@ TEST_F(NetUseTest, AccessDeniedAndSharingViolationAskForExclusiveAccess) {
     auto h = acceptAll();
     EXPECT_FALSE(frame::LNETUSE(path("CLIENTES"), true));
   }
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 2u);
   for (const auto& s : seen) {
     EXPECT_EQ(s.title, "Acceso denegado");
     EXPECT_EQ(s.text, expected);

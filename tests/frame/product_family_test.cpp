@@ -75,7 +75,7 @@ TEST_F(ProductFamilyTest, ProductTextsWithoutTheProductRecord) {
   ASSERT_TRUE(os::makeFolders(path("QZ/DBF")));
   ASSERT_TRUE(os::setCurrentDirectory(path("QZ/EXE")));
   ASSERT_TRUE(fixtures::makeTable(path("QZ/DBF/VERSION.DBF"), {{"VERSION", 'C', 20, 0}}, {{Value("2011")}}));
-  base::registerFunction("__PRODUCT", [](base::Args) { return Value("OLVARIN"); });
+  base::registerFunction("__PRODUCT", base::Effects::None, [](base::Args) { return Value("OLVARIN"); });
   const frame::ProductTexts texts = frame::AINFO_();
   EXPECT_EQ(texts.name, "Olvarin");
   EXPECT_EQ(texts.edition, "");
@@ -111,8 +111,8 @@ class PrinterNoticeTest : public FrameTest {
     FrameTest::SetUp();
     ASSERT_TRUE(os::setCurrentDirectory(folder.path()));
     frame::CCODUSUARIO("05");
-    base::registerFunction("FLAGFILE", [this](base::Args) { return Value(flagFile); });
-    base::registerFunction("QZFLAGC", [this](base::Args) {
+    base::registerFunction("FLAGFILE", base::Effects::None, [this](base::Args) { return Value(flagFile); });
+    base::registerFunction("QZFLAGC", base::Effects::None, [this](base::Args) {
       ++erased;
       return Value();
     });

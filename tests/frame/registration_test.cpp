@@ -21,11 +21,11 @@ using frame::testing::FrameTest;
 
 TEST_F(FrameTest, AHookTheProgramRegisteredBeforeTheFrameStaysItsOwn) {
   base::resetRegistry();
-  base::registerFunction("INDEXEXT", [](base::Args) { return Value(".ntx"); });
+  base::registerFunction("INDEXEXT", base::Effects::None, [](base::Args) { return Value(".ntx"); });
   frame::registerFrameFunctions();
   EXPECT_EQ(frame::INDEXEXT(), ".ntx");
   // Registered after, it replaces the framework's answer too.
-  base::registerFunction("APPMAINEXENAME", [](base::Args) { return Value("Olvarin.exe"); });
+  base::registerFunction("APPMAINEXENAME", base::Effects::None, [](base::Args) { return Value("Olvarin.exe"); });
   EXPECT_EQ(frame::APPMAINEXENAME(), "Olvarin.exe");
 }
 
@@ -39,7 +39,7 @@ TEST_F(FrameTest, TheHooksHaveTheFrameworksAnswersByDefault) {
   std::vector<Value> code{Value("LST01")};
   EXPECT_TRUE(base::callFunction("TENGOACCESOALISTADO", code).logical());
   // A hook answering something of another type falls back to the default.
-  base::registerFunction("INDEXEXT", [](base::Args) { return Value(3); });
+  base::registerFunction("INDEXEXT", base::Effects::None, [](base::Args) { return Value(3); });
   EXPECT_EQ(frame::INDEXEXT(), ".cdx");
 }
 

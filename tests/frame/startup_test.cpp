@@ -202,7 +202,7 @@ class UpdateOfferTest : public StartupTest {
 TEST_F(UpdateOfferTest, IsMadeOnceAndMarkedBeforeTheAnswer) {
   makeVersion("", false);
   int launched = 0;
-  base::registerFunction("LANZAACTUALIZACION", [&](base::Args) {
+  base::registerFunction("LANZAACTUALIZACION", base::Effects::None, [&](base::Args) {
     ++launched;
     return Value();
   });
@@ -280,7 +280,7 @@ TEST_F(UpdateOfferTest, WritesTheDiskRefusesAreReported) {
 TEST_F(UpdateOfferTest, YesStartsTheUpdate) {
   makeVersion("", false);
   int launched = 0;
-  base::registerFunction("LANZAACTUALIZACION", [&](base::Args) {
+  base::registerFunction("LANZAACTUALIZACION", base::Effects::None, [&](base::Args) {
     ++launched;
     return Value();
   });
@@ -368,7 +368,7 @@ TEST_F(StartupTest, DebugAnswersTheValueHeldBeforeTheCall) {
 }
 
 TEST_F(StartupTest, TheProgramsHookGivesTheDebugModeAtStart) {
-  base::registerFunction("_INIDEBUG", [](base::Args) { return Value(true); });
+  base::registerFunction("_INIDEBUG", base::Effects::None, [](base::Args) { return Value(true); });
   std::vector<Value> args{Value(false)};
   EXPECT_TRUE(base::callFunction("_LDEBUG", args).logical());
   EXPECT_FALSE(base::callFunction("_LDEBUG").logical());
@@ -424,7 +424,7 @@ TEST_F(StartupTest, AnArrayOfRowsIsBrowsedFromATemporaryTableThatIsErasedAfter) 
 TEST_F(StartupTest, TheProductRecordIsAbsentUntilAFullProductFillsIt) {
   EXPECT_EQ(frame::OPRODUCTINFO_(), nullptr);
   EXPECT_TRUE(base::callFunction("_OPRODUCTINFO").isNil());
-  base::registerFunction("APPMAINEXENAME", [](base::Args) { return Value("Olvarin.exe"); });
+  base::registerFunction("APPMAINEXENAME", base::Effects::None, [](base::Args) { return Value("Olvarin.exe"); });
   EXPECT_TRUE(frame::productInfoMember("nProcessID").isNil());
   auto info = frame::INITPRODINFO(frame::kProdInfoNume, std::string(32, 'A'));
   ASSERT_EQ(frame::OPRODUCTINFO_(), info);

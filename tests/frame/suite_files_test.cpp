@@ -144,7 +144,7 @@ TEST_F(NumberedCopyTest, EachExtensionCountsFromZero) {
 TEST_F(NumberedCopyTest, TheDocumentFolderIsTheDefault) {
   // No document folder known: nothing is copied (a folder of "" would be the root of the drive).
   EXPECT_EQ(frame::CFILE2RELPATH(path("foto.jpg")), "");
-  base::registerFunction("CPATHGESTDOC", [this](base::Args) { return Value(images() + "\\"); });
+  base::registerFunction("CPATHGESTDOC", base::Effects::None, [this](base::Args) { return Value(images() + "\\"); });
   std::vector<Value> args{Value(path("foto.jpg"))};
   EXPECT_EQ(base::callFunction("CFILE2RELPATH", args).text(), "FILE00000.jpg");
   EXPECT_TRUE(os::fileExists(path("Images/FILE00000.jpg")));

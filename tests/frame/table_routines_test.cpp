@@ -69,7 +69,7 @@ TEST_F(TableRoutinesTest, ATableWithoutItsIndexLosesTheProductionMark) {
   EXPECT_EQ(fixtures::readBytes(path("Macros.dbf"))[28] & 0x01, 1);
   // Single-index files have no production mark to clear.
   ASSERT_TRUE(os::eraseFile(path("Macros.cdx")));
-  base::registerFunction("INDEXEXT", [](base::Args) { return Value(".NTX"); });
+  base::registerFunction("INDEXEXT", base::Effects::None, [](base::Args) { return Value(".NTX"); });
   EXPECT_TRUE(frame::CHECKMDX(path("Macros")));
   EXPECT_EQ(fixtures::readBytes(path("Macros.dbf"))[28] & 0x01, 1);
 }
@@ -367,7 +367,7 @@ TEST_F(DeleteRecordTest, AsksWithTheFourLinesAndKeepsTheRecordWhenTold) {
 }
 
 TEST_F(DeleteRecordTest, TouchScreensGetTheirOwnDialog) {
-  base::registerFunction("LISTACTIL", [](base::Args) { return Value(true); });
+  base::registerFunction("LISTACTIL", base::Effects::None, [](base::Args) { return Value(true); });
   auto h = answerWith([](gui::ModalRun& run) { run.press(553); });
   EXPECT_FALSE(frame::LDELRECORD());
   ASSERT_EQ(seen.size(), 1u);
@@ -440,7 +440,7 @@ TEST_F(TableRoutinesTest, TheOwnIndexRebuildCallsEachPartInOrder) {
   std::vector<std::string> calls;
   for (const char* name : {"NTXAGENDA", "CREAPLANNWIN", "QZW_CREAUSUARIOS", "NTXCONFBRW", "NTXIMPRDBF", "NTXMAPAS",
                            "DICTREINDEX"}) {
-    base::registerFunction(name, [&calls, name](base::Args a) {
+    base::registerFunction(name, base::Effects::None, [&calls, name](base::Args a) {
       std::string call = name;
       for (const Value& v : a) call += " " + controls::textOfValue(v);
       calls.push_back(call);

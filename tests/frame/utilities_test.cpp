@@ -220,7 +220,7 @@ TEST_F(UtilitiesTest, CancelledDialogKeepsTheWorkingDate) {
 
 TEST_F(UtilitiesTest, NoAccessToTheOptionShowsNoDialog) {
   std::string asked;
-  base::registerFunction("CACCESOMENU", [&](base::Args a) {
+  base::registerFunction("CACCESOMENU", base::Effects::None, [&](base::Args a) {
     asked = a[0].text();
     return Value("0");
   });
@@ -234,7 +234,7 @@ TEST_F(UtilitiesTest, NoAccessToTheOptionShowsNoDialog) {
 TEST_F(UtilitiesTest, TheCalendarButtonAsksTheDatePicker) {
   frame::DSETDATE(makeDate(2011, 4, 1));
   std::string title;
-  base::registerFunction("QZ_MSGDATE", [&](base::Args a) {
+  base::registerFunction("QZ_MSGDATE", base::Effects::None, [&](base::Args a) {
     title = a[1].text();
     return Value(makeDate(2011, 12, 24));
   });

@@ -343,7 +343,7 @@ TEST_F(ViewsTest, FoldersOfQueuedTables) {
 }
 
 TEST_F(ViewsTest, TheIndexCatalogueGivesATablesIndexNames) {
-  base::registerFunction("AINDEXCHAIN", [](base::Args) {
+  base::registerFunction("AINDEXCHAIN", base::Effects::None, [](base::Args) {
     return Value::makeArray({Value("Ivas     , cTipoIva , cDetIva"), Value("Articulo , cRef     , cDetalle"),
                              Value("Solo")});
   });

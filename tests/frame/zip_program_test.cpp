@@ -333,4 +333,28 @@ TEST_F(ZipProgramTest, UnpackedFilesReachTheDiskOnceBeforeTheExitCode) {
   os::resetSyscalls();
 }
 
+// An entry that holds more than it declares is stopped as soon as it shows: nothing of it is written,
+// however much its data would unpack to.
+TEST_F(ZipProgramTest, AnEntryLargerThanItDeclaresWritesNothing) {
+  writeArchive(path("A.ZIP"), {{"GRANDE.DBF", std::string(1 << 20, '\0')}, {"UNO.DBF", "uno"}});
+  std::string bytes = fixtures::readBytes(path("A.ZIP"));
+  ASSERT_LT(bytes.size(), 100'000u);  // deflated
+  // The uncompressed size of the first entry, in its local header and in the central directory: 1,000.
+  const std::string declared = {static_cast<char>(0xE8), static_cast<char>(0x03), 0, 0};
+  ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+  bytes.replace(22, 4, declared);
+  const std::size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  bytes.replace(central + 24, 4, declared);
+  fixtures::writeBytes(path("A.ZIP"), bytes);
+  ASSERT_TRUE(os::makeFolder(path("OUT")));
+  os::countSyscalls();
+  EXPECT_EQ(zarnzip::unpackFile(path("A.ZIP"), path("OUT"), ""), 1);
+  // Only the sound entry was written.
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Pwrite), 1);
+  os::resetSyscalls();
+  EXPECT_FALSE(os::fileExists(path("OUT/GRANDE.DBF")));
+  EXPECT_EQ(fixtures::readBytes(path("OUT/UNO.DBF")), "uno");
+}
+
 }  // namespace

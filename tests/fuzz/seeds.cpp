@@ -125,6 +125,10 @@ bool expressionSeeds(const std::string& out) {
       "VAL(\"12.5\") ^ 2 % 7",
       "\"\xC1\xC9\xCD\" $ NOMBRE",
       "LEN(REPLICATE(\"-\", 10)) >= 10",
+      // Decimals far past any width, with the width left to Str: texts the fuzzer once grew to a
+      // gigabyte.
+      "STR(SALDO, 0, 23^24^7+3^7)",
+      "STR(SALDO, .0, 99999999999999999999999999999999999992)",
   };
   int n = 0;
   for (const char* text : texts) {

@@ -1,6 +1,7 @@
 // The kit's key presses as the system's virtual keys, and the flat picture button beside a field.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "gui/flat_button.h"
 #include "gui/key_stroke.h"
 #include "gui/messages.h"
+#include "gui/window.h"
 
 namespace {
 
@@ -41,6 +43,51 @@ TEST(KeyStroke, TheKitsKeysAreTheSystemsVirtualKeysWithShiftAndCtrl) {
     EXPECT_EQ(key.vk, c.vk);
     EXPECT_EQ(key.shift, c.shift);
     EXPECT_EQ(key.control, c.control);
+  }
+}
+
+// A key held down repeats: Qt flags the repeat, or, as X sends them, a release and a press of the
+// same server time come one after the other. A window sees such a press as WM_KEYDOWN with bit 30 of
+// lParam ("the key was down before"), the kit's key stroke with `repeat`.
+TEST(KeyStroke, ARepeatIsFlaggedOrAReleaseAndPressOfTheSameKeyAtOneTime) {
+  gui::ensureApplication();
+  struct Case {
+    const char* name;
+    int releasedKey;        // 0: no release before the press
+    unsigned long releasedAt;
+    bool flagged;           // Qt's auto-repeat flag on the press
+    unsigned long pressedAt;
+    bool repeat;
+  } cases[] = {
+      {"pulsación nueva", 0, 0, false, 1000, false},
+      {"repetición marcada", 0, 0, true, 1040, true},
+      {"soltar y pulsar a la vez", Qt::Key_Return, 1080, false, 1080, true},
+      {"soltar y pulsar más tarde", Qt::Key_Return, 1120, false, 1300, false},
+      {"otra tecla soltada a la vez", Qt::Key_Up, 1340, false, 1340, false},
+      {"eventos del propio programa, sin hora", Qt::Key_Return, 0, false, 0, false},
+  };
+  std::vector<gui::LParam> keyDowns;
+  gui::Window window;
+  window.setHandler([&](const gui::Message& m) -> std::optional<gui::LResult> {
+    if (m.id == gui::WM_KEYDOWN) keyDowns.push_back(m.lParam);
+    return 0;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.releasedKey) {
+      QKeyEvent release(QEvent::KeyRelease, c.releasedKey, Qt::NoModifier);
+      release.setTimestamp(c.releasedAt);
+      (void)QCoreApplication::sendEvent(&window, &release);
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), c.flagged);
+    press.setTimestamp(c.pressedAt);
+    EXPECT_EQ(gui::isKeyRepeat(press), c.repeat);
+    EXPECT_EQ(gui::keyStrokeOf(press).repeat, c.repeat);
+    keyDowns.clear();
+    (void)QCoreApplication::sendEvent(&window, &press);
+    ASSERT_EQ(keyDowns.size(), 1u);
+    EXPECT_EQ(keyDowns[0] & (gui::LParam{1} << 30), c.repeat ? gui::LParam{1} << 30 : 0);
+    EXPECT_EQ(gui::isKeyRepeat(keyDowns[0]), c.repeat);
   }
 }
 

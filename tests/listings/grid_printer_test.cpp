@@ -324,7 +324,7 @@ TEST_F(GridPrinterTest, CapabilitiesOfTheVirtualDevice) {
 
 TEST_F(GridPrinterTest, MailingTurnsEachDocumentIntoAMailedPdf) {
   std::vector<std::string> mailed;
-  base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+  base::registerFunction("ZARNSENDMAIL", base::Effects::None, [&](base::Args a) {
     mailed.push_back(a[0].textOr("") + " -> " + a[9].array()->at(0).textOr(""));
     return base::Value(0);
   });

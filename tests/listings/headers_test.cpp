@@ -36,8 +36,8 @@ class HeadersTest : public ListingsTest {
     dictionary::resetForTests();
     dictionary::registerDictionaryFunctions();
     frame::NHANDLERS(2000);
-    base::registerFunction("CNOMEMPRESA", [](base::Args) { return Value("Empresa de Prueba, S.L."); });
-    base::registerFunction("CCODEMPRESA", [](base::Args) { return Value("EMP01"); });
+    base::registerFunction("CNOMEMPRESA", base::Effects::None, [](base::Args) { return Value("Empresa de Prueba, S.L."); });
+    base::registerFunction("CCODEMPRESA", base::Effects::None, [](base::Args) { return Value("EMP01"); });
     frame::DSETDATE(base::makeDate(2026, 3, 14));
     openClients();
   }
@@ -468,7 +468,7 @@ TEST_F(HeadersTest, AHeaderCodeThatNamesNoModelIsRefusedUntilOneThatDoes) {
 TEST_F(HeadersTest, TheMagnifierSearchesTheModelsAndAsksTheHelpTopic) {
   makeModels();
   std::vector<base::Value> topics;
-  base::registerFunction("HELPTOPIC", [&](base::Args a) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&](base::Args a) {
     topics.push_back(a.empty() ? Value() : a[0]);
     return Value();
   });

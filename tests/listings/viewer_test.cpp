@@ -572,7 +572,7 @@ class ViewerPlaceTest : public ViewerTest {
     ViewerTest::TearDown();
   }
   void makeFrame(bool look2010) {
-    base::registerFunction("LLOOK07", [look2010](base::Args) { return base::Value(look2010); });
+    base::registerFunction("LLOOK07", base::Effects::None, [look2010](base::Args) { return base::Value(look2010); });
     frameWindow = controls::TMdiFrame::New(1024, 700, "Marco");
     (void)frameWindow->Activate();
     // The user's black look (the frame's activation reads it: none here).

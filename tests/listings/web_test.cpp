@@ -179,7 +179,7 @@ TEST_F(WebTest, FixtureListedAsPagedHtmlAndPlaced) {
     SCOPED_TRACE(c.button);
     openClients();
     std::vector<std::vector<std::string>> mailed;
-    base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+    base::registerFunction("ZARNSENDMAIL", base::Effects::None, [&](base::Args a) {
       std::vector<std::string> files;
       for (const base::Value& f : *a[9].array()) files.push_back(f.text());
       mailed.push_back(files);
@@ -247,7 +247,7 @@ TEST_F(WebTest, FixtureListedAsPagedHtmlAndPlaced) {
 TEST_F(WebTest, ThePlacingDialogsHelpButtonAsksForItsTopic) {
   openClients();
   std::vector<double> topics;
-  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&topics](base::Args a) {
     topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
     return base::Value();
   });
@@ -264,7 +264,7 @@ TEST_F(WebTest, ThePlacingDialogsHelpButtonAsksForItsTopic) {
     if (event == kEventDetail) SAYLISTADO(-1, 0, field("CODIGO"));
   };
   EXPECT_EQ(SELLISTAR(r), ListingOutcome::Listed);
-  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  base::registerFunction("HELPTOPIC", base::Effects::None, [](base::Args) { return base::Value(); });
   EXPECT_EQ(topics, (std::vector<double>{999900400}));
 }
 

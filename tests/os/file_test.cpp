@@ -168,6 +168,54 @@ TEST_F(FileTest, RenameMovesAndRefusesAnExistingTarget) {
   EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// replaceFile puts a file in another's place in one rename; the answer for each case by table.
+TEST_F(FileTest, ReplaceTakesTheTargetsPlaceInOneStep) {
+  struct Case {
+    const char* id;
+    const char* from;
+    const char* to;
+    bool done;
+    int error;  // lastError() after a refusal
+  };
+  const Case cases[] = {
+      {"over an existing file", "NUEVA.DBF", "DBF01\\EMPRESA.DBF", true, ERROR_SUCCESS},
+      {"to a new name", "NUEVA.DBF", "DBF01\\OTRA.DBF", true, ERROR_SUCCESS},
+      {"missing source", "NADA.DBF", "DBF01\\EMPRESA.DBF", false, ERROR_FILE_NOT_FOUND},
+      {"over a folder", "NUEVA.DBF", "DBF01", false, ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    writeHostFile(temp / "NUEVA.DBF", "nueva");
+    writeHostFile(temp / "Dbf01/EMPRESA.DBF", "empresa");
+    countSyscalls();
+    EXPECT_EQ(replaceFile(c.from, c.to), c.done) << c.id;
+    const int renames = syscallCount(SyscallKind::Rename);
+    resetSyscalls();
+    if (c.done) {
+      EXPECT_EQ(renames, 1) << c.id;
+      EXPECT_FALSE(hostExists(temp / "NUEVA.DBF")) << c.id;
+      EXPECT_EQ(readHostFile(temp / std::string(c.to).replace(0, 6, "Dbf01/")), "nueva") << c.id;
+    } else {
+      EXPECT_EQ(lastError(), c.error) << c.id;
+      EXPECT_EQ(readHostFile(temp / "Dbf01/EMPRESA.DBF"), "empresa") << c.id;
+    }
+  }
+  // A file held open through OpenFile is not replaced, as Windows refused it.
+  writeHostFile(temp / "NUEVA.DBF", "nueva");
+  std::optional<OpenFile> held = OpenFile::open("DBF01\\EMPRESA.DBF", AccessMode::ReadWrite, ShareMode::Exclusive);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(replaceFile("NUEVA.DBF", "DBF01\\EMPRESA.DBF"));
+  EXPECT_EQ(lastError(), ERROR_SHARING_VIOLATION);
+}
+
+TEST_F(FileTest, FreeBytesOfAFolderOrAFile) {
+  const std::optional<std::int64_t> folder = freeBytes("DBF01");
+  ASSERT_TRUE(folder);
+  EXPECT_GT(*folder, 0);
+  EXPECT_TRUE(freeBytes("DBF01\\EMPRESA.DBF"));
+  EXPECT_FALSE(freeBytes("NO_EXISTE\\NADA"));
+  EXPECT_NE(lastError(), ERROR_SUCCESS);
+}
+
 TEST_F(FileTest, RenameChangingOnlyTheCaseRenamesTheFileItself) {
   ASSERT_TRUE(renameFile("DBF01\\EMPRESA.DBF", "DBF01\\Empresa.dbf"));
   EXPECT_EQ(hostEntries(temp / "Dbf01"), (std::vector<std::string>{"Empresa.dbf"}));

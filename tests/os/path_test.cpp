@@ -73,6 +73,36 @@ TEST_F(PathTest, ResolvesComponentsCaseInsensitively) {
   }
 }
 
+// A name the system cannot take (over 255 bytes, counted in the host's UTF-8) or a path over its
+// limit is told apart before any call on it fails.
+TEST_F(PathTest, APathTheSystemCannotNameIsToldWithItsCode) {
+  const auto names = [](int count, std::size_t size) {
+    std::string path;
+    for (int i = 0; i < count; ++i) path += "\\" + std::string(size, 'd');
+    return path;
+  };
+  const struct {
+    const char* id;
+    std::string winPath;
+    bool fits;
+  } rows[] = {
+      {"a name of 255 bytes", "Dbf01\\" + std::string(255, 'a') + "\\EXE", true},
+      {"a name of 256 bytes", "Dbf01\\" + std::string(256, 'a') + "\\EXE", false},
+      {"a name of 300 bytes, last", "Dbf01\\" + std::string(300, 'a'), false},
+      {"128 letters \xF1, 256 bytes on the host", "Dbf01\\" + std::string(128, '\xF1'), false},
+      {"127 letters \xF1 and one more, 255 bytes on the host", "Dbf01\\" + std::string(127, '\xF1') + "a", true},
+      {"15 names of 250 bytes", "Dbf01" + names(15, 250), true},
+      {"a whole path over 4096 bytes", "Dbf01" + names(17, 250), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(hostPathFits(row.winPath), row.fits);
+    EXPECT_EQ(lastSystemError().code, row.fits ? 0 : 206);
+  }
+  EXPECT_FALSE(hostPathFits("\\\\servidor\\compartida"));
+  EXPECT_EQ(lastSystemError().code, 3);
+}
+
 // The look-up answers a path in one of three ways: by walking it component by component (no
 // listing kept), by building it in one go and asking a kept listing of its folder, or the same
 // inside a lookup scope. Each row is asked in all three states and must get the same answer.

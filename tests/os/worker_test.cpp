@@ -7,11 +7,14 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -61,6 +64,78 @@ TEST_F(WorkerTest, MessagesGoBothWaysWholeAndTheExitCodeComesBack) {
   EXPECT_EQ(answer, "");
   EXPECT_FALSE(worker->channel().receive(answer)) << "the worker's end closes with it";
   EXPECT_EQ(worker->wait(), 7);
+}
+
+// The line carries a message of 16 MiB; a header announcing more is no message of ours (a worker gone
+// wrong, or bytes from elsewhere): the channel breaks at once, and nothing is reserved for it.
+TEST_F(WorkerTest, AHeaderAboveTheBoundBreaksTheChannelWithoutReservingTheBytes) {
+  std::unique_ptr<Worker> worker = startWorker([](WorkerChannel& channel) {
+    return channel.send(std::string(std::size_t{16} << 20, 'y')) ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string largest;
+  ASSERT_TRUE(worker->channel().receive(largest));
+  EXPECT_EQ(largest.size(), std::size_t{16} << 20);
+  EXPECT_EQ(worker->wait(), 0);
+
+  const std::uint32_t sizes[] = {0xFFFFFFFFu, 1u << 30, (16u << 20) + 1};
+  for (const std::uint32_t size : sizes) {
+    SCOPED_TRACE(size);
+    // In a child whose address space may grow by 8 MiB only: reserving what the header says fails
+    // there, while refusing it needs nothing.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int pair[2];
+      if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) ::_exit(10);
+      char frames[4 + 4 + 4];
+      const std::uint32_t three = 3;
+      std::memcpy(frames, &size, 4);
+      std::memcpy(frames + 4, &three, 4);  // a well-formed message after it is not taken either
+      std::memcpy(frames + 8, "abc", 4);
+      if (::write(pair[1], frames, 11) != 11) ::_exit(11);
+      long pages = 0;
+      if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+      }
+      if (pages <= 0) ::_exit(12);
+      const rlim_t most = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8 << 20);
+      const rlimit limit{most, most};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(13);
+      int code = 0;
+      try {
+        WorkerChannel channel(pair[0]);
+        std::string message;
+        if (channel.receive(message)) code = 1;
+        else if (lastSystemError().code == 0) code = 2;
+        // Broken for good, though the other end is still there.
+        else if (channel.receive(message)) code = 3;
+        else if (channel.send("x")) code = 4;
+      } catch (...) {
+        code = 5;  // the reservation failed
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// A message above the bound is refused whole: the other end gets nothing of it.
+TEST_F(WorkerTest, AMessageAboveTheBoundIsNotSent) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair), 0);
+  {
+    WorkerChannel channel(pair[0]);
+    EXPECT_FALSE(channel.send(std::string((std::size_t{16} << 20) + 1, 'x')));
+    EXPECT_NE(lastSystemError().code, 0);
+    pollfd peer{pair[1], POLLIN, 0};
+    EXPECT_EQ(::poll(&peer, 1, 0), 0) << "part of the message was sent";
+  }
+  ::close(pair[1]);
 }
 
 TEST_F(WorkerTest, AWorkersEndIsToldHowever) {

@@ -1,6 +1,7 @@
 // The chart control's data and output, and the chart window over a chart-data table.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -23,6 +26,7 @@
 #include "gui/window.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/syscall.h"
 #include "os/winpath.h"
 #include "output/chart_geometry.h"
 #include "output/chart_menu.h"
@@ -344,6 +348,61 @@ TEST_F(ChartWindowTest, TheImageIsSavedInTheFormatOfItsExtension) {
     EXPECT_EQ(tif->image().pixel(at) & 0xFFFFFF, bitmap.image().pixel(at) & 0xFFFFFF) << at.x() << "," << at.y();
 }
 
+// Saving over a file that is there replaces it whole, whatever the case of the name given (path
+// components are matched as every file routine matches them); a save that fails leaves the old
+// file as it was and nothing beside it.
+TEST_F(ChartWindowTest, SavingThePictureReplacesTheFileOrLeavesTheFolderAsItWas) {
+  auto g = graphInWindow(200, 150);
+  g->AddSerie({1, 2, 3}, "Ventas", 255);
+  const gui::Bitmap bitmap(g->image());
+  enum class Fault { None, Unwritable, DiskFull };
+  struct Case {
+    const char* label;
+    const char* existing;  // a file there before the save ("" none), inside the case's folder
+    const char* saved;     // the name the picture is saved as
+    Fault fault;
+    bool saves;
+    std::vector<std::string> after;  // every entry of the case's folder afterwards
+    const char* header;    // the first bytes of the file named last in `after`
+  } cases[] = {
+      {"SameName", "x.tif", "x.tif", Fault::None, true, {"x.tif"}, "II*"},
+      {"OtherCase", "x.tif", "x.TIF", Fault::None, true, {"x.tif"}, "II*"},
+      {"FolderInOtherCase", "Graf/x.tif", "GRAF/X.TIF", Fault::None, true, {"Graf", "Graf/x.tif"}, "II*"},
+      {"NewName", "", "nuevo.PNG", Fault::None, true, {"nuevo.PNG"}, "\x89PNG"},
+      {"MissingFolder", "", "nohay/x.tif", Fault::None, false, {}, ""},
+      {"UnwritableFolder", "x.tif", "x.tif", Fault::Unwritable, false, {"x.tif"}, "viejo"},
+      {"DiskFullOverOtherCase", "x.tif", "x.TIF", Fault::DiskFull, false, {"x.tif"}, "viejo"},
+  };
+  namespace fs = std::filesystem;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path root = fs::path(path(c.label));
+    ASSERT_TRUE(fs::create_directory(root));
+    if (*c.existing) {
+      fs::create_directories((root / c.existing).parent_path());
+      fixtures::writeBytes((root / c.existing).string(), "viejo");
+    }
+    if (c.fault == Fault::Unwritable) {
+      ::chmod(root.c_str(), 0555);
+      // Root writes in a folder of mode 0555 all the same: the refusal comes from the call itself.
+      os::failNthCall(os::SyscallKind::Open, 1, EACCES, 1000);
+    }
+    if (c.fault == Fault::DiskFull) os::failNthCall(os::SyscallKind::Pwrite, 1, ENOSPC, 1000);
+    const bool saved = SAVEBMPTOFILE(bitmap, (root / c.saved).string());
+    os::resetSyscalls();
+    ::chmod(root.c_str(), 0755);
+    EXPECT_EQ(saved, c.saves);
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      entries.push_back(fs::relative(entry.path(), root).string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, c.after);
+    if (c.after.empty()) continue;
+    const std::string bytes = fixtures::readBytes((root / c.after.back()).string());
+    EXPECT_EQ(bytes.substr(0, std::string(c.header).size()), c.header);
+  }
+}
+
 TEST_F(ChartWindowTest, ExportRefusesAnUnknownExtensionAndWritesNothing) {
   auto g = graphInWindow(200, 150);
   g->AddSerie({1, 2, 3}, "Ventas", 255);
@@ -510,7 +569,7 @@ TEST_F(ChartWindowTest, CopyingToTheClipboardSaysSo) {
 }
 
 TEST_F(ChartWindowTest, InTheDirectToFileModeTheChartIsBuiltInAHiddenWindow) {
-  base::registerFunction("LSETDIRECTOAFICHERO", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LSETDIRECTOAFICHERO", base::Effects::None, [](base::Args) { return base::Value(true); });
   openChartData({{1, 10}, {1, 20}});
   bool closed = false;
   auto handler = acceptAll();
@@ -617,7 +676,7 @@ TEST_F(ChartWindowTest, TheValuesGridShowsItsHeadingsWhole) {
 // help button asks for help; " Atributos" shows its group. The chart is not touched.
 TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowTheirDialogs) {
   int helps = 0;
-  base::registerFunction("HELPTOPIC", [&helps](base::Args) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&helps](base::Args) {
     ++helps;
     return base::Value();
   });
@@ -640,7 +699,7 @@ TEST_F(ChartWindowTest, TheTextsAndAttributesRoutinesKeptForTheApplicationsShowT
   std::vector<base::Value> none;
   (void)base::callFunction("TEXTOS", none);
   (void)base::callFunction("ATRIBUTOSEX", none);
-  base::registerFunction("HELPTOPIC", [](base::Args) { return base::Value(); });
+  base::registerFunction("HELPTOPIC", base::Effects::None, [](base::Args) { return base::Value(); });
   EXPECT_EQ(titles, (std::vector<std::string>{" Textos", " Fuentes", " Atributos"}));
   EXPECT_EQ(helps, 1);
   for (const char* text : {"Fuentes", "Titulos", "Etiquetas", "Leyendas", " Aplicar A ", " Familia ", " Estilo ",

@@ -205,7 +205,7 @@ TEST_F(HtmlPagesTest, PerDocumentEachSetIsMailedToItsOwnRecipientsWithCopies) {
   auto guard = acceptAll();
   std::vector<SentPages> sent;
   int answer = 0;
-  base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+  base::registerFunction("ZARNSENDMAIL", base::Effects::None, [&](base::Args a) {
     SentPages m;
     m.subject = a[0].text();
     m.body = a[1].text();
@@ -220,7 +220,7 @@ TEST_F(HtmlPagesTest, PerDocumentEachSetIsMailedToItsOwnRecipientsWithCopies) {
     sent.push_back(m);
     return base::Value(answer);
   });
-  base::registerFunction("CERRORCODE", [](base::Args a) {
+  base::registerFunction("CERRORCODE", base::Effects::None, [](base::Args a) {
     return base::Value(a[0].number() == 2 ? std::string("Fallo general") : std::string());
   });
   output::TQZWeb web("Facturas", false, dir(), true);

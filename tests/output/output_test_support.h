@@ -1,6 +1,8 @@
-// The output layer's tests start from the frame's clean state, with the print folder (TEMP) in the
-// test's private folder, no printer on the system, user "00" and the layer's module state reset.
+// The output layer's tests start from the frame's clean state, with the print folder (TEMP) and the
+// user's runtime folder (XDG_RUNTIME_DIR) in the test's private folder, no printer on the system, user "00" and the layer's module state reset.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -22,6 +24,13 @@ class OutputTest : public frame::testing::FrameTest {
     if (temp) savedTemp_ = temp;
     hadTemp_ = temp != nullptr;
     ::setenv("TEMP", folder.path().c_str(), 1);
+    // The user's runtime folder (the printer's flag file) in the test's folder too.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime) savedRuntime_ = runtime;
+    hadRuntime_ = runtime != nullptr;
+    runtimeFolder = folder.path() + "/run";
+    (void)::mkdir(runtimeFolder.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
     output::resetPrinterState();
     output::setNoSystemPrinters(true);
     output::registerOutputFunctions();
@@ -32,6 +41,8 @@ class OutputTest : public frame::testing::FrameTest {
     frame::resetUsersState();
     if (hadTemp_) ::setenv("TEMP", savedTemp_.c_str(), 1);
     else ::unsetenv("TEMP");
+    if (hadRuntime_) ::setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
     FrameTest::TearDown();
   }
 
@@ -65,9 +76,13 @@ class OutputTest : public frame::testing::FrameTest {
     return page ? output::dumpPage(*page) : std::string("unreadable");
   }
 
+  std::string runtimeFolder;  // the user's runtime folder, private to the test
+
  private:
   std::string savedTemp_;
   bool hadTemp_ = false;
+  std::string savedRuntime_;
+  bool hadRuntime_ = false;
 };
 
 }  // namespace output::testing

@@ -161,7 +161,7 @@ class MailingTest : public PdfTest {
  protected:
   void SetUp() override {
     PdfTest::SetUp();
-    base::registerFunction("ZARNSENDMAIL", [this](base::Args a) {
+    base::registerFunction("ZARNSENDMAIL", base::Effects::None, [this](base::Args a) {
       SentMail m;
       m.subject = a[0].text();
       m.body = a[1].text();
@@ -172,7 +172,7 @@ class MailingTest : public PdfTest {
       sent.push_back(m);
       return base::Value(answer);
     });
-    base::registerFunction("CERRORCODE", [](base::Args a) {
+    base::registerFunction("CERRORCODE", base::Effects::None, [](base::Args a) {
       return base::Value(a[0].number() == 2 ? std::string("Fallo general") : std::string());
     });
   }

@@ -555,7 +555,7 @@ TEST_F(PreviewWindowTest, AnInvoiceJobExportsItsPagesToPdf) {
   auto prn = job(3);
   prn->lFactura = true;
   std::vector<std::string> asked;
-  base::registerFunction("CGETFILEEX", [&](base::Args a) {
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args a) {
     for (const auto& v : a) asked.push_back(v.isText() ? v.text() : std::string());
     return base::Value(path("Ventas"));
   });
@@ -583,7 +583,7 @@ TEST_F(PreviewWindowTest, AnInvoiceJobExportsItsPagesToPdf) {
 TEST_F(PreviewWindowTest, AnyJobExportsItsPagesToPdfFromTheBar) {
   auto prn = job(2);
   ASSERT_FALSE(prn->lFactura);
-  base::registerFunction("CGETFILEEX", [&](base::Args) { return base::Value(path("Listado")); });
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args) { return base::Value(path("Listado")); });
   preview(*prn, [&](PreviewWindow& w) {
     ASSERT_NE(w.button(PreviewButtonKind::Pdf), nullptr);
     w.button(PreviewButtonKind::Pdf)->Click();
@@ -655,7 +655,7 @@ TEST_F(PreviewWindowTest, TheExitButtonClosesAndTheRecordedJobPreviewOpensTheWin
 TEST_F(PreviewWindowTest, AModalPreviewHidesTheMainWindowAndGivesItBack) {
   auto main = controls::TWindow::New(0, 0, 200, 300, "Principal");
   main->Activate();
-  base::registerFunction("OWND", [main](base::Args) { return base::Value(base::ObjectPtr(main)); });
+  base::registerFunction("OWND", base::Effects::None, [main](base::Args) { return base::Value(base::ObjectPtr(main)); });
   const std::string keep = os::currentDirectory();
   auto prn = job(1);
   prn->lPrvModal = true;

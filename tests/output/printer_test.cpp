@@ -1,6 +1,9 @@
 // The printer object: recorded pages, their files and folders, replay, measures and the print commands.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QPainter>
 
@@ -226,9 +229,9 @@ TEST_F(OutputTest, SayImageKeepsTheAspectWhenOneSideIsZero) {
   prn->End();
 }
 
-TEST_F(OutputTest, TheFlagFileLivesInThePrintFolderAndNotInTheCurrentFolder) {
+TEST_F(OutputTest, TheFlagFileLivesInTheUsersRuntimeFolderAndNotInTheCurrentFolder) {
   EXPECT_EQ(os::fileNameOf(flagFileName()), "~Flag00.flg");
-  EXPECT_TRUE(os::samePlace(os::folderOf(flagFileName()), folder.path()));
+  EXPECT_TRUE(os::samePlace(os::folderOf(flagFileName()), runtimeFolder));
   EXPECT_FALSE(FLAGFILE());
   ASSERT_TRUE(os::writeFileAtomically(flagFileName(), ""));
   EXPECT_TRUE(base::callFunction("FLAGFILE").logical());
@@ -241,6 +244,42 @@ TEST_F(OutputTest, TheFlagFileLivesInThePrintFolderAndNotInTheCurrentFolder) {
   prn->End();
   EXPECT_FALSE(FLAGFILE());
   EXPECT_FALSE(os::fileExists(".\\~Flag00.flg"));
+}
+
+// Application user codes repeat across the machine's users ("00" for each of them): two system users
+// with one code never see each other's flag, and nobody else can plant or erase it.
+TEST_F(OutputTest, TwoSystemUsersWithOneUserCodeDoNotShareTheFlagFile) {
+  const std::string first = runtimeFolder;
+  const std::string second = folder.path() + "/run-otro";
+  ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
+  const std::string open = folder.path() + "/abierta";
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+  ASSERT_TRUE(os::writeFileAtomically(flagFileName(), ""));
+  ASSERT_TRUE(FLAGFILE());
+  ::setenv("XDG_RUNTIME_DIR", second.c_str(), 1);
+  EXPECT_EQ(os::fileNameOf(flagFileName()), "~Flag00.flg");
+  EXPECT_FALSE(FLAGFILE()) << "the other user sees this user's flag";
+  base::callFunction("QZFLAGC");
+  ::setenv("XDG_RUNTIME_DIR", first.c_str(), 1);
+  EXPECT_TRUE(FLAGFILE()) << "the other user erased this user's flag";
+  // A shared folder everyone may write in is never where the flag goes, whatever the session says.
+  for (const std::string& runtime : {first, second, open}) {
+    SCOPED_TRACE(runtime);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const std::string flag = flagFileName();
+    ASSERT_FALSE(flag.empty());
+    EXPECT_FALSE(os::samePlace(os::folderOf(flag), folder.path())) << "the print folder";
+    EXPECT_FALSE(os::samePlace(os::folderOf(flag), open));
+    struct stat st {};
+    ASSERT_EQ(::lstat(os::hostPath(os::folderOf(flag)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+  }
+  ::setenv("XDG_RUNTIME_DIR", first.c_str(), 1);
+  base::callFunction("QZFLAGC");
+  EXPECT_FALSE(FLAGFILE());
 }
 
 TEST_F(OutputTest, AFileThatCannotBeErasedMakesTheNextFreeName) {

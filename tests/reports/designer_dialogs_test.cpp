@@ -130,7 +130,7 @@ class DesignerDialogsTest : public ReportsTest {
 
 TEST_F(DesignerDialogsTest, ASortAGroupAFilterAndAnInitialFunctionReachTheRun) {
   int initialCalls = 0;
-  base::registerFunction("PRUEBAINICIAL", [&initialCalls](base::Args) {
+  base::registerFunction("PRUEBAINICIAL", base::Effects::None, [&initialCalls](base::Args) {
     ++initialCalls;
     return Value::makeArray({Value(true)});
   });

@@ -85,17 +85,17 @@ class DesignerSourcesTest : public ReportsTest {
                         result("AJENA", 1, "C", 5, 0, "De otro programa", "AJENO", "S"),
                         result("PERDIDA", 1, "C", 5, 0, "Sin rutina", "SINRUT", "S")});
     // The margin is the amount divided by the expression's parameter, which its data function gives.
-    base::registerFunction("PRUEBAMARGEN", [](base::Args a) {
+    base::registerFunction("PRUEBAMARGEN", base::Effects::None, [](base::Args a) {
       dbf::WorkArea* area = a.size() > 0 && a[0].isText() ? dbf::areaOf(a[0].text()) : nullptr;
       const double amount = area ? area->fieldGet(area->fieldPos("IMPORTE")).numberOr(0) : 0;
       const double divisor = a.size() > 3 && a[3].isArray() && !a[3].array()->empty() ? (*a[3].array())[0].numberOr(1) : 1;
       return Value::makeArray({Value(amount / divisor), Value(amount > 10 ? "Alto" : "Bajo")});
     });
-    base::registerFunction("PRUEBADATOS", [this](base::Args a) {
+    base::registerFunction("PRUEBADATOS", base::Effects::None, [this](base::Args a) {
       dataAsked.push_back(a.empty() ? std::string() : a[0].textOr({}));
       return Value(10);
     });
-    base::registerFunction("PRUEBANOOFRECER", [](base::Args) { return Value(false); });
+    base::registerFunction("PRUEBANOOFRECER", base::Effects::None, [](base::Args) { return Value(false); });
     // The relations, saved with their chains as the dictionary saves them: sales to customers by
     // the customer (1), customers to zones (2), sales to customers by the collector (3).
     auto dict = openSet();

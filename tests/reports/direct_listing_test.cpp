@@ -286,7 +286,7 @@ TEST_F(DirectListingTest, TheInitialFunctionGivesTheLineTableOrTheRunEnds) {
   auto dict = openSet();
   lines({{"Hola", 1, 0, 2}});
   base::Value answer = Value::makeArray({Value(static_cast<double>(view)), Value(lineAlias), Value("Sólo hoy")});
-  base::registerFunction("PREPARA", [&answer](base::Args) { return answer; });
+  base::registerFunction("PREPARA", base::Effects::None, [&answer](base::Args) { return answer; });
   int pages = 0;
   EXPECT_TRUE(reports::RunDirectInforme(
       "DIR", 0, {}, {}, [&](output::TPrinter& prn) { pages = static_cast<int>(prn.pageFiles().size()); }, preview));
@@ -312,7 +312,7 @@ TEST_F(DirectListingTest, RunFromTheTreeADirectListingPrintsItsLines) {
   auto informe = reports::TInforme::New(dir());
   ASSERT_TRUE(informe->OpenSet());
   lines({{"Hola", 1, 0, 2}, {"Adiós", 1, 4, 2}});
-  base::registerFunction("PREPARA", [this](base::Args) {
+  base::registerFunction("PREPARA", base::Effects::None, [this](base::Args) {
     return Value::makeArray({Value(static_cast<double>(view)), Value(lineAlias)});
   });
   const std::string file = path("Directo.txt");
@@ -526,12 +526,12 @@ class ListingsTest : public ReportsTest {
     ASSERT_TRUE(dbf::currentArea()->createTag("Niveles", "Nivel1 + Nivel2 + Codigo", ""));
     ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", "Codigo", ""));
     ASSERT_TRUE(dbf::closeCurrentArea());
-    base::registerFunction("MARCA", [this](base::Args a) {
+    base::registerFunction("MARCA", base::Effects::None, [this](base::Args a) {
       ran.push_back(a[0].text());
       return Value(true);
     });
-    base::registerFunction("TENGOACCESOALISTADO", [](base::Args a) { return Value(a[0].text() != "L6"); });
-    base::registerFunction("CACCESOLISTADO", [](base::Args a) { return Value(a[1].text() != "L2"); });
+    base::registerFunction("TENGOACCESOALISTADO", base::Effects::None, [](base::Args a) { return Value(a[0].text() != "L6"); });
+    base::registerFunction("CACCESOLISTADO", base::Effects::None, [](base::Args a) { return Value(a[1].text() != "L2"); });
   }
   static std::vector<std::pair<std::string, Value>> row(const char* code, const char* n1, const char* n2,
                                                         const char* title, const char* visible, const char* fn) {
@@ -630,7 +630,7 @@ TEST_F(ListingsTest, F1InTheTreeAsksForTheListingsHelpTopic) {
   EXPECT_EQ(reports::listingsTreeHelpId(" listados "), 990909090);
   EXPECT_EQ(reports::listingsTreeHelpId("ListadoB"), 700022223);
   std::vector<double> topics;
-  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&topics](base::Args a) {
     topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
     return Value();
   });
@@ -644,7 +644,7 @@ TEST_F(ListingsTest, F1InTheTreeAsksForTheListingsHelpTopic) {
     run.press(411);
   });
   EXPECT_TRUE(reports::ARBOLDELISTADOS());
-  base::registerFunction("HELPTOPIC", [](base::Args) { return Value(); });
+  base::registerFunction("HELPTOPIC", base::Effects::None, [](base::Args) { return Value(); });
   ASSERT_EQ(topics.size(), 1u);
   EXPECT_EQ(topics[0], 990909090);
 }

@@ -137,8 +137,8 @@ TEST_F(DefinitionsTest, TheTreeShowsVisibleCategoriesSubcategoriesAndReports) {
 }
 
 TEST_F(DefinitionsTest, TheApplicationHooksLeaveItemsOutOfTheTree) {
-  base::registerFunction("TENGOACCESOAINFORME", [](base::Args a) { return Value(a[0].text() != "FAC"); });
-  base::registerFunction("TENGOACCESOASUBCATEGORIAINFORME", [](base::Args a) { return Value(a[0].text() != "S0002"); });
+  base::registerFunction("TENGOACCESOAINFORME", base::Effects::None, [](base::Args a) { return Value(a[0].text() != "FAC"); });
+  base::registerFunction("TENGOACCESOASUBCATEGORIAINFORME", base::Effects::None, [](base::Args a) { return Value(a[0].text() != "S0002"); });
   auto dict = openSet();
   const auto nodes =
       reports::buildReportTree(alias(SetTable::Informes), alias(SetTable::Categor), alias(SetTable::SubCat));

@@ -522,7 +522,7 @@ TEST_F(ReportPrintTest, TheMailTickMailsThePlacedSetAndTheOpenTickOpensItOtherwi
     std::vector<std::vector<std::string>> mailed;
     std::string body;
     bool asked = false;
-    base::registerFunction("ZARNSENDMAIL", [&](base::Args a) {
+    base::registerFunction("ZARNSENDMAIL", base::Effects::None, [&](base::Args a) {
       std::vector<std::string> files;
       for (const base::Value& f : *a[9].array()) files.push_back(f.text());
       mailed.push_back(files);
@@ -531,7 +531,7 @@ TEST_F(ReportPrintTest, TheMailTickMailsThePlacedSetAndTheOpenTickOpensItOtherwi
       return base::Value(0);
     });
     std::vector<std::string> opened;
-    base::registerFunction("QZCCWEBBROWSE", [&](base::Args a) {
+    base::registerFunction("QZCCWEBBROWSE", base::Effects::None, [&](base::Args a) {
       opened.push_back(a[0].text());
       return base::Value();
     });
@@ -869,7 +869,7 @@ TEST_F(ReportDestinationTest, HtmlImagesAreRecordedByNameAndCopiedBesideThePages
 // The help button asks for the dialog's help topic.
 TEST_F(ReportDestinationTest, TheHelpButtonAsksForTheDestinationHelpTopic) {
   std::vector<double> topics;
-  base::registerFunction("HELPTOPIC", [&topics](base::Args a) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&topics](base::Args a) {
     topics.push_back(a.empty() ? -1 : a[0].numberOr(-1));
     return Value();
   });
@@ -882,7 +882,7 @@ TEST_F(ReportDestinationTest, TheHelpButtonAsksForTheDestinationHelpTopic) {
     run.press(401);
   });
   (void)reports::TI_SELDESTINO("VEN", "Ventas", "Ventas");
-  base::registerFunction("HELPTOPIC", [](base::Args) { return Value(); });
+  base::registerFunction("HELPTOPIC", base::Effects::None, [](base::Args) { return Value(); });
   ASSERT_EQ(topics.size(), 1u);
   EXPECT_EQ(topics[0], reports::kDestinationHelpId);
 }

@@ -85,8 +85,8 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
     frame::CCODUSUARIO("01");
     frame::setCurrentUserName("Ana Pérez");
     frame::DSETDATE(base::makeDate(2011, 3, 9));
-    base::registerFunction("CCODEMPRESA", [](base::Args) { return Value(" 2"); });
-    base::registerFunction("CNOMEMPRESA", [](base::Args) { return Value("Talleres Ruiz, S.L.      "); });
+    base::registerFunction("CCODEMPRESA", base::Effects::None, [](base::Args) { return Value(" 2"); });
+    base::registerFunction("CNOMEMPRESA", base::Effects::None, [](base::Args) { return Value("Talleres Ruiz, S.L.      "); });
     ASSERT_TRUE(dbf::createTable(path("Ventas.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
                                                                                   {"IMPORTE", 'N', 10, 2}}));
     addRows("Ventas", {sale("C02", 1200), sale("C01", -5), sale("C01", 7.5)});
@@ -97,7 +97,9 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
     ReportsTest::TearDown();
   }
 
-  void define(const PrintCase& c) {
+  // With c.header the report names the model "C01"; withEveryItem adds that model with every kind of
+  // item, else the test adds a model of its own.
+  void define(const PrintCase& c, bool withEveryItem = true) {
     addRows("Informes", {{{"INFORME", Value("VEN")},
                           {"TABLAMAST", Value("VENTAS")},
                           {"INFMASTER", Value("VEN")},
@@ -116,7 +118,7 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
                           {"ORDEN", Value("A")}, {"ENLACE", Value(1)}, {"CAMPO", Value("Colum1")},
                           {"COLUMNA", Value("Colum1")}, {"OPERADOR", Value(1)}, {"FLDTIPO", Value("C")},
                           {"TEXTOTIT", Value("Cliente")}, {"TEXTOPIE", Value("Suma")}}});
-    if (!c.header) return;
+    if (!c.header || !withEveryItem) return;
     addRows("CabeH", {{{"COD", Value("C01")}, {"DESCRIP", Value("Cabecera completa")}, {"POSICION", Value(127)},
                        {"ACTIVO", Value(true)}, {"PFINAL", Value(0)}}});
     // Every kind of item; on a text file lines, boxes and images draw nothing, and LINEA and COLUMNA
@@ -132,8 +134,15 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
                       item(2, "", 4, 0), item(3, "nada.bmp", 4, 0), item(11, "7", 4, 0)});
   }
 
-  // The run from the destination dialog onwards, as RunGenInforme does it, into a text file.
+  // The run from the destination dialog onwards, as RunGenInforme does it, into a text file: its
+  // non-blank lines, right-trimmed.
   std::vector<std::string> runToFile() {
+    std::vector<std::string> lines = runToFileLines();
+    std::erase(lines, std::string());
+    return lines;
+  }
+  // The same, every line of the file (blank ones too), right-trimmed.
+  std::vector<std::string> runToFileLines() {
     {
       auto quiet = acceptAll();
       dict = dictionary::TDictQZ::New(dir());
@@ -154,8 +163,7 @@ class ReportPrintText : public ReportsTest, public ::testing::WithParamInterface
     const std::string bytes = fixtures::readBytes(file);
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
-      const std::string line = base::rTrim(bytes.substr(at, end - at));
-      if (!line.empty()) lines.push_back(line);
+      lines.push_back(base::rTrim(bytes.substr(at, end - at)));
     }
     return lines;
   }
@@ -166,6 +174,35 @@ TEST_P(ReportPrintText, PrintsWhatItsDefinitionSays) {
   define(GetParam());
   const std::vector<std::string> lines = runToFile();
   EXPECT_EQ(lines, GetParam().expected);
+}
+
+// A model laid out on lines 1 to 8 of a text file (its columns count from 1), taller than the 35 mm
+// it says it is (a line for every 25.4 mm): the report's body starts below the model's last line and
+// writes over none of it.
+TEST_F(ReportPrintText, TheBodyStartsBelowTheLastLineOfATallHeaderModel) {
+  define(PrintCase{"TallHeader", true, "@E 9999999.99", false, false, true, {}}, false);
+  addRows("CabeH", {{{"COD", Value("C01")}, {"DESCRIP", Value("Cabecera alta")}, {"POSICION", Value(35)},
+                     {"ACTIVO", Value(true)}, {"PFINAL", Value(0)}}});
+  auto item = [](int kind, const char* text, double line, double col) {
+    return Fields{{"COD", Value("C01")},   {"DATO", Value(kind)},     {"TEXTO", Value(text)},
+                  {"LINEA", Value(line)},  {"COLUMNA", Value(col)},   {"LINEA2", Value(line)},
+                  {"COLUMNA2", Value(60)}, {"AJUSTE", Value("I")},    {"ACTIVO", Value(true)},
+                  {"GROSOR", Value(1)},    {"FUENTE", Value(1)}};
+  };
+  addRows("CabeD", {item(1, "Listado de ventas", 1, 0), item(4, "", 3, 1), item(5, "", 3, 5), item(7, "", 5, 0),
+                    item(8, "", 6, 0), item(10, "", 8, 0), item(6, "", 8, 31)});
+  const std::vector<std::string> lines = runToFileLines();
+  ASSERT_GT(lines.size(), 9u);
+  const std::vector<std::string> header(lines.begin(), lines.begin() + 9);
+  EXPECT_EQ(header, (std::vector<std::string>{"", "Listado de ventas", "", "2   Talleres Ruiz, S.L.", "",
+                                              "03/09/11", "Ventas", "", "Ana Pérez                     1"}));
+  std::vector<std::string> body(lines.begin() + 9, lines.end());
+  std::erase(body, std::string());
+  EXPECT_EQ(body, (std::vector<std::string>{"    Cliente    Importe", "    ------- ----------", "    Cliente C01",
+                                            "    C01          -5,00", "                  7,50", "    ------- ----------",
+                                            "    Suma          2,50", "    Cliente C02", "    C02        1200,00",
+                                            "    ------- ----------", "    Suma       1200,00", "    ------- ----------",
+                                            "    TOTAL      1202,50"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheirElement) {
   int calls = 0;
-  base::registerFunction("IMPORTES", [&calls](base::Args a) {
+  base::registerFunction("IMPORTES", base::Effects::None, [&calls](base::Args a) {
     ++calls;
     dbf::WorkArea* area = dbf::areaOf(a[0].text());
     const double importe = area ? area->fieldGet(area->fieldPos("IMPORTE")).number() : 0;
@@ -446,7 +446,7 @@ TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheir
 TEST_F(ReportRunTest, ColumnFunctionsGetTheDescriptionAndMaskedTextsLoseTheirBlanks) {
   addRows("Expresio", {{{"CODIGO", Value("IMPTEXTO")}, {"TABLA", Value("VENTAS")}, {"DESCRIPC", Value("Importe en texto")}}});
   std::vector<std::string> lastParams;
-  base::registerFunction("IMPTEXTO", [&](base::Args a) {
+  base::registerFunction("IMPTEXTO", base::Effects::None, [&](base::Args a) {
     const base::Array& params = *a[3].array();
     lastParams.push_back(params.empty() || !params.back().isText() ? std::string() : params.back().text());
     return Value::makeArray({Value("  12,50  ")});
@@ -505,7 +505,7 @@ TEST_F(ReportRunTest, ExpressionRoutinesGetTheirEnvironmentsTablesAndAliases) {
     return out;
   };
   // The routine reads the customer's name through the alias its environment gave for CLIENTES.
-  base::registerFunction("NOMBRECLI", [&](base::Args a) {
+  base::registerFunction("NOMBRECLI", base::Effects::None, [&](base::Args a) {
     tablesSeen["CONCLI"] = texts(a[2]);
     aliasesSeen["CONCLI"] = texts(a[1]);
     dbf::WorkArea* sales = dbf::areaOf(a[0].text());
@@ -519,7 +519,7 @@ TEST_F(ReportRunTest, ExpressionRoutinesGetTheirEnvironmentsTablesAndAliases) {
     (void)dbf::selectArea(keep);
     return Value::makeArray({name});
   });
-  base::registerFunction("SOLA", [&](base::Args a) {
+  base::registerFunction("SOLA", base::Effects::None, [&](base::Args a) {
     tablesSeen["SOLA"] = texts(a[2]);
     aliasesSeen["SOLA"] = texts(a[1]);
     return Value::makeArray({Value(1)});
@@ -556,7 +556,7 @@ class ReportRunInitialConditions : public ReportRunTest, public ::testing::WithP
 TEST_P(ReportRunInitialConditions, KeepTheRowsTheyShould) {
   const InitialConditionCase& c = GetParam();
   const Value items = c.items();
-  base::registerFunction("CONDICIONES", [items](base::Args) { return Value::makeArray({Value(true), items}); });
+  base::registerFunction("CONDICIONES", base::Effects::None, [items](base::Args) { return Value::makeArray({Value(true), items}); });
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("Condiciones")}, {"INFDOC", Value("I")}}});
   auto quiet = acceptAll();
   auto run = runReport();
@@ -623,7 +623,7 @@ TEST_F(ReportRunTest, InitialFunctionsMaySortAndStartTheReadingAtARange) {
   }
   addConditions({{"A", "A", 1, "Colum1", 1, "", "C"}});
   // Sorted by amount instead of the report's own sort, over the customers C01 to C02.
-  base::registerFunction("RANGO", [](base::Args) {
+  base::registerFunction("RANGO", base::Effects::None, [](base::Args) {
     return Value::makeArray({Value(true), Value(),
                              item({item({Value("VENTAS"), Value("IMPORTE"), Value("B")}),
                                    item({Value("CLIENTE"), Value("C01"), Value("C02"), Value("C"), Value(1)})})});
@@ -714,10 +714,10 @@ TEST_P(ReportRunEuros, ShowAmountsAsChosen) {
     }
     ASSERT_TRUE(dbf::closeCurrentArea());
   }
-  base::registerFunction("PTS2EUROS", [](base::Args) { return Value::makeArray({Value(200.0), Value("@E 99,999.99")}); });
+  base::registerFunction("PTS2EUROS", base::Effects::None, [](base::Args) { return Value::makeArray({Value(200.0), Value("@E 99,999.99")}); });
   if (c.initialFunction) {
     const std::optional<bool> choice = c.initial;
-    base::registerFunction("MONEDA", [choice](base::Args) {
+    base::registerFunction("MONEDA", base::Effects::None, [choice](base::Args) {
       return Value::makeArray({Value(true), Value(), Value(), Value(), Value(), choice ? Value(*choice) : Value()});
     });
     addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("MONEDA()")}, {"INFDOC", Value("I")}}});
@@ -804,7 +804,7 @@ TEST_P(ReportRunTemporal, TheInitialFunctionFillsACopyThatTheRunPrintsOrReads) {
                           {"ENLACE", Value(1)}, {"CAMPO", Value("IMPORTE")}, {"COLUMNA", Value("Colum2")},
                           {"OPERADOR", Value(5)}, {"VALOR", Value("10")}, {"FLDTIPO", Value("N")}}});
   std::string filled;
-  base::registerFunction("LLENA", [&](base::Args a) {
+  base::registerFunction("LLENA", base::Effects::None, [&](base::Args a) {
     filled = a[1].text();
     dbf::WorkArea* copy = dbf::areaOf(filled);
     if (copy == nullptr) return Value::makeArray({Value(false)});
@@ -857,7 +857,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportRunTemporal, ::testing::Values(false, true
 
 TEST_F(ReportRunTest, InitialFunctionsAreCalledByNameAndMayStopTheRun) {
   std::vector<base::Value> calls;
-  base::registerFunction("PREPARA", [&](base::Args a) {
+  base::registerFunction("PREPARA", base::Effects::None, [&](base::Args a) {
     calls.assign(a.begin(), a.end());
     return Value::makeArray({Value(true), Value(), Value(), Value(), Value(), Value(), Value("Solo enero"),
                              Value(false), Value(3)});
@@ -874,7 +874,7 @@ TEST_F(ReportRunTest, InitialFunctionsAreCalledByNameAndMayStopTheRun) {
   run->End();
   dict->End();
 
-  base::registerFunction("PREPARA", [](base::Args) { return Value::makeArray({Value(false)}); });
+  base::registerFunction("PREPARA", base::Effects::None, [](base::Args) { return Value::makeArray({Value(false)}); });
   auto stopped = runReport();
   EXPECT_EQ(stopped->status(), reports::RunStatusKind::Stopped);
   EXPECT_TRUE(seen.empty());
@@ -1018,7 +1018,7 @@ TEST_F(ReportRunTest, ACallersAliasIsReadInsteadOfTheMasterAndMakesTheRunTempora
   addRows("Otras", {sale("C03", 3, "P"), sale("C01", 1, "C")});
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("VEALIAS()")}, {"INFDOC", Value("I")}}});
   std::string given;
-  base::registerFunction("VEALIAS", [&](base::Args a) {
+  base::registerFunction("VEALIAS", base::Effects::None, [&](base::Args a) {
     given = a[1].text();
     return Value::makeArray();
   });
@@ -1088,7 +1088,7 @@ TEST_F(ReportRunTest, ACallersAliasThatIsNotOpenStopsTheRun) {
 TEST_F(ReportRunTest, TheCallersViewIsReusedAndPutBack) {
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("VEAREAS()")}, {"INFDOC", Value("I")}}});
   std::vector<std::string> open;
-  base::registerFunction("VEAREAS", [&](base::Args) {
+  base::registerFunction("VEAREAS", base::Effects::None, [&](base::Args) {
     for (const frame::OpenedTable& t : frame::A_ENTORNO_()) open.push_back(base::upper(t.alias));
     return Value::makeArray();
   });
@@ -1140,7 +1140,7 @@ void setFieldWhere(const std::string& file, const char* field, const Value& valu
 TEST_F(ReportRunTest, TheMenuEntryHandsTheCurrencyFlagToTheRun) {
   setFieldWhere(path("Columnas.dbf"), "DIVISA", Value("P"),
                 [](dbf::WorkArea& a) { return a.fieldGet(a.fieldPos("IDCOL")).number() == 3; });
-  base::registerFunction("PTS2EUROS", [](base::Args) { return Value::makeArray({Value(200.0), Value("@E 99,999.99")}); });
+  base::registerFunction("PTS2EUROS", base::Effects::None, [](base::Args) { return Value::makeArray({Value(200.0), Value("@E 99,999.99")}); });
   struct Case {
     Value flag;
     std::string firstAsked;
@@ -1173,7 +1173,7 @@ TEST_F(ReportRunTest, TheMenuEntryHandsParametersAliasAndConditionsTextToTheRun)
   addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)}, {"FUNCION", Value("VEARGS()")}, {"INFDOC", Value("I")}}});
   std::string alias;
   Value param;
-  base::registerFunction("VEARGS", [&](base::Args a) {
+  base::registerFunction("VEARGS", base::Effects::None, [&](base::Args a) {
     alias = a[1].text();
     param = a[2];
     return Value::makeArray();

@@ -183,7 +183,7 @@ TEST_F(ReportTreeAddTest, ACategoryNodeAddsANewCategory) {
 }
 
 TEST_F(ReportTreeAddTest, ReadAccessShowsNoPopUp) {
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   frame::CCODUSER("00");
   popupAnswers("Añadir categoría");
   auto answer = answerWith([&](gui::ModalRun& run) {

@@ -58,7 +58,7 @@ class ReportWindowsTest : public ReportsTest {
 };
 
 TEST_F(ReportWindowsTest, TheTreeShowsWhatTheUserMayReachWithItsReportsUnderTheirNodes) {
-  base::registerFunction("TENGOACCESOAINFORME", [](base::Args a) { return Value(a[0].text() != "ALB"); });
+  base::registerFunction("TENGOACCESOAINFORME", base::Effects::None, [](base::Args a) { return Value(a[0].text() != "ALB"); });
   std::vector<std::string> items;
   auto answer = treeHandler([&](gui::ModalRun& run) {
     ASSERT_NE(treeOf(run), nullptr);
@@ -71,7 +71,7 @@ TEST_F(ReportWindowsTest, TheTreeShowsWhatTheUserMayReachWithItsReportsUnderThei
 }
 
 TEST_F(ReportWindowsTest, ReadAccessToTheMenuOptionLeavesOnlyRunAndExit) {
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("1"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   frame::CCODUSER("00");
   auto answer = treeHandler([&](gui::ModalRun& run) {
     for (int id : {reports::kTreeAdd, reports::kTreeModify, reports::kTreeDelete, reports::kTreeColumns,
@@ -151,7 +151,7 @@ TEST_F(ReportWindowsTest, DeletingFromTheTreeRebuildsIt) {
 }
 
 TEST_F(ReportWindowsTest, AMenuOptionTheUserMayNotUseOpensNothing) {
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("0"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("0"); });
   auto answer = acceptAll();
   EXPECT_FALSE(reports::INFORMES(dir()));
   ASSERT_EQ(seen.size(), 1u);

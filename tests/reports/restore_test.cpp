@@ -287,7 +287,7 @@ TEST_F(ChartsTest, AChartRunsItsFunctionAndOneWithoutFunctionDoesNot) {
   addRows("Graficos", {{{"CODIGO", Value("VENTAS")}, {"FUNCION", Value("DIBUJA(\"V\")")}},
                        {{"CODIGO", Value("VACIO")}, {"FUNCION", Value("")}}});
   std::string drawn;
-  base::registerFunction("DIBUJA", [&drawn](base::Args a) {
+  base::registerFunction("DIBUJA", base::Effects::None, [&drawn](base::Args a) {
     drawn = a[0].text();
     return Value(true);
   });
@@ -309,7 +309,7 @@ TEST_F(ChartsTest, TheTreeSaysWhenAChartsFunctionIsMissingAndRunsOneThatIsThere)
                        {{"CODIGO", Value("G2")}, {"CATEGORIA", Value("VEN")}, {"DESCRIPC", Value("Ventas por mes")},
                         {"FUNCION", Value("DIBUJA(\"V\")")}}});
   std::string drawn;
-  base::registerFunction("DIBUJA", [&drawn](base::Args a) {
+  base::registerFunction("DIBUJA", base::Effects::None, [&drawn](base::Args a) {
     drawn = a[0].text();
     return Value(true);
   });

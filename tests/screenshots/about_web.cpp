@@ -54,7 +54,7 @@ ZS_SCREENSHOTS(aboutWeb) {
   if (!kEngineFlags) return;
   webhost::registerWebHost();
   gui::ensureApplication();
-  base::registerFunction("__PRODUCT", [](base::Args) { return base::Value("MARROWEN"); });
+  base::registerFunction("__PRODUCT", base::Effects::None, [](base::Args) { return base::Value("MARROWEN"); });
   controls::registerRawResource(shell::kTermsCommercial, kTerms);
   {
     shell::AboutBox box;

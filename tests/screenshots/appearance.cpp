@@ -21,14 +21,14 @@ ZS_SCREENSHOTS(appearance) {
   const base::Function* found = base::findFunction("LLOOK07");
   const base::Function previous = found ? *found : base::Function([](base::Args) { return base::Value(false); });
   for (bool look07 : {false, true}) {
-    base::registerFunction("LLOOK07", [look07](base::Args) { return base::Value(look07); });
+    base::registerFunction("LLOOK07", base::Effects::None, [look07](base::Args) { return base::Value(look07); });
     shell::ColourRow row = shell::defaultColourRow("00");
     row.font = {"Tahoma", 0, -13, true, false};
     auto handler = gui::ScopedModalHandler(shots::saveAs(look07 ? "colours_2007" : "colours_classic",
                                                          [](gui::ModalRun& run) { run.press(shell::kColClose); }));
     (void)shell::BRWCOLORES(row);
   }
-  base::registerFunction("LLOOK07", previous);
+  base::registerFunction("LLOOK07", base::Effects::None, previous);
 }
 
 }  // namespace

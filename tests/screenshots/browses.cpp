@@ -118,12 +118,12 @@ ZS_SCREENSHOTS(controlsBrowses) {
   setAppearance(std::make_unique<ClassicLook>());
   browseInLook("browse_classic");
   setAppearance(nullptr);
-  base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
   browseInLook("browse_2007");
   setBlackLookFlag(true);
   browseInLook("browse_2010");
   setBlackLookFlag(false);
-  base::registerFunction("LLOOK07", [](base::Args) { return Value(false); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(false); });
 
   // A combo box with bitmaps.
   {

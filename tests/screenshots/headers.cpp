@@ -161,7 +161,7 @@ ZS_SCREENSHOTS(headerModels) {
     }
     // The list of models.
     {
-      gui::ScopedModalHandler h(shots::saveAs("header_models", [](gui::ModalRun& run) { run.press(400); }));
+      gui::ScopedModalHandler h(shots::saveAs("header_models", [](gui::ModalRun& run) { run.press(510); }));
       (void)reports::CabInformes();
     }
     // A new category.

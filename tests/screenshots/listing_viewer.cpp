@@ -146,7 +146,7 @@ ZS_SCREENSHOTS(listingViewer) {
     // Inside the main frame: a window of its client area, or in the 2010 look a document window
     // with its button bar; F12 takes it out into a floating frame.
     controls::resetMdi();
-    base::registerFunction("LLOOK07", [look2010](base::Args) { return Value(look2010); });
+    base::registerFunction("LLOOK07", base::Effects::None, [look2010](base::Args) { return Value(look2010); });
     auto frame = controls::TMdiFrame::New(1000, 560, "Zarn VaultCopy");
     (void)frame->Activate();
     controls::setBlackLookFlag(look2010);
@@ -165,7 +165,7 @@ ZS_SCREENSHOTS(listingViewer) {
     (void)frame->End();
     frame.reset();
     controls::setBlackLookFlag(false);
-    base::registerFunction("LLOOK07", [](base::Args) { return Value(false); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(false); });
     controls::resetMdi();
   }
   listings::closeAllViewers();

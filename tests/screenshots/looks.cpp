@@ -30,7 +30,7 @@ struct LookShot {
 };
 
 void shootLook(const LookShot& look) {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   resetLooks();
   if (look.classic) setAppearance(std::make_unique<ClassicUser>());
   setBlackLookFlag(look.black);

@@ -85,7 +85,7 @@ BtnBmpDef button(const char* res, const char* tip, bool group = false) {
 }
 
 void shootFrame(const char* name, bool black, bool classic) {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   resetLooks();
   resetMdi();
   resetMenus();
@@ -153,7 +153,7 @@ void shootFrame(const char* name, bool black, bool classic) {
 // The tab strip with more windows than fit (its scrolling arrows and close boxes) and its context
 // menu open over it.
 void shootTabs() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   resetLooks();
   resetMdi();
   resetMenus();

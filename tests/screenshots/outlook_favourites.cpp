@@ -60,7 +60,7 @@ void registerPictures() {
 }
 
 void shootOutlookBar() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();

@@ -26,8 +26,8 @@ ZS_SCREENSHOTS(planning) {
   expr::registerExprFunctions();
   frame::registerFrameFunctions();
   // The pictures show a user with full rights, whatever an earlier group left registered.
-  base::registerFunction("LCHKMENU", [](base::Args) { return base::Value(true); });
-  base::registerFunction("CACCESOMENU", [](base::Args) { return base::Value("2"); });
+  base::registerFunction("LCHKMENU", base::Effects::None, [](base::Args) { return base::Value(true); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return base::Value("2"); });
   dbf::startEngine();
   frame::NHANDLERS(2000);
   frame::CCODUSER("00");

@@ -99,7 +99,7 @@ DocumentWindows openDocumentWindows(controls::TMdiFrame& frame) {
 }
 
 void shootShell(const char* name, bool folded, bool popup = false, bool tall = false) {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();
@@ -164,7 +164,7 @@ void shootShell(const char* name, bool folded, bool popup = false, bool tall = f
 // The 2010 shell: the black look with the favourites bar in place of the main button bar (its
 // buttons mirrored into the favourites group) above two document windows.
 void shootShell2010() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();

@@ -40,7 +40,7 @@ void paintDocument(gui::DeviceContext& dc, int width, int height, gui::Color col
 }
 
 void shootChooser() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
   auto frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
@@ -145,7 +145,7 @@ void shootExplorerHeads() {
 // The whole 2007 shell with an adopted dashboard window: the left panel, the tab strip with the
 // desktop tab first, the desktop tab current and the dashboard in front of two document windows.
 void shootShellWithDesktop() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();

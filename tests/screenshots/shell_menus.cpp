@@ -91,7 +91,7 @@ void saveMenu(gui::Menu* menu, const std::string& name) {
 }
 
 void shootOutlookAndFavouritesMenus() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   controls::resetMdi();
   shell::resetShellState();
@@ -220,7 +220,7 @@ void shootKitMenus() {
 // A document window's top bar in the 2007 look: too narrow for its buttons (the overflow arrow
 // "»" and its menu of the hidden ones), and folded to its 30-pixel strip.
 void shootTopBars() {
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   controls::resetLooks();
   registerMenuPictures();
   auto child = controls::TWindow::New(0, 0, 300, 240, "Clientes");

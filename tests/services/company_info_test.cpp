@@ -123,7 +123,7 @@ class CompanyInfoTest : public ServicesTest {
     replies["busquedacif"] = ok({{"resultado", "ACME"}});
     server = std::make_unique<TestInfoServer>([this](const ServiceRequest& r) { return reply(r); });
     setAddress(server->address());
-    base::registerFunction("QZCCWEBBROWSE", [this](base::Args a) {
+    base::registerFunction("QZCCWEBBROWSE", base::Effects::None, [this](base::Args a) {
       browsed.push_back(a.empty() ? std::string() : a[0].text());
       return base::Value();
     });
@@ -228,6 +228,23 @@ TEST_F(CompanyInfoTest, APlainHttpAddressToAnotherMachineIsRefusedWithAClearMess
       {"http://localhost:9000/corvalis", "http://localhost:9000/corvalis", false},
       {"http://[::1]:9000/corvalis", "http://[::1]:9000/corvalis", false},
       {"https://informa.example.es/corvalis", "https://informa.example.es/corvalis", false},
+      // Judged by the host libcurl would connect to, not by how the text looks.
+      {"http://127.0.0.1:1\\@192.0.2.2:18799/svc", "", true},
+      {"http://localhost\\@evil.example.com", "", true},
+      {"http://127.0.0.1%2f@x/", "", true},
+      {"http://127.0.0.1:@x/", "", true},
+      {"http://user@127.0.0.1/", "", true},
+      {"http://:@127.0.0.1/corvalis", "", true},
+      {"http://localhost./corvalis", "", true},
+      {"http://127.0.0.1 @x/", "", true},
+      {"http://[::1]/", "http://[::1]", false},
+      {"http://[::ffff:127.0.0.1]/", "http://[::ffff:127.0.0.1]", false},
+      {"http://127.1/", "http://127.1", false},
+      {"http://0x7f.1/", "http://0x7f.1", false},
+      {"HTTP://127.0.0.1/", "HTTP://127.0.0.1", false},
+      {"http://%31%32%37.0.0.1/", "http://%31%32%37.0.0.1", false},
+      {"http://localhost/", "http://localhost", false},
+      {"https://example.com/", "https://example.com", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.address);
@@ -244,6 +261,21 @@ TEST_F(CompanyInfoTest, APlainHttpAddressToAnotherMachineIsRefusedWithAClearMess
             "La dirección del servicio de información de empresas (http://informa.example.es/corvalis) no es "
             "segura: con http:// el usuario y la contraseña viajarían sin cifrar. Indique una dirección https://.");
   EXPECT_TRUE(server->requests().empty());
+}
+
+// An address written in a form libcurl reads as this machine reaches the test's service: the check
+// and the request read the address once, the same way.
+TEST_F(CompanyInfoTest, AnAddressIsSentWhereItWasJudged) {
+  const std::string address = server->address();
+  const std::string port = address.substr(address.rfind(':'));
+  for (const std::string host : {"%31%32%37.0.0.1", "127.1", "0x7f.0.0.1"}) {
+    SCOPED_TRACE(host);
+    setAddress("http://" + host + port);
+    services::ServiceBuffer session(40), result(40);
+    EXPECT_EQ(services::companyInfoConnect(kUser, kPassword, session, result), 0);
+    EXPECT_EQ(session.text(), kSession);
+  }
+  EXPECT_EQ(server->operations(), (std::vector<std::string>{"conexion", "conexion", "conexion"}));
 }
 
 TEST_F(CompanyInfoTest, ACallWithoutALogInFailsWithAMessage) {

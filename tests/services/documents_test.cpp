@@ -356,6 +356,56 @@ TEST_F(DocumentsTest, ACommittedDeletionErasesTheFileOnlyWhenTheTransactionClose
   EXPECT_EQ(imageFiles().size(), 1u);
 }
 
+// A commit that cannot hold every old entry changes nothing and says so; closing the transaction then
+// keeps the files of the entries that stayed and drops the files added in it.
+TEST_F(DocumentsTest, ARefusedCommitLeavesTheEntriesAndFilesAsTheyWere) {
+  ASSERT_TRUE(services::LOPENGESTDOCFILES());
+  EXPECT_EQ(attach("CLI001", "a.pdf"), "GD000001.pdf");
+  EXPECT_EQ(attach("CLI001", "b.pdf"), "GD000002.pdf");
+  ASSERT_TRUE(services::GD_BEGINTRANSACTION("CLI001"));
+  (void)services::LGDTRANSACTIONAL(true);
+  dbf::WorkArea& s = scratch();
+  ASSERT_TRUE(s.goTop());
+  ASSERT_EQ(text(s, "DOCNAME"), "GD000001.pdf");
+  EXPECT_TRUE(services::LDELENTRYFROMGESTDOC(nullptr, false));
+  EXPECT_EQ(attach("CLI001", "c.pdf"), "GD000003.pdf");
+  // Another user holds the second entry.
+  const int mine = dbf::currentAreaNumber();
+  ASSERT_TRUE(dbf::useTable(path("gestdoc"), dbf::UseOptions{"OTRO"}));
+  dbf::WorkArea* other = dbf::currentArea();
+  ASSERT_TRUE(other->rLock(2));
+  ASSERT_TRUE(dbf::selectArea(mine));
+  auto answer = acceptAll();
+  EXPECT_FALSE(services::GD_COMMITTRANSACTION("CLI001"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text,
+            "No se han podido guardar los documentos: otro usuario está usando alguno de ellos o no se pudo escribir. "
+            "Los documentos quedan como estaban.");
+  EXPECT_EQ(seen[0].title, " Atención, Error");
+  const std::vector<std::vector<std::string>> before = {{"CLI001", "GD000001.pdf", ""}, {"CLI001", "GD000002.pdf", ""}};
+  EXPECT_EQ(rows(documents()), before);
+  EXPECT_EQ(imageFiles(), (std::vector<std::string>{"GD000001.pdf", "GD000002.pdf", "GD000003.pdf"}));
+  ASSERT_TRUE(other->unlock());
+  ASSERT_TRUE(dbf::closeArea(other->number()));
+  ASSERT_TRUE(dbf::selectArea(mine));
+  EXPECT_TRUE(services::GD_CLOSETRANSACTION());
+  EXPECT_EQ(imageFiles(), (std::vector<std::string>{"GD000001.pdf", "GD000002.pdf"}));
+  ASSERT_TRUE(services::LOPENGESTDOCFILES());
+  EXPECT_EQ(rows(documents()), before);
+}
+
+// A deletion that was never committed keeps its file when the transaction closes.
+TEST_F(DocumentsTest, AnUncommittedDeletionKeepsItsFile) {
+  ASSERT_TRUE(services::LOPENGESTDOCFILES());
+  attach("CLI001", "a.pdf");
+  ASSERT_TRUE(services::GD_BEGINTRANSACTION("CLI001"));
+  (void)services::LGDTRANSACTIONAL(true);
+  ASSERT_TRUE(scratch().goTop());
+  EXPECT_TRUE(services::LDELENTRYFROMGESTDOC(nullptr, false));
+  EXPECT_TRUE(services::GD_CLOSETRANSACTION());
+  EXPECT_EQ(imageFiles(), (std::vector<std::string>{"GD000001.pdf"}));
+}
+
 TEST_F(DocumentsTest, ScratchRowsLeftBehindAreCleanedAtOpen) {
   ASSERT_TRUE(services::LOPENGESTDOCFILES());
   attach("CLI001", "a.pdf");

@@ -90,6 +90,15 @@ TEST_F(ErrorHandlerTest, DecisionsAbsorbOpenCreateAndLockFailuresAndReportTheRes
 
 // ---- The one-line description and the values of the report ------------------------------------------
 
+// A fault the program goes on from leaves its line at the end of Error.log, after what was there.
+TEST_F(ErrorHandlerTest, ANoteIsAddedToTheEndOfTheReport) {
+  os::ManualClock clock(os::LocalDateTime{2011, 6, 15, 9, 30, 5, 0});
+  fixtures::writeBytes(folder.file("Error.log"), "Informe anterior\r\n");
+  EXPECT_TRUE(services::ANOTAERRORLOG("No se ha podido registrar en IncAcc.dbf el acceso del usuario 01 (ACCESO)."));
+  EXPECT_EQ(logText(), "Informe anterior\r\n15/06/2011 09:30:05 No se ha podido registrar en IncAcc.dbf el acceso del "
+                       "usuario 01 (ACCESO).\r\n");
+}
+
 TEST_F(ErrorHandlerTest, ErrorMessageTellsCodeSubsystemDescriptionAndOperation) {
   struct Case {
     int osCode, severity;
@@ -546,7 +555,7 @@ TEST_F(ErrorHandlerTest, GuidsAreTheStandardTextAndNew) {
 
 TEST_F(ErrorHandlerTest, VersionSectionListsTheVersionRecordFieldByField) {
   EXPECT_EQ(services::INFOVERSION(), "\r\nInformación sobre la versión.\r\n" + std::string(29, '=') + "\r\n");
-  base::registerFunction("AQZVERSION", [](base::Args) {
+  base::registerFunction("AQZVERSION", base::Effects::None, [](base::Args) {
     using base::Value;
     return Value::makeArray({Value::makeArray({Value("VERSION"), Value("2011 R03")}),
                              Value::makeArray({Value("LMSGACT"), Value(true)})});

@@ -175,10 +175,10 @@ TEST(WebLinks, ProductWordsGiveTheMakersProductNumber) {
 
 TEST_F(HelpTest, TheStartUpPageOpensWhenPendingOrAskedFor) {
   withOpener();
-  base::registerFunction("__PRODUCT", [](base::Args) { return Value("OLVARIN"); });
+  base::registerFunction("__PRODUCT", base::Effects::None, [](base::Args) { return Value("OLVARIN"); });
   bool pending = false;
-  base::registerFunction("ACTIVADAPUESTAENMARCHA", [&](base::Args) { return Value(pending); });
-  base::registerFunction("DESACTIVAPUESTAENMARCHA", [&](base::Args) { pending = false; return Value(); });
+  base::registerFunction("ACTIVADAPUESTAENMARCHA", base::Effects::None, [&](base::Args) { return Value(pending); });
+  base::registerFunction("DESACTIVAPUESTAENMARCHA", base::Effects::None, [&](base::Args) { pending = false; return Value(); });
   EXPECT_TRUE(PUESTAENMARCHA(false));
   fixtures::waitForChildren();
   EXPECT_FALSE(os::fileExists(os::systemPath(path("opened.log")))) << "nothing pending: nothing opens";
@@ -238,7 +238,7 @@ TEST_F(HelpTest, TheMakersPagesOpenOrTheAddressesAreGiven) {
 }
 
 TEST_F(HelpTest, MissingAdditionalDocumentationIsSaid) {
-  base::registerFunction("DOCADICNAME", [](base::Args) { return Value("Manual.pdf "); });
+  base::registerFunction("DOCADICNAME", base::Effects::None, [](base::Args) { return Value("Manual.pdf "); });
   os::setProgramFolder(folder.path());
   Boxes boxes;
   DOCADICIONAL();

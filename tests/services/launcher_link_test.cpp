@@ -307,7 +307,7 @@ TEST_F(LauncherLinkTest, TheForcedCloseEndsTheMainWindowWhateverItsCloseCheck) {
     seen.clear();
     auto window = std::make_shared<MainWindowStandIn>();
     window->bValid = [] { return false; };  // the program's own quit question would say no
-    base::registerFunction("OWND", [window](base::Args) { return base::Value(base::ObjectPtr(window)); });
+    base::registerFunction("OWND", base::Effects::None, [window](base::Args) { return base::Value(base::ObjectPtr(window)); });
     bool stayedOpen = false;
     auto handler = answerWith([&](gui::ModalRun& run) {
       run.close();

@@ -4,6 +4,8 @@
 
 #include "base/date.h"
 #include "base/settings.h"
+#include "base/text.h"
+#include "dbf/dbfheader.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "frame/startup_settings.h"
@@ -361,6 +363,41 @@ TEST_F(PlanningTablesTest, APaintedPlanIsStoredAndReadBack) {
   EXPECT_EQ(plans->lastRec(), 1u);
   EXPECT_EQ(services::readPlan(*plans).key(1, 1), 'A');
   EXPECT_EQ(services::readPlan(*plans).key(1, 2), 'C');
+}
+
+// A plans table that refuses a month (an old one without December): a new plan leaves no record
+// behind however often it is stored, a changed plan keeps its old values, and both say why.
+TEST_F(PlanningTablesTest, APlanTheTableRefusesLeavesNothingHalfMade) {
+  std::vector<dbf::FieldSpec> fields = {{"cTitulo", 'C', 35, 0}, {"cAnio", 'C', 4, 0}};
+  for (int m = 1; m <= 11; ++m) fields.push_back({"Mes" + std::to_string(m), 'C', 31, 0});
+  ASSERT_TRUE(dbf::createTable(services::plansTablePath() + ".dbf", fields));
+  dbf::WorkArea* plans = openPlans();
+  ASSERT_NE(plans, nullptr);
+  ASSERT_TRUE(plans->append());
+  ASSERT_TRUE(plans->fieldPut("cTitulo", base::Value("Antiguo")));
+  ASSERT_TRUE(plans->fieldPut("cAnio", base::Value("2023")));
+  ASSERT_TRUE(plans->commit());
+  ASSERT_TRUE(plans->unlock());
+  PlanValues plan;
+  plan.cTitulo = "Nuevo";
+  services::CREACAL("2024", plan);
+  auto live = [plans] {
+    std::vector<std::string> titles;
+    for (bool more = plans->goTop(); more && !plans->eof(); more = plans->skip(1))
+      if (!plans->deleted()) titles.push_back(base::trim(services::readPlan(*plans).cTitulo) + "/" + services::readPlan(*plans).cAnio);
+    return titles;
+  };
+  for (int press = 1; press <= 2; ++press) {
+    const services::PlanStore store = services::ACTPLANN("PLANS", plan, true, false);
+    EXPECT_FALSE(store.stored) << press;
+    EXPECT_EQ(store.cMessage, "No se ha podido guardar el planning; queda como estaba.");
+    EXPECT_EQ(live(), (std::vector<std::string>{"Antiguo/2023"})) << press;
+  }
+  ASSERT_TRUE(plans->goTo(1));
+  const services::PlanStore changed = services::ACTPLANN("PLANS", plan, false, false);
+  EXPECT_FALSE(changed.stored);
+  EXPECT_EQ(changed.cMessage, "No se ha podido guardar el planning; queda como estaba.");
+  EXPECT_EQ(live(), (std::vector<std::string>{"Antiguo/2023"}));
 }
 
 TEST_F(PlanningTablesTest, ATitleIsSoughtWholeNotByItsBeginning) {

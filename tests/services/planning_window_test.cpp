@@ -57,7 +57,7 @@ class PlanningWindowTest : public services::testing::ServicesTest {
     PlanValues v;
     v.cTitulo = title;
     services::CREACAL(year, v);
-    const bool stored = services::ACTPLANN("SETUP", v, true, false);
+    const bool stored = static_cast<bool>(services::ACTPLANN("SETUP", v, true, false));
     (void)dbf::closeArea(dbf::areaNumberOf("SETUP"));
     return stored;
   }
@@ -367,7 +367,7 @@ class PlanningMenuTickTest : public services::testing::ServicesTest {};
 
 TEST_F(PlanningMenuTickTest, TheMenuOptionIsTickedWhileThePlansWindowIsOpen) {
   std::vector<std::string> ticks;
-  base::registerFunction("SETMNUOPEN", [&](base::Args a) {
+  base::registerFunction("SETMNUOPEN", base::Effects::None, [&](base::Args a) {
     ticks.push_back(a[0].textOr("") + (a[1].logicalOr(false) ? "+" : "-"));
     return base::Value(true);
   });
@@ -452,8 +452,8 @@ TEST_F(PlanningWindowTest, AConceptsNameIsEditedInPlaceOverItsCell) {
 }
 
 TEST_F(PlanningWindowTest, TheTitleAndYearShowInTheUsersEditColours) {
-  base::registerFunction("NCLRENA2", [](base::Args) { return base::Value(65535.0); });
-  base::registerFunction("NCLRDISA2", [](base::Args) { return base::Value(12632256.0); });
+  base::registerFunction("NCLRENA2", base::Effects::None, [](base::Args) { return base::Value(65535.0); });
+  base::registerFunction("NCLRDISA2", base::Effects::None, [](base::Args) { return base::Value(12632256.0); });
   for (const bool lNew : {true, false}) {
     ASSERT_NE(goToPlan("Plan"), nullptr);
     gui::Color title = 0, year = 0;
@@ -498,7 +498,7 @@ TEST_F(PlanningWindowTest, TheBarsPicturesAreDrawnForEveryButton) {
 TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses) {
   services::resetPlanningWindows();
   std::vector<std::string> calls;
-  base::registerFunction("LEERCONFBROWSE", [&](base::Args a) {
+  base::registerFunction("LEERCONFBROWSE", base::Effects::None, [&](base::Args a) {
     const int mode = static_cast<int>(a[2].numberOr(0));
     calls.push_back(a[0].textOr("") + "#" + std::to_string(mode));
     if (mode == 1) {
@@ -511,7 +511,7 @@ TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses)
     return base::Value(true);
   });
   int saves = 0;
-  base::registerFunction("CONFBROWSE", [&](base::Args a) {
+  base::registerFunction("CONFBROWSE", base::Effects::None, [&](base::Args a) {
     ++saves;
     EXPECT_EQ(a.size(), 2u);
     EXPECT_TRUE(a[0].isObject() && dynamic_cast<controls::TWindow*>(a[0].object().get()));
@@ -540,7 +540,7 @@ TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses)
   frameWindow.reset();
   controls::resetMdi();
   // The stand-ins above hold this test's locals.
-  base::registerFunction("CONFBROWSE", [](base::Args) { return base::Value(false); });
+  base::registerFunction("CONFBROWSE", base::Effects::None, [](base::Args) { return base::Value(false); });
 }
 
 }  // namespace

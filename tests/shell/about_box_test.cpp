@@ -41,7 +41,7 @@ class AboutBoxTest : public frame::testing::FrameTest {
     FrameTest::SetUp();
     gui::ensureApplication();
     controls::setWebViewFactory(nullptr);
-    base::registerFunction("__PRODUCT", [](base::Args) { return Value("OLVARIN"); });
+    base::registerFunction("__PRODUCT", base::Effects::None, [](base::Args) { return Value("OLVARIN"); });
     controls::registerRawResource(kTermsCommercial, kTermsPage);
   }
   void TearDown() override {

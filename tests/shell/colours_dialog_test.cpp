@@ -112,7 +112,7 @@ class ColoursDialogTest : public users::testing::UsersTest {
                                     {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value("")},
                                      {Value("Colores"), Value("&Colores"), Value(1), Value("Colores()")},
                                      {Value("SistemaFin"), Value(""), Value(3), Value("")}}));
-    base::registerFunction("OWND", [](base::Args) { return Value(); });
+    base::registerFunction("OWND", base::Effects::None, [](base::Args) { return Value(); });
     users::forgetUserMap();
     menu = users::OMENUINIT();
     ASSERT_TRUE(menu);
@@ -226,7 +226,7 @@ TEST_F(ColoursDialogTest, SavingWritesTheChosenColourAndCancelChangesNothing) {
 TEST_F(ColoursDialogTest, TheLook2007HidesTheBrowseLookAndMovesTheRestRight) {
   makeMenu();
   for (bool look07 : {false, true}) {
-    base::registerFunction("LLOOK07", [look07](base::Args) { return Value(look07); });
+    base::registerFunction("LLOOK07", base::Effects::None, [look07](base::Args) { return Value(look07); });
     struct Seen {
       bool browseShown = false;
       int labelX = 0, acceptX = 0;

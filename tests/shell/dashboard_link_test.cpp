@@ -37,13 +37,13 @@ class DashboardLinkTest : public frame::testing::FrameTest {
     frame::answerHook("__PRODUCT", Value("DREMTAL"));
     frame::CPATHSTART("C:\\QZ\\DBF\\");
     frame::CCODUSER("ANA");
-    base::registerFunction("CCODEMPRESA", [](base::Args) { return Value("01"); });
+    base::registerFunction("CCODEMPRESA", base::Effects::None, [](base::Args) { return Value("01"); });
     allow("LPUEDEEXCLUSIVOCLIENTES", true);
     allow("LPUEDEPERSONALIZARESCRITORIOZARN", false);
     allow("LPUEDEZARNRESPONDE", true);
     allow("LPUEDEVERESCRITORIOZARN", true);
     allow("LPUEDEZARNSUGERENCIAS", false);
-    base::registerFunction("ZSFAV", [this](base::Args a) {
+    base::registerFunction("ZSFAV", base::Effects::None, [this](base::Args a) {
       calls.push_back(a.empty() ? std::string("<none>") : a[0].textOr("<not text>"));
       return Value();
     });
@@ -53,7 +53,7 @@ class DashboardLinkTest : public frame::testing::FrameTest {
     FrameTest::TearDown();
   }
   static void allow(const char* right, bool on) {
-    base::registerFunction(right, [on](base::Args) { return Value(on); });
+    base::registerFunction(right, base::Effects::None, [on](base::Args) { return Value(on); });
   }
   std::vector<std::string> calls;
 };

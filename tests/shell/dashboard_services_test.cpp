@@ -69,7 +69,7 @@ TEST_F(DashboardServicesTest, TheRoutinesReachTheInstalledLinkAndNothingWithoutO
 }
 
 TEST_F(DashboardServicesTest, AnInstalledLinkStillRefusesAServiceTheUserMayNotUse) {
-  base::registerFunction("LPUEDEZARNSUGERENCIAS", [](base::Args) { return Value(false); });
+  base::registerFunction("LPUEDEZARNSUGERENCIAS", base::Effects::None, [](base::Args) { return Value(false); });
   shell::DashboardLink link;
   shell::installDashboardLink(&link);
   auto handler = acceptAll();

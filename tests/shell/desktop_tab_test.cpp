@@ -24,7 +24,7 @@ class DesktopTabTest : public frame::testing::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     controls::resetLooks();
     controls::resetMdi();
     frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");

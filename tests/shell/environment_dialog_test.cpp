@@ -27,7 +27,7 @@ class EnvironmentDialogTest : public users::testing::UsersTest {
     controls::resetLooks();
     shell::resetWindowLayouts();
     frame::CCODUSER("00");
-    base::registerFunction("LSWLOGO", [this](base::Args a) {
+    base::registerFunction("LSWLOGO", base::Effects::None, [this](base::Args a) {
       logo.push_back(std::string(a[0].logicalOr(true) ? "T" : "F") + (a[1].logicalOr(false) ? "T" : "F"));
       return base::Value();
     });
@@ -60,7 +60,7 @@ class EnvironmentDialogTest : public users::testing::UsersTest {
                                     {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value("")},
                                      {Value("Colores"), Value("&Colores"), Value(1), Value("Colores()")},
                                      {Value("SistemaFin"), Value(""), Value(3), Value("")}}));
-    base::registerFunction("OWND", [](base::Args) { return base::Value(); });
+    base::registerFunction("OWND", base::Effects::None, [](base::Args) { return base::Value(); });
     users::forgetUserMap();
     menu = users::OMENUINIT();
     ASSERT_TRUE(menu);

@@ -178,7 +178,7 @@ class ExplorerBarTest : public frame::testing::FrameTest {
     controls::resetLooks();
     shell::resetExplorerBar();
     frame::CPATHSTART(dir());
-    base::registerFunction("CACCESOMENU", [this](base::Args) { return base::Value(level); });
+    base::registerFunction("CACCESOMENU", base::Effects::None, [this](base::Args) { return base::Value(level); });
     host = controls::TWindow::New(0, 0, 700, 1000, "Escritorio");
   }
   void TearDown() override {
@@ -528,7 +528,7 @@ TEST_F(PanelBarTest, TheWatermarkAndTheBackgroundColoursChosen) {
   }
   std::string answer = file;
   std::vector<std::string> asked;
-  base::registerFunction("CGETFILEEX", [&](base::Args a) {
+  base::registerFunction("CGETFILEEX", base::Effects::None, [&](base::Args a) {
     asked.push_back(a[0].textOr("") + "|" + a[1].textOr(""));
     return base::Value(answer);
   });

@@ -39,7 +39,7 @@ class FavouritesBarTest : public frame::testing::FrameTest {
     frame::CCODUSER("07");
     TRbFavItem::resetIds();
     host = controls::TWindow::New(0, 0, 800, 1000, "Pruebas");
-    base::registerFunction("ABREAGENDA", [this](base::Args) {
+    base::registerFunction("ABREAGENDA", base::Effects::None, [this](base::Args) {
       ++agenda;
       return base::Value(true);
     });

@@ -50,7 +50,7 @@ class FavouritesTest : public frame::testing::FrameTest {
                                     {{Value("Clientes"), Value(""), Value("AbreClientes()")},
                                      {Value("Facturas"), Value(""), Value("AbreFacturas()")}}));
     for (const char* name : {"ABRECLIENTES", "ABREFACTURAS"})
-      base::registerFunction(name, [this, name](base::Args) {
+      base::registerFunction(name, base::Effects::None, [this, name](base::Args) {
         ran.push_back(name);
         return Value(true);
       });

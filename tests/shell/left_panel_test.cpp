@@ -50,7 +50,7 @@ class LeftPanelTest : public frame::testing::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
     controls::resetLooks();
     controls::resetMdi();
     shell::resetShellState();

@@ -308,7 +308,7 @@ class OutlookLoadTest : public frame::testing::FrameTest {
     FrameTest::SetUp();
     users::resetForTests();
     users::registerUsersFunctions();
-    base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
     controls::resetLooks();
     controls::resetMdi();
     shell::resetShellState();
@@ -334,7 +334,7 @@ class OutlookLoadTest : public frame::testing::FrameTest {
     map[1] = '0';  // nothing on Compras
     addUser("07", "LUIS", map);
     for (const char* name : {"PEDPROV", "CLIENTES", "AGENDA"})
-      base::registerFunction(name, [this, name](base::Args) {
+      base::registerFunction(name, base::Effects::None, [this, name](base::Args) {
         ++calls[name];
         return Value(true);
       });
@@ -552,7 +552,7 @@ TEST_F(OutlookLoadTest, AFailedCopyLeavesNoHalfTableForTheNextStart) {
 }
 
 TEST_F(OutlookLoadTest, OutsideThe2007LookNothingIsLoaded) {
-  base::registerFunction("LLOOK07", [](base::Args) { return Value(false); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(false); });
   users::testing::logIn("00");
   EXPECT_FALSE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
   EXPECT_FALSE(os::fileExists(dir() + "MenOpt00.dbf"));

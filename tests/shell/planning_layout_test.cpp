@@ -30,9 +30,9 @@ class PlanningLayoutTest : public users::testing::UsersTest {
     shell::registerShellFunctions();
     shell::resetWindowLayouts();
     // A user with full rights on the option, whatever the menus say.
-    base::registerFunction("LCHKMENU", [](base::Args) { return Value(true); });
-    base::registerFunction("CACCESOMENU", [](base::Args) { return Value("2"); });
-    base::registerFunction("OWND", [](base::Args) { return Value(); });
+    base::registerFunction("LCHKMENU", base::Effects::None, [](base::Args) { return Value(true); });
+    base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("2"); });
+    base::registerFunction("OWND", base::Effects::None, [](base::Args) { return Value(); });
     frame::NHANDLERS(2000);
     frame::CCODUSER("00");
     frameWindow = controls::TMdiFrame::New(1024, 700, "Olvarin");

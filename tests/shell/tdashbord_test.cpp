@@ -68,11 +68,11 @@ class TDashbordTest : public frame::testing::FrameTest {
     controls::setBlackLookStore(nullptr);  // the users layer's store, left by tests before
     shell::resetDashboardLink();
     os::setProgramFolder(ZS_BIN_DIR);
-    base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
     frame::answerHook("__PRODUCT", Value("DREMTAL"));
     frame::CPATHSTART("C:\\QZ\\DBF\\");
     frame::CCODUSER("ANA");
-    base::registerFunction("CCODEMPRESA", [this](base::Args) { return Value(company); });
+    base::registerFunction("CCODEMPRESA", base::Effects::None, [this](base::Args) { return Value(company); });
     shell::registerShellFunctions();
     // Offscreen no window of another program can be adopted: the tests take the announced window
     // into a plain widget, remembering its id.

@@ -41,7 +41,7 @@ class UsersLayoutTest : public users::testing::UsersTest {
                                     {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value("")},
                                      {Value("Usuarios"), Value("&Usuarios"), Value(1), Value("Usuarios()")},
                                      {Value("SistemaFin"), Value(""), Value(3), Value("")}}));
-    base::registerFunction("OWND", [](base::Args) { return Value(); });
+    base::registerFunction("OWND", base::Effects::None, [](base::Args) { return Value(); });
     frame::CCODUSER("00");
     users::forgetUserMap();
     menu = users::OMENUINIT();

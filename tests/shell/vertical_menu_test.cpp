@@ -93,7 +93,7 @@ class VerticalMenuTest : public frame::testing::FrameTest {
     map[2] = '1';
     addUser("07", "LUIS", map);
     for (const char* name : {"ARTICULO", "FACCLI_MENU_1", "COPIAFT_MENU_2", "ABRECALC", "ABREFACTURAS"})
-      base::registerFunction(name, [this, name](base::Args) {
+      base::registerFunction(name, base::Effects::None, [this, name](base::Args) {
         ++calls[name];
         return Value(true);
       });
@@ -252,7 +252,7 @@ TEST_F(VerticalMenuTest, ClickWhileAnActionRunsIsIgnored) {
   TVItem* calc = find(*menu, "Calculadora");
   ASSERT_NE(calc, nullptr);
   TVMenu* raw = menu.get();
-  base::registerFunction("ABRECALC", [&](base::Args) {
+  base::registerFunction("ABRECALC", base::Effects::None, [&](base::Args) {
     ++calls["ABRECALC"];
     click(*raw, *calc);  // a second click from inside the action
     return Value(true);

@@ -2,7 +2,12 @@
 // number kinds, code generators and look-ups, time sums and widths.
 #include "update/update_routines.h"
 
+#include <filesystem>
+
+#include "base/settings.h"
 #include "dbf/workarea.h"
+#include "fixtures/installation.h"
+#include "os/path.h"
 #include "update_layer_test_support.h"
 
 namespace update {
@@ -127,6 +132,46 @@ TEST_F(LookupTest, PropertyDescriptorOfAFamily) {
   EXPECT_TRUE(APROPERTY(descriptor, "F99", "Familias", "Propied"));
   EXPECT_EQ((*descriptor.array())[0].text(), "");
   EXPECT_TRUE((*descriptor.array())[6].logical());
+}
+
+// The orders of the origin's document lines in which LMOVIMENDOCUMENTOS seeks an article (order 2 of
+// each table) give the same answer whether the origin's index file, written by the products' engine,
+// has the tag, lacks it, or is gone: the order is built from the table's records.
+TEST_F(LookupTest, ArticlesWithDocumentLinesAreFoundWhateverTheOriginsIndexHolds) {
+  enum class IndexKind { Complete, WithoutTheTag, Missing };
+  const struct {
+    const char* table;
+    const char* firstTag;   // the order 1 of the products' index
+    const char* secondTag;  // the order 2 the seek uses
+  } tables[] = {
+      {"AlbProL", "nNumAlb", "cRef"},
+      {"FacProL", "cSerie + Str( nNumFac, 7 )", "Upper( cRef )"},
+      {"CabProd", "nNumOrden", "cRef"},
+  };
+  base::settings().deleted = true;  // as the programs' start-up leaves it
+  for (const auto& t : tables) {
+    for (const IndexKind kind : {IndexKind::Complete, IndexKind::WithoutTheTag, IndexKind::Missing}) {
+      SCOPED_TRACE(std::string(t.table) + (kind == IndexKind::Complete ? " complete" : kind == IndexKind::WithoutTheTag ? " without its tag" : " missing"));
+      resetRunState();
+      const std::string folder = path(std::string(t.table) + std::to_string(static_cast<int>(kind)));
+      std::filesystem::create_directories(os::hostPath(folder));
+      fixtures::TablePlan plan{std::string(t.table) + ".dbf",
+                               fixtures::fieldList("cSerie C1 nNumFac N7 nNumAlb N7 nNumOrden N7 cRef C18"),
+                               {{Value("A"), Value(1.0), Value(1.0), Value(1.0), Value("000003")},
+                                {Value("A"), Value(2.0), Value(2.0), Value(2.0), Value("000001")},
+                                {Value("A"), Value(3.0), Value(3.0), Value(3.0), Value("000007")}},
+                               {2}};  // the line of 000007 is deleted
+      if (kind != IndexKind::Missing) plan.tags.push_back({"ORDEN1", t.firstTag});
+      if (kind == IndexKind::Complete) plan.tags.push_back({"ORDEN2", t.secondTag});
+      ASSERT_TRUE(fixtures::writeTable(folder, plan, false, fixtures::IndexForm::Foreign));
+      const std::string lines = folder + "\\";
+      EXPECT_TRUE(LMOVIMENDOCUMENTOS("000001", lines));
+      EXPECT_TRUE(LMOVIMENDOCUMENTOS("000003", lines));
+      EXPECT_FALSE(LMOVIMENDOCUMENTOS("000002", lines));
+      EXPECT_FALSE(LMOVIMENDOCUMENTOS("000007", lines));  // deleted lines are not seen
+      EXPECT_EQ(dbf::currentArea(), nullptr);  // every table it opened is closed again
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "fixtures/installation_dos_tables.h"
 #include "frame/netuse.h"
@@ -175,6 +177,78 @@ TEST_F(OriginSafetyTest, AnOriginTableInUseStopsTheRun) {
   }
 }
 
+// A file the system refuses to open for writing (a read-only file, as a user without the right to
+// change it meets it; the test refuses the open itself, since the tests may run with the rights of
+// the administrator, whom no permission stops).
+std::string g_readOnlyPath;
+int openRefusingWrites(const char* path, int flags, mode_t mode) {
+  if (!g_readOnlyPath.empty() && std::string_view(path).ends_with(g_readOnlyPath) && (flags & O_ACCMODE) != O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+// The message that stops a run names the real cause: a table another program holds is access denied,
+// not damage; a destination file that cannot be written is read-only, not held; a header that does
+// not match its file is damage.
+TEST_F(OriginSafetyTest, TheMessageThatStopsTheRunNamesTheRealCause) {
+  struct Case {
+    const char* id;
+    std::function<std::optional<os::OpenFile>()> prepare;  // what it holds is held during the run
+    const char* title;
+    const char* text;      // the first message shown
+    const char* notSaid;   // what it must not say
+  };
+  const Case cases[] = {
+      {"origin table held by another program",
+       [this] { return os::OpenFile::open(origin() + "\\DBF01\\Clientes.dbf", os::AccessMode::ReadOnly, os::ShareMode::Exclusive); },
+       "Acceso denegado", "Es necesario tener acceso exclusivo al fichero Clientes.dbf. Revise los procesos abiertos", "dañado"},
+      {"read-only destination table",
+       [] {
+         g_readOnlyPath = "/DESTINO/DBF01/Clientes.dbf";
+         os::syscalls().open = openRefusingWrites;
+         return std::optional<os::OpenFile>();
+       },
+       "Acceso denegado", "No se puede modificar el fichero Clientes.dbf: es de sólo lectura o no tiene permiso de escritura.",
+       "acceso exclusivo"},
+      {"damaged origin header",
+       [this] {
+         fixtures::patchByte(os::hostPath(origin() + "\\DBF01\\Clientes.dbf"), 5, 0x40);
+         return std::optional<os::OpenFile>();
+       },
+       "Atención", "Un fichero del origen de actualización está dañado", "Acceso denegado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    restart();
+    fixtures::OriginPlan plan;
+    plan.companies = fixtures::companiesWithCodes("EMPRESA ORIGEN", 1);
+    fixtures::DestinationPlan one;
+    one.companies = plan.companies;
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), one));
+    std::map<std::string, std::string> originBefore;
+    {
+      std::optional<os::OpenFile> held = c.prepare();
+      if (!held) originBefore = snapshot(origin());
+      auto handler = acceptAll();
+      EXPECT_NE(services::runGuarded([&] { return run(); }), kExitDone);
+      os::resetSyscalls();
+      g_readOnlyPath.clear();
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].title, c.title) << allTexts();
+    EXPECT_NE(seen[0].text.find(c.text), std::string::npos) << seen[0].text;
+    EXPECT_EQ(allTexts().find(c.notSaid), std::string::npos) << allTexts();
+    EXPECT_EQ(allTexts().find("Actualización Completada"), std::string::npos) << allTexts();
+    EXPECT_FALSE(converted());
+    if (!originBefore.empty()) {
+      EXPECT_TRUE(snapshot(origin()) == originBefore);
+    }
+  }
+}
+
 TEST_F(OriginSafetyTest, CompanyCodesAreTwoLettersDigitsOrBlanks) {
   for (const char* good : {"01", " 1", "AB", "z9", "  "}) EXPECT_TRUE(isValidCompanyCode(good)) << good;
   for (const char* bad : {"/.", "..", "1", "001", "A\\", "Ñ1", "0:", "\t1"}) EXPECT_FALSE(isValidCompanyCode(bad)) << bad;
@@ -271,6 +345,109 @@ TEST_F(OriginSafetyTest, ConvertedTablesTheDiskCannotKeepEndTheRunAsFailed) {
 // ---------------------------------------------------------------------------------------------
 // Whole installations: the values that come from seeks into the origin's own indexes
 // ---------------------------------------------------------------------------------------------
+
+// The origin's index file of a company table written again with its first tag only, as the
+// products' engine leaves a file whose other tags were lost.
+void keepOnlyTheFirstTag(const std::string& table, const char* name, const char* key) {
+  const std::string index = dbf::companionPath(table, "cdx");
+  ASSERT_TRUE(os::eraseFile(index));
+  ASSERT_TRUE(dbf::useTable(table, dbf::UseOptions{"SOLOUNA", true}));
+  ASSERT_TRUE(dbf::currentArea()->createTag(name, key));
+  dbf::closeArea(dbf::currentAreaNumber());
+  ASSERT_TRUE(fixtures::makeIndexForeign(index));
+}
+
+// What the run leaves of the stock and its valuation in the first company: the stock records, the
+// history of movements (without the hour the run gave them) and the articles' accumulated figures.
+std::string stockAndValuation(const std::string& company) {
+  std::string out;
+  for (const auto& s : readRows(company + "Stocks", {"cCodAlm", "cRef", "nStock"})) {
+    out += "stock " + trimmed(s.at("cCodAlm")) + " " + trimmed(s.at("cRef")) + " " + textOf(s.at("nStock")) + "\n";
+  }
+  for (const auto& m : readRows(company + "HistMovi", {"cProducto", "cAlmacen", "cTipo", "nCantidad", "nCoste", "cCausa"})) {
+    out += "movement " + trimmed(m.at("cProducto")) + " " + trimmed(m.at("cAlmacen")) + " " + trimmed(m.at("cTipo")) + " " +
+           textOf(m.at("nCantidad")) + " " + textOf(m.at("nCoste")) + " " + trimmed(m.at("cCausa")) + "\n";
+  }
+  for (const auto& a : readRows(company + "Articulo", {"cRef", "nEntAcu", "nSalAcu"})) {
+    out += "article " + trimmed(a.at("cRef")) + " " + textOf(a.at("nEntAcu")) + " " + textOf(a.at("nSalAcu")) + "\n";
+  }
+  return out;
+}
+
+// Every order the run reads of an origin table gives the same destination whether the origin's
+// index file (the products' own) holds the tag, lacks it, or is gone: the orders are built from the
+// records. The origin is of 2005, whose stock the run values where no supplier document names the
+// article.
+TEST_F(OriginSafetyTest, EveryOriginOrderTheRunReadsGivesTheSameDestinationWhateverTheIndexFileHolds) {
+  fixtures::OriginPlan plan;
+  plan.version = "2005 R01";
+  plan.companies = fixtures::companiesWithCodes("EMPRESA ORIGEN", 1);
+  const auto convert = [&](const std::function<void()>& change) {
+    restart();
+    EXPECT_TRUE(fixtures::buildOrigin(origin(), plan));
+    fixtures::DestinationPlan one;
+    one.companies = plan.companies;
+    EXPECT_TRUE(fixtures::buildDestination(destination(), one));
+    if (change) change();
+    auto handler = acceptAll();
+    EXPECT_EQ(run(), kExitDone) << allTexts();
+    dbf::closeAllAreas();
+    return stockAndValuation(destination() + "\\DBF01\\");
+  };
+  const std::string expected = convert({});
+  // The first article is named by a supplier invoice line: only the second is valued, in both
+  // warehouses.
+  EXPECT_NE(expected.find("movement 000002 AL1 S"), std::string::npos) << expected;
+  EXPECT_EQ(expected.find("movement 000001"), std::string::npos) << expected;
+  const struct {
+    const char* table;
+    const char* firstTag;
+    const char* firstKey;
+  } orders[] = {
+      {"AlbProL", "NALBPRL1", "nNumAlb"},                       // order 2, cRef: the article's delivery-note lines
+      {"FacProL", "NFACPRL1", "cSerie + Str( nNumFac, 7 )"},    // order 2, Upper( cRef ): its invoice lines
+      {"CabProd", "NCABPRO1", "nNumOrden"},                     // order 2, cRef: its production orders
+      {"Stocks", "CALMREF", "cCodAlm + cRef"},                  // order 2, cRef + cCodAlm: the stock in reference order
+  };
+  for (const auto& o : orders) {
+    const std::string table = origin() + "\\DBF01\\" + o.table + ".dbf";
+    {
+      SCOPED_TRACE(std::string(o.table) + " without its other tags");
+      EXPECT_EQ(convert([&] { keepOnlyTheFirstTag(table, o.firstTag, o.firstKey); }), expected);
+    }
+    {
+      SCOPED_TRACE(std::string(o.table) + " without its index file");
+      EXPECT_EQ(convert([&] { ASSERT_TRUE(os::eraseFile(dbf::companionPath(table, "cdx"))); }), expected);
+    }
+  }
+}
+
+// The supplier invoices' index file is read for what it says (its first order tells an origin that
+// kept one series), which no order built from the records can tell: without it the run stops before
+// the first change, naming the table. In every company folder, the first company's or a later one's.
+TEST_F(OriginSafetyTest, AnOriginWithoutTheIndexOfItsSupplierInvoicesStopsTheRun) {
+  for (const char* folder : {"DBF01", "DBF30"}) {
+    SCOPED_TRACE(folder);
+    restart();
+    ASSERT_TRUE(fixtures::buildOrigin(origin(), {}));
+    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+    const std::string table = origin() + "\\" + folder + "\\FacProT.dbf";
+    ASSERT_TRUE(os::eraseFile(dbf::companionPath(table, "cdx")));
+    const auto originBefore = snapshot(origin());
+    const auto destinationBefore = snapshot(destination());
+    auto handler = acceptAll();
+    EXPECT_EQ(run(), kExitFailed);
+    ASSERT_EQ(seen.size(), 1u) << allTexts();
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_NE(seen[0].text.find("Falta el índice de un fichero del origen de actualización"), std::string::npos) << seen[0].text;
+    EXPECT_NE(seen[0].text.find("FacProT.dbf"), std::string::npos) << seen[0].text;
+    EXPECT_NE(seen[0].text.find(std::string(folder) + "\\FacProT.dbf"), std::string::npos) << seen[0].text;
+    EXPECT_NE(seen[0].text.find("FacProT.cdx is missing"), std::string::npos) << seen[0].text;
+    EXPECT_FALSE(converted());
+    EXPECT_TRUE(snapshot(origin()) == originBefore);
+    EXPECT_TRUE(snapshot(destination()) == destinationBefore);
+  }
+}
 
 // What the document set of a generation-9 origin adds to the generated volume: clients and client
 // invoices that are not deleted (installation_windows_tables.cpp).
@@ -413,6 +590,27 @@ TEST_F(WholeUpdateTest, StockIsValuedOnlyForArticlesThatNeverMovedInSupplierDocu
   }
   EXPECT_EQ(movements.count("000001"), 0u);
   EXPECT_EQ(movements["000002"], 4);
+}
+
+// The printer table and the sale forms of the origin's common folder are rebuilt in the destination's
+// before the first company's folder is made from the templates: every company folder holds them,
+// the first one's (" 2", whose folder is DBF02) too.
+TEST_F(WholeUpdateTest, PrinterTablesReachEveryCompanyFolderTheFirstOneToo) {
+  fixtures::OriginPlan plan;
+  plan.extraTables.push_back({"GesPrn00.dbf", fixtures::fieldList("CNOMBRE C64 CDRIVER C33 CPUERTO C33"),
+                              {{Value("IMPRESORA DE TICKETS"), Value("WINSPOOL"), Value("LPT1")}}});
+  plan.extraTables.push_back({"GesVen00.dbf", fixtures::fieldList("CFORMULA C40"), {{Value("FORMULARIO DE VENTA")}}});
+  update(plan);
+  for (const char* folder : {"DBF02", "DBF01", "DBF30"}) {
+    SCOPED_TRACE(folder);
+    const std::string company = destination() + "\\" + folder + "\\";
+    EXPECT_TRUE(os::fileExists(company + "GesPrn00.dbf"));
+    EXPECT_TRUE(os::fileExists(company + "GesVen00.dbf"));
+    const Rows printers = readRows(company + "GesPrn00", {"CNOMBRE", "NSALTOLMM"});
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_EQ(trimmed(printers[0].at("CNOMBRE")), "IMPRESORA DE TICKETS");
+    EXPECT_TRUE(printers[0].at("NSALTOLMM").isNumber());  // the rebuilt structure, not the origin's
+  }
 }
 
 TEST_F(WholeUpdateTest, LinesOfASingleSeriesOriginTakeTheSeriesOfTheirInvoice) {

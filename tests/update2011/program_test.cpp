@@ -97,9 +97,18 @@ TEST_F(ProgramTest, AnOriginThatIsTheDestinationIsRefused) {
 
 // The command lines a person may type by hand: each is refused with the message that names what is
 // wrong, before anything of the destination is touched. A missing destination is said at once, before
-// the disclaimer and the origin's choice.
+// the disclaimer and the origin's choice. A folder the system cannot name (a name over 255 bytes, a
+// path over its limit) gets the message of a folder that is not there, before anything is looked for
+// in it.
 TEST_F(ProgramTest, CommandLinesTypedByHandAreRefusedWithWhatIsWrong) {
   buildBoth();
+  std::string deep = folder.path();
+  for (int i = 0; i < 17; ++i) deep += "\\" + std::string(250, 'p');
+  const std::string name256 = folder.path() + "\\" + std::string(256, 'a');
+  const std::string name300 = folder.path() + "\\" + std::string(300, 'a');
+  const auto unusable = [](const std::string& refused) {
+    return shown("El directorio :" + refused + "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación");
+  };
   const std::string noDestination = shown(
       "Imposible actualizar. Falta el directorio destino.\n\rUso: upgrade2011 origen destino línea_de_producto [/D]"
       "\n\rProceso cancelado");
@@ -120,6 +129,12 @@ TEST_F(ProgramTest, CommandLinesTypedByHandAreRefusedWithWhatIsWrong) {
       {"/D alone", {"/D"}, {noDestination}},
       {"origin is the destination", {destination() + "\\EXE", destination(), "2"}, {sameFolder}},
       {"origin is no installation", {path("NADA"), destination() + "\\EXE", "2"}, {notAnOrigin}},
+      {"origin with a name of 256 bytes", {name256 + "\\EXE", destination() + "\\EXE", "2"}, {unusable(name256)}},
+      {"origin with a name of 300 bytes", {name300, destination(), "2"}, {unusable(name300)}},
+      {"origin over 4096 bytes", {deep, destination(), "2"}, {unusable(deep)}},
+      {"destination with a name of 256 bytes", {origin(), name256 + "\\EXE", "2"}, {unusable(name256)}},
+      {"destination with a name of 300 bytes", {origin() + "\\EXE", name300, "2"}, {unusable(name300)}},
+      {"destination over 4096 bytes", {origin(), deep + "\\EXE", "2"}, {unusable(deep)}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);

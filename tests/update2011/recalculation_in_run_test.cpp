@@ -30,7 +30,7 @@ class RecalculationInTheRunTest : public testing::UpdateTest {
     EXPECT_TRUE(fixtures::buildOrigin(origin(), plan));
     EXPECT_TRUE(fixtures::buildDestination(destination(), {}));
     std::vector<std::string> folders;
-    base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", [&](base::Args a) {
+    base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Effects::None, [&](base::Args a) {
       folders.push_back(a.empty() ? std::string() : a[0].textOr(""));
       return Value();
     });

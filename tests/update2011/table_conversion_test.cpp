@@ -2,6 +2,8 @@
 // position or through a DOS field map, fixes by release flag, and the text of DOS tables.
 #include "update/table_conversion.h"
 
+#include <string_view>
+
 #include "base/codepage.h"
 #include "base/number.h"
 #include "base/text.h"
@@ -221,6 +223,90 @@ TEST_F(TableConversionTest, WindowsOriginsGoThroughAFieldMapOrCompleteTheCopyByP
   byPosition.originMap = {{"lNuevo", [](dbf::WorkArea&) { return Value(true); }}};
   EXPECT_TRUE(convertTable(byPosition, folders));
   EXPECT_EQ(rows("Agentes"), (std::vector<std::vector<std::string>>{{"0007", "PEPE", "T"}}));
+}
+
+// A number of the origin that the destination's field cannot hold is never stored clamped: the
+// conversion stops with the run-time error naming the table, the origin record, the field and the
+// value, whichever way the table is refilled; a refill by name or by position stops before the
+// destination table is emptied. Decimals the field lacks are rounded, as any store rounds them.
+TEST_F(TableConversionTest, NumbersTheDestinationCannotHoldStopTheConversion) {
+  using Refill = TableConversion::Refill;
+  const struct {
+    const char* id;
+    Refill refill;
+    bool completed;        // by position, completed through a map afterwards (record by record)
+    bool mapped;           // the price reaches the destination through the map
+    const char* price;     // the origin's nPVP (N14.3)
+    const char* stored;    // what the destination holds afterwards ("" = the run stops)
+    bool templateKept;     // the destination's template record is still there when it stops
+  } cases[] = {
+      {"ByNameTooLarge", Refill::ByName, false, false, "9999999999.999", "", true},
+      {"ByNameTooSmall", Refill::ByName, false, false, "-999999999.999", "", true},
+      {"ByPositionTooLarge", Refill::ByPosition, false, false, "9999999999.999", "", true},
+      {"ByPositionCompletedTooLarge", Refill::ByPosition, true, false, "9999999999.999", "", true},
+      {"ByMapTooLarge", Refill::ByMap, false, true, "9999999999.999", "", false},
+      {"ByNameFits", Refill::ByName, false, false, "999999999.999", "999999999.999000", false},
+      {"ByPositionFits", Refill::ByPosition, false, false, "-99999999.999", "-99999999.999000", false},
+      {"ByMapFits", Refill::ByMap, false, true, "123.456", "123.456000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    dbf::closeAllAreas();
+    ASSERT_TRUE(os::eraseFile(path("D/Articulo.dbf")) || !os::fileExists(path("D/Articulo.dbf")));
+    (void)os::eraseFile(path("D/Articulo.cdx"));
+    ASSERT_TRUE(makeTable(path("D/Articulo.dbf"), {{"cRef", 'C', 6}, {"nPVP", 'N', 16, 6}}, {{Value("PLANTI"), Value(1.0)}}));
+    ASSERT_TRUE(makeTable(path("O/Articulo.dbf"), {{"cRef", 'C', 6}, {"nPVP", 'N', 14, 3}},
+                          {{Value("000001"), Value(2.5)}, {Value("000002"), Value(base::val(c.price))}}));
+    TableConversion conversion = conversionOf("Articulo", {{"cRef", "cRef"}});
+    conversion.refill = c.refill;
+    if (c.completed) conversion.originMap = {{"cRef", [](dbf::WorkArea& o) { Value v; (void)o.fieldGet("cRef", v); return v; }}};
+    if (c.mapped) conversion.originMap = {{"cRef", [](dbf::WorkArea& o) { Value v; (void)o.fieldGet("cRef", v); return v; }},
+                                          {"nPVP", [](dbf::WorkArea& o) { Value v; (void)o.fieldGet("nPVP", v); return v; }}};
+    auto handler = acceptAll();
+    if (std::string_view(c.stored).empty()) {
+      try {
+        (void)convertTable(conversion, folders);
+        ADD_FAILURE() << "the conversion went on";
+      } catch (const base::RuntimeError& e) {
+        const std::string said = e.what();
+        EXPECT_EQ(e.description, "Data width error");
+        EXPECT_NE(said.find("Articulo.dbf"), std::string::npos) << said;
+        EXPECT_NE(said.find("record 2"), std::string::npos) << said;
+        EXPECT_NE(said.find("NPVP"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string(": ") + c.price + " does not fit"), std::string::npos) << said;
+        EXPECT_NE(said.find("does not fit N16.6"), std::string::npos) << said;
+      }
+      dbf::closeAllAreas();
+      const auto left = rows("Articulo");
+      if (c.templateKept) {
+        EXPECT_EQ(left, (std::vector<std::vector<std::string>>{{"PLANTI", "1"}}));
+      }
+      for (const auto& row : left) EXPECT_NE(row[1], "999999999") << "a clamped price was stored";
+    } else {
+      EXPECT_TRUE(convertTable(conversion, folders));
+      ASSERT_TRUE(dbf::useTable(path("D/Articulo"), dbf::UseOptions{"LEIDA", true}));
+      dbf::WorkArea* area = dbf::areaOf("LEIDA");
+      (void)area->setOrderNumber(0);
+      ASSERT_TRUE(area->goTo(2));
+      Value price;
+      ASSERT_TRUE(area->fieldGet("nPVP", price));
+      EXPECT_EQ(base::allTrim(base::str(price.numberOr(0), 16, 6)), c.stored);
+      dbf::closeArea(area->number());
+    }
+  }
+  // COPIAREG between two open tables: the same error, and nothing of the record copied.
+  dbf::closeAllAreas();
+  ASSERT_TRUE(makeTable(path("O/Precios.dbf"), {{"cRef", 'C', 6}, {"nPVP", 'N', 14, 3}},
+                        {{Value("000001"), Value(2.5)}, {Value("000002"), Value(9999999999.999)}}));
+  ASSERT_TRUE(dbf::useTable(path("O/Precios"), dbf::UseOptions{"ORIGEN", true}));
+  ASSERT_TRUE(dbf::areaOf("ORIGEN")->goTo(2));
+  ASSERT_TRUE(makeTable(path("D/Copia.dbf"), {{"cRef", 'C', 6}, {"nPVP", 'N', 8, 2}}));
+  ASSERT_TRUE(dbf::useTable(path("D/Copia"), dbf::UseOptions{"COPIA", true}));
+  ASSERT_TRUE(dbf::currentArea()->append());
+  EXPECT_THROW((void)COPIAREG("ORIGEN"), base::RuntimeError);
+  Value copied;
+  ASSERT_TRUE(dbf::currentArea()->fieldGet("cRef", copied));
+  EXPECT_EQ(base::allTrim(copied.textOr("?")), "");
 }
 
 }  // namespace

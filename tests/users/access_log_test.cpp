@@ -7,7 +7,10 @@
 
 #include <optional>
 
+#include "base/registry.h"
+#include "dbf/tablefiles.h"
 #include "fixtures/tables.h"
+#include "os/file.h"
 #include "os/clock.h"
 #include "os/identity.h"
 #include "os/syscall.h"
@@ -143,6 +146,60 @@ TEST_F(AccessLogTest, AnEventTheLogRefusesIsNotReportedAsLogged) {
     EXPECT_FALSE(users::ACTIVADAPUESTAENMARCHA()) << c.key;
     EXPECT_TRUE(motives().empty()) << c.key;
   }
+}
+
+// A log of another structure (the three fields an older tool wrote) is rebuilt in the log's
+// structure with its tags; the records stay, with the values of the fields both structures have.
+TEST_F(AccessLogTest, ALogOfAnotherStructureIsRebuiltKeepingItsRecords) {
+  const std::vector<dbf::FieldSpec> shortLog = {{"CODIGO", 'C', 2, 0}, {"FECHA", 'D', 8, 0}, {"cHora", 'C', 8, 0}};
+  ASSERT_TRUE(fixtures::makeTable(path("IncAcc.dbf"), shortLog,
+                                  {{Value("01"), Value(base::makeDate(2010, 3, 1)), Value("10:00:00")},
+                                   {Value("00"), Value(base::makeDate(2010, 3, 2)), Value("11:00:00")}}));
+  ASSERT_TRUE(users::LCHECKINCACCTABLES());
+  ASSERT_TRUE(dbf::useTable(path("IncAcc"), dbf::UseOptions{"LOG"}));
+  dbf::WorkArea* log = dbf::currentArea();
+  std::vector<dbf::FieldSpec> fields;
+  for (int i = 1; i <= log->fieldCount(); ++i)
+    fields.push_back({log->fieldName(i), log->fieldType(i), log->fieldLen(i), log->fieldDec(i)});
+  (void)dbf::closeCurrentArea();
+  EXPECT_EQ(fields, users::incAccStructure());
+  EXPECT_EQ(tags("IncAcc.dbf"), (std::vector<std::string>{"INC_FECHA|DToS( FECHA )|.NOT. DELETED()",
+                                                          "INC_CODIGO|CODIGO|.NOT. DELETED()"}));
+  auto all = rows("IncAcc.dbf");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["CODIGO"].text(), "01");
+  EXPECT_EQ(all[0]["FECHA"].date(), base::makeDate(2010, 3, 1));
+  EXPECT_EQ(all[1]["CODIGO"].text(), "00");
+  EXPECT_EQ(base::trim(all[1]["HORA"].text()), "");
+  EXPECT_TRUE(os::fileExists(path("incacc1.bak")));
+  // The repaired log takes the events.
+  ASSERT_TRUE(users::REGINCACCESO("01", "Ana", "CANCEL"));
+  EXPECT_EQ(motives(), (std::vector<std::string>{"", "", "Acceso cancelado por el usuario.."}));
+}
+
+// An event that cannot be logged is reported, never dropped: a line for the error log.
+TEST_F(AccessLogTest, AnEventThatCannotBeLoggedIsReported) {
+  std::vector<std::string> noted;
+  base::registerFunction("ANOTAERRORLOG", base::Effects::None, [&noted](base::Args a) {
+    noted.push_back(a[0].text());
+    return Value(true);
+  });
+  // Another process holds the log alone.
+  ASSERT_TRUE(users::LCHECKINCACCTABLES());
+  ASSERT_TRUE(dbf::useTable(path("IncAcc"), dbf::UseOptions{"OTRO", true}));
+  const int holder = dbf::currentAreaNumber();
+  EXPECT_FALSE(users::REGINCACCESO("01", "Ana", "ACCESO"));
+  (void)dbf::closeArea(holder);
+  // A log of another structure that cannot be rebuilt (held by another process).
+  const std::vector<dbf::FieldSpec> shortLog = {{"cUsuario", 'C', 2, 0}, {"dFecha", 'D', 8, 0}, {"cHora", 'C', 8, 0}};
+  ASSERT_TRUE(dbf::eraseTable(path("IncAcc")));
+  ASSERT_TRUE(fixtures::makeTable(path("IncAcc.dbf"), shortLog));
+  ASSERT_TRUE(dbf::useTable(path("IncAcc"), dbf::UseOptions{"OTRO", false}));
+  EXPECT_FALSE(users::REGINCACCESO("00", "Supervisor", "INTENTOS", 2));
+  (void)dbf::closeCurrentArea();
+  EXPECT_EQ(noted, (std::vector<std::string>{
+                       "No se ha podido registrar en IncAcc.dbf el acceso del usuario 01 (ACCESO).",
+                       "No se ha podido registrar en IncAcc.dbf el acceso del usuario 00 (INTENTOS)."}));
 }
 
 }  // namespace

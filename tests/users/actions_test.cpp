@@ -72,7 +72,7 @@ TEST_F(ActionsTest, WrappersFixOneArgumentAndPassTheOthersOn) {
   std::map<std::string, std::vector<std::string>> calls;
   for (const char* target : {"GRPVENTA", "FACPROV", "RECIBOS", "PAGDEV", "FACCLI", "LISTADOS", "EXPDATCON", "COPIAFT",
                              "_SETLOOK", "GESCONO"}) {
-    base::registerFunction(target, [&calls, target](base::Args a) {
+    base::registerFunction(target, base::Effects::None, [&calls, target](base::Args a) {
       std::vector<std::string> seenArgs;
       for (const Value& v : a) seenArgs.push_back(v.isNil() ? "nil" : controls::textOfValue(v));
       calls[target] = seenArgs;
@@ -147,7 +147,7 @@ TEST_F(ActionsTest, TheUpdateStartsAndTheProcessEnds) {
 
 TEST_F(ActionsTest, WithAMainWindowTheWindowEndsWithoutTheQuitQuestion) {
   auto window = controls::TWindow::New(0, 0, 100, 100, "Principal");
-  base::registerFunction("OWND", [window](base::Args) { return Value(std::static_pointer_cast<base::Object>(window)); });
+  base::registerFunction("OWND", base::Effects::None, [window](base::Args) { return Value(std::static_pointer_cast<base::Object>(window)); });
   int ended = 0;
   users::setProcessEnd([&] { ++ended; });
   auto handler = acceptAll();

@@ -77,7 +77,7 @@ class MenuAcceleratorTest : public UsersTest {
     (void)dbf::closeCurrentArea();
     frame::CCODUSER("05");
     for (const char* name : {"USUARIOS", "REINDEX", "COPIAFT_MENU_2"})
-      base::registerFunction(name, [this, name](base::Args) {
+      base::registerFunction(name, base::Effects::None, [this, name](base::Args) {
         ran.push_back(name);
         return Value(true);
       });
@@ -118,7 +118,7 @@ TEST_F(MenuAcceleratorTest, AKeyPressedOnTheMainWindowRunsTheOption) {
   auto bar = users::OMENUINIT();
   ASSERT_TRUE(bar);
   auto main = controls::TWindow::New(0, 0, 200, 300, "Principal");
-  base::registerFunction("OWND", [main](base::Args) { return Value(std::static_pointer_cast<base::Object>(main)); });
+  base::registerFunction("OWND", base::Effects::None, [main](base::Args) { return Value(std::static_pointer_cast<base::Object>(main)); });
   bar->Activate(*main);
   QKeyEvent ctrlU(QEvent::KeyPress, Qt::Key_U, Qt::ControlModifier, "u");
   (void)QCoreApplication::sendEvent(main->widget(), &ctrlU);
@@ -135,7 +135,7 @@ TEST_F(MenuAcceleratorTest, AKeyPressedOnTheMainWindowRunsTheOption) {
   QKeyEvent again(QEvent::KeyPress, Qt::Key_U, Qt::ControlModifier, "u");
   (void)QCoreApplication::sendEvent(other->widget(), &again);
   EXPECT_TRUE(ran.empty());
-  base::registerFunction("OWND", [](base::Args) { return Value(); });
+  base::registerFunction("OWND", base::Effects::None, [](base::Args) { return Value(); });
 }
 
 // ---- Help and font buttons ------------------------------------------------------------------------------
@@ -176,7 +176,7 @@ class AdminButtonsTest : public UsersTest {
     ASSERT_TRUE(dbf::currentArea()->createTag("Niveles", "Nivel1 + Nivel2 + Codigo"));
     ASSERT_TRUE(dbf::currentArea()->createTag("Codigo", "Codigo"));
     (void)dbf::closeCurrentArea();
-    base::registerFunction("HELPTOPIC", [this](base::Args args) {
+    base::registerFunction("HELPTOPIC", base::Effects::None, [this](base::Args args) {
       helpCalls.push_back(args.empty() ? Value() : args[0]);
       return Value();
     });
@@ -285,7 +285,7 @@ TEST_F(AdminButtonsTest, TheFontButtonsOfTheDialogsChangeTheBrowseFont) {
 }
 
 TEST_F(AdminButtonsTest, TheUsersWindowsFontButtonChangesItsBrowse) {
-  base::registerFunction("OWND", [](base::Args) { return Value(); });
+  base::registerFunction("OWND", base::Effects::None, [](base::Args) { return Value(); });
   auto window = users::UsersWindow::open();
   ASSERT_TRUE(window);
   bool chooserSeen = false;
@@ -314,7 +314,7 @@ TEST_F(MenuAcceleratorTest, TheHelpMenusAboutEntryOpensTheAboutBox) {
                                   {record("SistemaSubmenu1", "&Sistema", 0, ""), record("Usuarios", "&Usuarios", 1, "Usuarios()"),
                                    record("SistemaFin", "", 3, ""), record("Ayuda", "", 5, "")}));
   int about = 0;
-  base::registerFunction("ACERCADE", [&about](base::Args) {
+  base::registerFunction("ACERCADE", base::Effects::None, [&about](base::Args) {
     ++about;
     return Value();
   });
@@ -339,7 +339,7 @@ TEST_F(MenuAcceleratorTest, TheHelpMenusEntriesOfOtherLayersRunTheirRoutinesByNa
                                    record("SistemaFin", "", 3, ""), record("Ayuda", "", 5, "")}));
   std::vector<std::string> called;
   for (const char* name : {"ACERCADE", "ZARNRESPONDE", "ZARNSUGERENCIAS"})
-    base::registerFunction(name, [&called, name](base::Args) {
+    base::registerFunction(name, base::Effects::None, [&called, name](base::Args) {
       called.push_back(name);
       return Value(true);
     });
@@ -370,7 +370,7 @@ TEST_F(MenuAcceleratorTest, F1OnAMenuOptionAsksForItsHelpTopic) {
                                    {Value("ReIndex"), Value("&Reindexar"), Value(1), Value("ReIndex()"), Value(0)},
                                    {Value("SistemaFin"), Value(""), Value(3), Value(""), Value(0)}}));
   std::vector<Value> topics;
-  base::registerFunction("HELPTOPIC", [&topics](base::Args args) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&topics](base::Args args) {
     topics.push_back(args.empty() ? Value() : args[0]);
     return Value();
   });

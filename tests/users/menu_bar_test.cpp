@@ -61,7 +61,7 @@ class MenuBarTest : public UsersTest {
     addUser("05", "ANA", map);
     frame::CCODUSER("05");
     frame::setCurrentUserName("ANA");
-    base::registerFunction("USUARIOS", [this](base::Args) {
+    base::registerFunction("USUARIOS", base::Effects::None, [this](base::Args) {
       ++usersCalls;
       return Value(true);
     });
@@ -156,9 +156,9 @@ TEST_F(MenuBarTest, TheWindowMenuOfTheGradientLookTilesAndClosesAll) {
   ASSERT_TRUE(fixtures::makeTable(path("MenuV.dbf"), kMenuFields,
                                   {record("SistemaSubmenu1", "&Sistema", 0, ""), record("Usuarios", "&Usuarios", 1, "Usuarios()"),
                                    record("SistemaFin", "", 3, ""), record("Fin", "", 4, "")}));
-  base::registerFunction("LLOOK07", [](base::Args) { return Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
   int closeAll = 0;
-  base::registerFunction("CERRARTODASWND", [&closeAll](base::Args) {
+  base::registerFunction("CERRARTODASWND", base::Effects::None, [&closeAll](base::Args) {
     ++closeAll;
     return Value(true);
   });

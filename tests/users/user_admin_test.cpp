@@ -624,7 +624,7 @@ TEST_F(ReportEditorTest, TheTreeListsTheReportsOfEachCategory) {
 // topic; its font button changes the tree's font.
 TEST_F(ReportEditorTest, TheHelpAndFontButtons) {
   std::vector<base::Value> helpCalls;
-  base::registerFunction("HELPTOPIC", [&helpCalls](base::Args args) {
+  base::registerFunction("HELPTOPIC", base::Effects::None, [&helpCalls](base::Args args) {
     helpCalls.push_back(args.empty() ? base::Value() : args[0]);
     return base::Value();
   });

@@ -188,7 +188,7 @@ TEST_F(UsersTablesTest, ReindexingErasesAndRebuildsTheIndexes) {
 
 TEST_F(UsersTablesTest, TheConfigurationTableFollowsTheProductsFields) {
   makeUsers({{"00", "Supervisor", "000"}, {"01", "Ana", "001"}});
-  base::registerFunction("QZ_ACONFIG", [](base::Args) {
+  base::registerFunction("QZ_ACONFIG", base::Effects::None, [](base::Args) {
     return Value::makeArray({Value::makeArray({Value("LAVISOS"), Value("L"), Value(1), Value(0)}),
                              Value::makeArray({Value("NCOPIAS"), Value("N"), Value(2), Value(0)})});
   });

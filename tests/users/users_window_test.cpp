@@ -59,8 +59,8 @@ class UsersWindowTest : public UsersTest {
                                     {{Value("SistemaSubmenu1"), Value("&Sistema"), Value(0), Value("")},
                                      {Value("Usuarios"), Value("&Usuarios"), Value(1), Value("Usuarios()")},
                                      {Value("SistemaFin"), Value(""), Value(3), Value("")}}));
-    base::registerFunction("OWND", [](base::Args) { return Value(); });
-    base::registerFunction("HELPTOPIC", [this](base::Args args) {
+    base::registerFunction("OWND", base::Effects::None, [](base::Args) { return Value(); });
+    base::registerFunction("HELPTOPIC", base::Effects::None, [this](base::Args args) {
       helpCalls.push_back(args.empty() ? Value() : args[0]);
       return Value();
     });
@@ -178,7 +178,7 @@ TEST_F(UsersWindowTest, ClosingHandsTheWindowAndItsBrowseToTheLayoutSaverOnce) {
   };
   std::vector<Call> calls;
   std::string alias;
-  base::registerFunction("CONFBROWSE", [&calls, &alias](base::Args a) {
+  base::registerFunction("CONFBROWSE", base::Effects::None, [&calls, &alias](base::Args a) {
     calls.push_back({a.size() > 0 && a[0].isObject() ? a[0].object() : nullptr, a.size() > 1 ? a[1] : Value(),
                      dbf::areaNumberOf(alias) != 0});
     return Value(true);
@@ -209,7 +209,7 @@ TEST_F(UsersWindowTest, ClosingHandsTheWindowAndItsBrowseToTheLayoutSaverOnce) {
 TEST_F(UsersWindowTest, TheWindowOpensWhereTheLayoutReaderSaysWithItsColumnsAndFont) {
   // A stand-in for the shell's reader: mode 1 the window's rectangle, mode 2 the browse.
   std::vector<int> modes;
-  base::registerFunction("LEERCONFBROWSE", [&modes](base::Args a) {
+  base::registerFunction("LEERCONFBROWSE", base::Effects::None, [&modes](base::Args a) {
     const int mode = static_cast<int>(a[2].numberOr(0));
     modes.push_back(mode);
     if (mode == 1) {

@@ -113,7 +113,7 @@ TEST_F(WindowMenuTest, TheItemsMoveTheFramesWindows) {
 TEST_F(WindowMenuTest, CloseAllEndsTheListingsAndTheDocumentWindows) {
   auto listing = std::make_shared<ListingWindow>();
   auto other = std::make_shared<controls::TWindow>();
-  base::registerFunction("WL_AWLIST", [&](base::Args) {
+  base::registerFunction("WL_AWLIST", base::Effects::None, [&](base::Args) {
     return Value::makeArray({Value(base::ObjectPtr(listing)), Value(base::ObjectPtr(other)), Value("texto")});
   });
   ASSERT_TRUE(click("Cerrar todas"));

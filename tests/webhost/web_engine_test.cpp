@@ -98,7 +98,7 @@ TEST_F(WebEngineTest, ALocalPageLoadsAndRendersOffscreen) {
 }
 
 TEST_F(WebEngineTest, TheAboutBoxShowsItsTermsInTheEnginesView) {
-  base::registerFunction("__PRODUCT", [](base::Args) { return Value("DREMTAL"); });
+  base::registerFunction("__PRODUCT", base::Effects::None, [](base::Args) { return Value("DREMTAL"); });
   controls::registerRawResource(shell::kTermsOthers,
                                 "<html><head><title>Condiciones de Dremtal</title></head><body>Uso</body></html>");
   shell::AboutBox box;
@@ -124,7 +124,7 @@ TEST_F(WebEngineTest, TheDashboardShowsItsWebPanelsInTheEngine) {
   const std::string page = folder.file("ventas.html");
   fixtures::writeBytes(page, "<html><head><title>Ventas del mes</title></head><body>Ventas</body></html>");
   frame::CPATHSTART(dir());
-  base::registerFunction("CACCESOMENU", [](base::Args) { return Value("2"); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("2"); });
   ASSERT_TRUE(fixtures::makeTable(dir() + "dashbrd.dbf",
                                   {{"ITEM", 'C', 5, 0}, {"MSG", 'C', 40, 0}, {"ACTION", 'C', 120, 0}, {"EDITABLE", 'L', 1, 0}},
                                   {{Value("00001"), Value("Ventas"), Value("file://" + page), Value(false)}}));

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   }
   os::setProgramFolder(argv[1]);
   frame::registerFrameFunctions();
-  base::registerFunction("LLOOK07", [](base::Args) { return base::Value(true); });
+  base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return base::Value(true); });
   shell::registerShellFunctions();
   // Any message box (the "not found" one above all) is answered and counts as a failure.
   std::vector<std::string> boxes;

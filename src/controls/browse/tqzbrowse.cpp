@@ -58,10 +58,12 @@ std::shared_ptr<TGet2> TGet2::New(int nRow, int nCol, SetGet bSetGet, TWindow& o
   build(g, nRow, nCol, std::move(bSetGet), oWnd, nWidth, nHeight, cPicture, {}, true);
   if (auto* edit = dynamic_cast<gui::EditWidget*>(g->widget())) {
     auto previous = edit->onKey;
+    // Only a fresh press ends the edit: the repeats of the Enter held down that opened the editor
+    // reach its field too, and must not accept it (and then open the next edit from the browse).
     edit->onKey = [previous, raw = g.get()](QKeyEvent* e) {
       const gui::KeyStroke key = gui::keyStrokeOf(*e);
       if (endsEdit(key.vk, key.shift) && raw->bEnter) {
-        raw->bEnter();
+        if (!key.repeat) raw->bEnter();
         return true;
       }
       return previous ? previous(e) : false;
@@ -69,7 +71,7 @@ std::shared_ptr<TGet2> TGet2::New(int nRow, int nCol, SetGet bSetGet, TWindow& o
     edit->onTabKey = [raw = g.get()](QKeyEvent* e) {
       const gui::KeyStroke key = gui::keyStrokeOf(*e);
       if (!endsEdit(key.vk, key.shift) || !raw->bEnter) return false;
-      raw->bEnter();
+      if (!key.repeat) raw->bEnter();
       return true;
     };
   }
@@ -177,7 +179,7 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value) {
 }
 
 bool TQZBrowse::lEditCol(int nCol, base::Value& value, const CellEdit& how) {
-  if (nLen() == 0 || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
+  if (editor_ || nLen() == 0 || nCol < 1 || nCol > static_cast<int>(aColumns.size())) return false;
   const TCColumn& column = aColumns[static_cast<size_t>(nCol - 1)];
   if (isMemoColumn(column)) return editMemo(column, value);
   const gui::Rect cell = cellRect(nCol);
@@ -237,6 +239,7 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value, const CellEdit& how) {
   auto acceptButton = TButton::New(0, 0, "", *dlg, accept, 1, 1, {}, true, true);
   // The default button is one pixel small: out of sight, but Enter and the seam reach it.
   if (auto* cw = acceptButton->controlWidget()) cw->setId(kCellAccept);
+  const OpenEditor open(*this, *dlg);
   dlg->Activate();
   if (!accepted) return false;
   if (combo) value = base::Value(choice == "Si");
@@ -263,6 +266,7 @@ bool TQZBrowse::editMemo(const TCColumn& column, base::Value& value) {
   if (auto* cw = ok->controlWidget()) cw->setId(gui::IDOK);
   auto cancel = TButton::New(206, 314, "&Cancelar", *dlg, [&] { dlg->End(gui::IDCANCEL); }, 90, 26, {}, false, true, true);
   if (auto* cw = cancel->controlWidget()) cw->setId(gui::IDCANCEL);
+  const OpenEditor open(*this, *dlg);
   dlg->Activate();
   if (!accepted) return false;
   value = base::Value(memo->cText());
@@ -297,7 +301,7 @@ void TQZBrowse::moveAfterEdit(int nEditMove) {
 }
 
 bool TQZBrowse::EditCell() {
-  if (nCell < 1 || nCell > static_cast<int>(aColumns.size()) || nLen() == 0) return false;
+  if (editor_ || nCell < 1 || nCell > static_cast<int>(aColumns.size()) || nLen() == 0) return false;
   TCColumn& column = aColumns[static_cast<size_t>(nCell - 1)];
   if (!column.lEdit || bLDblClick || (column.bWhen && !column.bWhen())) return false;
   if (column.bPrevEdit) column.bPrevEdit();
@@ -343,7 +347,7 @@ TQZBrowse::LineLupa TQZBrowse::lineLupa(TDialog& dlg, TGet& field, const TCColum
 }
 
 bool TQZBrowse::lEditLine() {
-  if (nLen() == 0) return false;
+  if (editor_ || nLen() == 0) return false;
   const gui::Rect first = cellRect(shownColumns().empty() ? 1 : shownColumns().front());
   const gui::Point origin = widget() ? gui::clientToScreen(widget(), gui::Point{kEdge, first.top}) : gui::Point{};
   int width = 0;
@@ -398,6 +402,7 @@ bool TQZBrowse::lEditLine() {
     dlg->End(gui::IDOK);
   }, 36, std::max(nHRow(), 18), {}, true, true);
   if (auto* cw = accept->controlWidget()) cw->setId(kLineAccept);
+  const OpenEditor open(*this, *dlg);
   dlg->Activate();
   if (!accepted) return false;
   std::vector<std::pair<int, base::Value>> changed;
@@ -443,12 +448,31 @@ bool TQZBrowse::keyDown(int nKey, unsigned nFlags) {
   switch (nKey) {
     case gui::VK_LEFT: GoLeft(); return true;
     case gui::VK_RIGHT: GoRight(); return true;
-    case gui::VK_RETURN: EditCell(); return true;
+    case gui::VK_RETURN:
+      // The edit opens on the press; the repeats of Enter held down open none after it.
+      if (!gui::isKeyRepeat(static_cast<gui::LParam>(nFlags))) EditCell();
+      return true;
     default: return TWBrowse::keyDown(nKey, nFlags);
   }
 }
 
+TQZBrowse::OpenEditor::OpenEditor(TQZBrowse& browse, TDialog& editor) : browse_(browse) { browse_.editor_ = &editor; }
+TQZBrowse::OpenEditor::~OpenEditor() { browse_.editor_ = nullptr; }
+
+void TQZBrowse::closeEditor() {
+  if (editor_) (void)editor_->End(gui::IDCANCEL);
+}
+
 std::optional<gui::LResult> TQZBrowse::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  if (editor_) {
+    // The editor is a window of its own over the cell, and the browse under it still takes the
+    // mouse and, until the editor has the keyboard, keys. A key held down only repeats: dropped.
+    // Anything else moves away from the edited cell, so the editor ends unaccepted first.
+    if (nMsg == gui::WM_KEYDOWN && gui::isKeyRepeat(nLParam)) return 0;
+    if (nMsg == gui::WM_KEYDOWN || nMsg == gui::WM_LBUTTONDOWN || nMsg == gui::WM_LBUTTONDBLCLK ||
+        nMsg == gui::WM_RBUTTONDOWN || nMsg == gui::WM_MBUTTONDOWN || nMsg == gui::WM_MOUSEWHEEL)
+      closeEditor();
+  }
   if (nMsg == gui::WM_LBUTTONDBLCLK) {
     // On the header the column's order is taken; on a row the cell is edited, unless the caller
     // has a double-click action of its own.

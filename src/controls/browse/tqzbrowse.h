@@ -127,6 +127,11 @@ class TQZBrowse : public TWBrowse {
   // The order of the table becomes the index tag whose key is column n's field (what a double
   // click on the column's heading asks for); false, the order unchanged, when there is none.
   bool SetOrderByColumn(int nCol);
+  // Whether a cell, line or memo editor of this browse is open. One at most is: while it is, an
+  // edit asked for (Enter, a double click, the methods above) opens none, and a click, a wheel turn
+  // or a fresh key that reaches the browse ends it unaccepted before it acts; the repeats of a key
+  // held down are dropped (a held Enter edits once).
+  bool isEditing() const { return editor_ != nullptr; }
   // The column shown at x (pixels of the control), 0 for none.
   int columnAt(int x) const;
 
@@ -156,7 +161,20 @@ class TQZBrowse : public TWBrowse {
   LineLupa lineLupa(TDialog& dlg, TGet& field, const TCColumn& column, int x, int id);
   bool editMemo(const TCColumn& column, base::Value& value);
   void moveAfterEdit(int nEditMove);
+  void closeEditor();
+  // Marks the editor open for the length of its modal run.
+  class OpenEditor {
+   public:
+    OpenEditor(TQZBrowse& browse, TDialog& editor);
+    ~OpenEditor();
+    OpenEditor(const OpenEditor&) = delete;
+    OpenEditor& operator=(const OpenEditor&) = delete;
+
+   private:
+    TQZBrowse& browse_;
+  };
   int nArea_ = 0;
+  TDialog* editor_ = nullptr;  // the editor open over this browse, while its run lasts
 };
 
 // LCHKVALID: the line editor's acceptance check; it answers true at once, without asking the

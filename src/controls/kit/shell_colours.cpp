@@ -110,9 +110,9 @@ ShellColours shellColours() {
 void registerShellColoursFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("OCOLOR", [](Args) { return OCOLOR() ? Value(base::ObjectPtr(OCOLOR())) : Value(); });
-  base::registerFunction("INITCOLOR", [](Args) { return Value(base::ObjectPtr(INITCOLOR())); });
-  base::registerFunction("ACTIVATECOLOR", [](Args a) {
+  base::registerFunction("OCOLOR", base::Effects::None, [](Args) { return OCOLOR() ? Value(base::ObjectPtr(OCOLOR())) : Value(); });
+  base::registerFunction("INITCOLOR", base::Effects::ChangesSettings, [](Args) { return Value(base::ObjectPtr(INITCOLOR())); });
+  base::registerFunction("ACTIVATECOLOR", base::Effects::ChangesSettings, [](Args a) {
     const auto base = static_cast<gui::Color>(a.empty() ? 6915072 : a[0].numberOr(6915072));
     return Value(base::ObjectPtr(ACTIVATECOLOR(base)));
   });

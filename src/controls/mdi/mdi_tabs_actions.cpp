@@ -112,12 +112,12 @@ void installTabsActions(TMdiFrame& frame) {
 void registerTabsFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("OTABSWNDS", [](Args) {
+  base::registerFunction("OTABSWNDS", base::Effects::ShowsWindows, [](Args) {
     TMdiFrame* frame = GETWNDFRAME();
     if (!frame || !frame->oTabs || currentLook() == LookKind::Classic) return Value();
     return Value(true);
   });
-  base::registerFunction("CERRARTODASWND", [](Args) {
+  base::registerFunction("CERRARTODASWND", base::Effects::ShowsWindows, [](Args) {
     TMdiFrame* frame = GETWNDFRAME();
     return Value(frame ? CERRARTODASWND(*frame) : true);
   });

@@ -154,6 +154,17 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
     std::fprintf(stderr, "Zarn.Zip: cannot read entry %s: %s\n", name.c_str(), zip_strerror(archive));
     return false;
   }
+  // An entry never writes more than it declares: a forged size would otherwise let a small archive
+  // fill the disk before the damage shows at its end.
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+    zip_fclose(file);
+    std::fprintf(stderr, "Zarn.Zip: entry %s declares no size\n", name.c_str());
+    return false;
+  }
+  const zip_uint64_t declared = st.size;
+  zip_uint64_t written = 0;
   std::optional<os::SaveFile> out = os::SaveFile::openHost(target);
   bool ok = out.has_value();
   std::vector<char> buffer(1 << 16);
@@ -165,6 +176,13 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
       break;
     }
     if (read == 0) break;
+    written += static_cast<zip_uint64_t>(read);
+    if (written > declared) {
+      std::fprintf(stderr, "Zarn.Zip: entry %s holds more than the %llu bytes it declares\n", name.c_str(),
+                   static_cast<unsigned long long>(declared));
+      ok = false;
+      break;
+    }
     ok = out->write(std::string_view(buffer.data(), static_cast<std::size_t>(read)));
   }
   zip_fclose(file);

@@ -9,6 +9,7 @@
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/browse_source.h"
 #include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
@@ -300,12 +301,15 @@ void CHECKCAB(const std::vector<HeaderItem>& items) {
 
 namespace {
 
-std::vector<std::vector<std::string>> itemRows(const ModelWork& work) {
-  std::vector<std::vector<std::string>> rows;
+// The items as the list shows them: the active mark as its picture, the coordinates as numbers.
+std::shared_ptr<controls::ArraySource> itemRows(const ModelWork& work) {
+  std::vector<base::Value> rows;
   for (const HeaderItem& it : work.items)
-    rows.push_back({it.lActivo ? "Sí" : "No", dictionary::kindName(it.nDato, it.cTexto), shownNumber(it.nLinea),
-                    shownNumber(it.nColumna), it.cTexto, alignmentName(it.cAjuste)});
-  return rows;
+    rows.push_back(base::Value::makeArray(
+        {controls::descriptorValue(controls::XLOADBITMAP(it.lActivo ? "Activo" : "NoActivo")),
+         base::Value(dictionary::kindName(it.nDato, it.cTexto)), base::Value(shownNumber(it.nLinea)),
+         base::Value(shownNumber(it.nColumna)), base::Value(it.cTexto), base::Value(alignmentName(it.cAjuste))}));
+  return controls::ArraySource::fromValue(base::Value::makeArray(std::move(rows)));
 }
 
 }  // namespace
@@ -346,13 +350,12 @@ bool MngCabLis(ModelActionKind action) {
   controls::TGet::ReDefine(kModelEnd, controls::SetGet(work.model.nPFinal), *dlg, "999.9",
                            [&] { return dictionary::isModelEndValid(work.model.nPFinal); });
   controls::TCheckBox::ReDefine(kModelActive, controls::SetGet(work.model.lActivo), *dlg);
-  auto source = std::make_shared<controls::ArraySource>(itemRows(work));
-  auto browse = controls::TWBrowse::ReDefine(kModelItems, source,
+  auto browse = controls::TWBrowse::ReDefine(kModelItems, itemRows(work),
                                              {"A.", "Tipo", "Línea", "Columna", "Texto", "Alineación"},
                                              {15, 125, 50, 50, 100, 50}, *dlg);
+  browse->aJustify = {false, false, true, true, false, false};
   auto refresh = [&] {
-    source->setRows(itemRows(work));
-    browse->SetSource(source);
+    browse->SetSource(itemRows(work));
     browse->GoTop();
   };
   auto current = [&] { return static_cast<int>(browse->nAt()) - 1; };
@@ -421,43 +424,48 @@ bool MngCabLis(ModelActionKind action) {
 // The list of models
 // =============================================================================================
 
-bool CabInformes(bool /*lEndAfter*/, std::string_view /*cMenuOption*/) {
+bool CabInformes(bool /*lEndAfter*/, std::string_view cMenuOption) {
   const std::string cabeh = TDictQZ::alias(SetTable::CabeH);
   dbf::WorkArea* area = dbf::areaOf(cabeh);
   if (area == nullptr) return false;
   (void)area->setOrderNumber(1);
   (void)area->goTop();
-  auto source = std::make_shared<RecordSource>(cabeh, std::vector<std::string>{"COD", "DESCRIP"});
   auto dlg = controls::TDialog::Resource("20163", nullptr, "Ca(B)eceras de informes");
-  controls::TDialog* d = dlg.get();
-  auto browse = controls::TWBrowse::ReDefine(kModelsBrowse, source, {"Código", "Descripción"}, {60, 300}, *dlg);
-  auto act = [&](ModelActionKind action) {
-    if (source->rowCount() > 0) (void)source->goToRow(browse->nAt() > 0 ? browse->nAt() : 1);
-    else if (action != ModelActionKind::Add) return;
-    (void)MngCabLis(action);
-    source->reload();
-    browse->SetSource(source);
-    browse->Refresh();
-  };
-  controls::TButton::ReDefine(kModelsAdd, [&] { act(ModelActionKind::Add); }, *dlg);
-  controls::TButton::ReDefine(kModelsModify, [&] { act(ModelActionKind::Modify); }, *dlg);
-  controls::TButton::ReDefine(kModelsDelete, [&] { act(ModelActionKind::Delete); }, *dlg);
-  controls::TButton::ReDefine(kModelsDuplicate, [&] { act(ModelActionKind::Copy); }, *dlg);
-  browse->bLDblClick = [&](int, int, unsigned) { act(ModelActionKind::Modify); };
-  controls::TButton::ReDefine(kModelsExit, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
+  // The data browse of the models with the menu option given: its level decides which buttons,
+  // keys and menu entries change the models.
+  auto brw = dictionary::TBrwDataQZ::New("Cabeceras", cabeh, "Ca(B)eceras de informes", false, kModelsBrowse, false,
+                                         cMenuOption);
+  brw->bAdd = [] { (void)MngCabLis(ModelActionKind::Add); };
+  brw->bEdit = [] { (void)MngCabLis(ModelActionKind::Modify); };
+  brw->bDel = [] { (void)MngCabLis(ModelActionKind::Delete); };
+  dictionary::TBrwDataQZ* self = brw.get();
+  brw->aExtraButtons = {{"PBMPDUP1", "Duplicar cabecera", "Duplicar", [self] {
+                           (void)MngCabLis(ModelActionKind::Copy);
+                           self->Refresh();
+                         }}};
+  brw->Activate(dlg.get());
   dlg->Activate(true);
+  brw->End();
   return true;
 }
 
-bool CABECERA(bool lFromMenu, std::string_view /*cTitle*/) {
-  if (lFromMenu && dictionary::menuOptionLevel("Cabecera") == "0") {
-    frame::MsgStop(base::Value(kNoMenuAccessText), base::Value(kDeniedTitle));
-    return false;
+bool CABECERA(bool lFromMenu, std::string_view cTitle) {
+  if (lFromMenu) {
+    base::Value option[] = {base::Value(kHeaderMenuOption)};
+    if (auto allowed = base::tryCallFunction("LCHKMENU", option); allowed && allowed->isLogical() && !allowed->logical())
+      return false;
   }
   auto dict = TDictQZ::New(frame::CPATHINFORME());
   dictionary::dictionaryClassData().lShowWindow = false;
   if (!dict->Activate()) return false;
-  const bool shown = CabInformes(true);
+  auto tick = [lFromMenu](bool lOpen) {
+    if (!lFromMenu) return;
+    base::Value args[] = {base::Value(kHeaderMenuOption), base::Value(lOpen)};
+    (void)base::tryCallFunction("SETMNUOPEN", args);
+  };
+  tick(true);
+  const bool shown = CabInformes(true, lFromMenu ? std::string_view(kHeaderMenuOption) : cTitle);
+  tick(false);
   dict->End();
   return shown;
 }

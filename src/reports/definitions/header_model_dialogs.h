@@ -20,13 +20,19 @@ class TWindow;
 
 namespace reports {
 
-// Controls of the list of models 20163.
+// Controls of the list of models 20163: the data browse's own in a dialog (tbrwdataqz.h).
 inline constexpr int kModelsBrowse = 100;
-inline constexpr int kModelsAdd = 410;
-inline constexpr int kModelsModify = 411;
-inline constexpr int kModelsDelete = 412;
-inline constexpr int kModelsDuplicate = 413;
-inline constexpr int kModelsExit = 400;
+inline constexpr int kModelsAdd = 500;
+inline constexpr int kModelsModify = 501;
+inline constexpr int kModelsDelete = 502;
+inline constexpr int kModelsSearch = 503;
+inline constexpr int kModelsPrint = 504;
+inline constexpr int kModelsFont = 505;
+inline constexpr int kModelsDuplicate = 506;
+inline constexpr int kModelsExit = 510;
+
+// The menu option of the editor of models.
+inline constexpr const char* kHeaderMenuOption = "Cabecera";
 
 // Controls of the model dialog 20162.
 inline constexpr int kModelCode = 101;
@@ -107,11 +113,15 @@ void CHECKCAB(const std::vector<dictionary::HeaderItem>& items);
 // removes its items; the others open dialog 20162). Whether anything was written.
 bool MngCabLis(dictionary::ModelActionKind action);
 
-// CabInformes(): the list of models in dialog 20163 over the open dictionary set.
+// CabInformes(): the list of models in dialog 20163 over the open dictionary set: the data browse
+// of layout "Cabeceras" under the current user's level on cMenuOption (none: full access), so a
+// read-only level leaves add, modify, delete and duplicate refused.
 bool CabInformes(bool lEndAfter = false, std::string_view cMenuOption = {});
 
-// CABECERA(): the editor of models as a menu option: the option "Cabecera" must be open to the user;
-// a dictionary object over the report folder opens its set and shows the list.
+// CABECERA(): the editor of models as a menu option: from the menu the option "Cabecera" must be
+// allowed to run now (LCHKMENU) and stays ticked while the list is open; a dictionary object over the
+// report folder opens its set and shows the list under that option (or under cTitle when not called
+// from the menu).
 bool CABECERA(bool lFromMenu = true, std::string_view cTitle = {});
 
 }  // namespace reports

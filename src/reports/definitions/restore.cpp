@@ -272,7 +272,8 @@ bool DoGrafico(std::string_view cCode) {
     function = base::allTrim(fieldValue("FUNCION").textOr({}));
   }
   if (function.empty()) return false;
-  (void)expr::evaluate(function);
+  // The chart's own function: what the user chose the chart to run.
+  (void)expr::evaluate(function, expr::defaultHost(), expr::Trust::Action);
   return true;
 }
 

@@ -848,6 +848,11 @@ std::optional<PrintHeaderModel> readPrintHeaderModel(std::string_view cCabeH, st
 
 void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const PrintHeaderValues& oValues) {
   ReportDevice& device = oReport.device();
+  const bool textFile = device.kind() == DeviceKind::TextFile;
+  // On a text file the items stand on the lines their millimetres name (TI_PRNTEXT), while the
+  // model's height converts to a line for every 25.4 mm: the body goes below the last line the
+  // header wrote, or it would write over the header.
+  int belowItems = 0;
   for (const PrintHeaderItem& item : oModel.aItems) {
     std::string value;
     switch (item.nDato) {
@@ -884,8 +889,11 @@ void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const P
       default: continue;
     }
     TI_PRNTEXT(oReport, value, item.nLongMax, item.nInterlinea, item.nLinea, item.nColumna, item.nFuente, item.cAjuste);
+    // A text file never wraps: the item is one line.
+    if (textFile && !base::allTrim(value).empty()) belowItems = std::max(belowItems, static_cast<int>(item.nLinea) + 1);
   }
-  oReport.placeBelowHeader(MM2PIX1(oModel.nPosicion, 0, device).x, MM2PIX1(oModel.nPFinal, 0, device).x);
+  const int height = std::max(MM2PIX1(oModel.nPosicion, 0, device).x, belowItems);
+  oReport.placeBelowHeader(height, MM2PIX1(oModel.nPFinal, 0, device).x);
 }
 
 }  // namespace reports

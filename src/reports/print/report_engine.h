@@ -309,7 +309,9 @@ struct PrintHeaderValues {
 std::optional<PrintHeaderModel> readPrintHeaderModel(std::string_view cCabeH, std::string_view cCabeD, std::string_view cCod);
 
 // ImprimeCabecera: prints the header model on the engine's current page and sets the header height and
-// bottom margin from it. An image that cannot be read leaves its place empty.
+// bottom margin from it. An image that cannot be read leaves its place empty. On a text file, whose
+// items stand on the lines their millimetres name, the header reaches at least the line below the
+// last item printed, so the body never writes over it.
 void ImprimeCabecera(TQZReport& oReport, const PrintHeaderModel& oModel, const PrintHeaderValues& oValues);
 
 // TI_PRNTEXT: a text of a header model at (row, column) millimetres. With a maximum width (mm) the text

@@ -184,7 +184,8 @@ bool EXECLISTADO(std::string_view cAlias, std::string_view cCode, bool lModeless
   } else if (function.empty()) {
     frame::MsgInfo(base::Value("Empty"));
   } else {
-    (void)expr::evaluate(function);
+    // The listing's own function: what the user chose the listing to run.
+    (void)expr::evaluate(function, expr::defaultHost(), expr::Trust::Action);
   }
   return true;
 }

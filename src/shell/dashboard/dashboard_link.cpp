@@ -264,19 +264,19 @@ void resetDashboardLink() {
 void registerShellFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("DASHBOARDNAME", [](Args a) {
+  base::registerFunction("DASHBOARDNAME", base::Effects::None, [](Args a) {
     return Value(!a.empty() && a[0].isText() ? DASHBOARDNAME(a[0].text()) : DASHBOARDNAME());
   });
-  base::registerFunction("CGETCODEPANEL", [](Args) { return Value(CGETCODEPANEL()); });
-  base::registerFunction("LLOOK10", [](Args a) {
+  base::registerFunction("CGETCODEPANEL", base::Effects::None, [](Args) { return Value(CGETCODEPANEL()); });
+  base::registerFunction("LLOOK10", base::Effects::None, [](Args a) {
     return Value(!a.empty() && a[0].isLogical() ? LLOOK10(a[0].logical()) : LLOOK10());
   });
-  base::registerFunction("LLOADINGDSH", [](Args) { return Value(LLOADINGDSH()); });
-  base::registerFunction("UNLOCKDASHBOARD", [](Args) { return Value(0.0); });
-  base::registerFunction("LEXISTEFAVORITOS", [](Args) { return Value(true); });
-  base::registerFunction("OGETFAVORITOS", [](Args) { return Value(); });
-  base::registerFunction("LEXISTEPANEL", [](Args) { return Value(false); });
-  base::registerFunction("CONFIGDSH", [](Args) { return Value(0.0); });
+  base::registerFunction("LLOADINGDSH", base::Effects::None, [](Args) { return Value(LLOADINGDSH()); });
+  base::registerFunction("UNLOCKDASHBOARD", base::Effects::ChangesSettings, [](Args) { return Value(0.0); });
+  base::registerFunction("LEXISTEFAVORITOS", base::Effects::None, [](Args) { return Value(true); });
+  base::registerFunction("OGETFAVORITOS", base::Effects::None, [](Args) { return Value(); });
+  base::registerFunction("LEXISTEPANEL", base::Effects::None, [](Args) { return Value(false); });
+  base::registerFunction("CONFIGDSH", base::Effects::ShowsWindows, [](Args) { return Value(0.0); });
   registerAppearanceFunctions();
   registerShellLayoutFunctions();
   registerAboutFunctions();

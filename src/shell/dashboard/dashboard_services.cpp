@@ -30,8 +30,8 @@ bool ZARNRESPONDE() { return installed().zarnResponde ? installed().zarnResponde
 bool ZARNSUGERENCIAS() { return installed().zarnSugerencias ? installed().zarnSugerencias() : false; }
 
 void registerDashboardServices() {
-  base::registerFunction("ZARNRESPONDE", [](base::Args) { return base::Value(ZARNRESPONDE()); });
-  base::registerFunction("ZARNSUGERENCIAS", [](base::Args) { return base::Value(ZARNSUGERENCIAS()); });
+  base::registerFunction("ZARNRESPONDE", base::Effects::StartsPrograms, [](base::Args) { return base::Value(ZARNRESPONDE()); });
+  base::registerFunction("ZARNSUGERENCIAS", base::Effects::StartsPrograms, [](base::Args) { return base::Value(ZARNSUGERENCIAS()); });
 }
 
 }  // namespace shell

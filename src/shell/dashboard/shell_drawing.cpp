@@ -244,17 +244,17 @@ bool INTERNETOPENURL(std::string_view cUrl) {
 }
 
 void registerShellDrawingFunctions() {
-  base::registerFunction("INTERNETSTATUS", [](base::Args a) {
+  base::registerFunction("INTERNETSTATUS", base::Effects::None, [](base::Args a) {
     std::uint32_t flags = 0;
     const bool on = INTERNETSTATUS(flags);
     if (!a.empty()) a[0] = base::Value(static_cast<double>(flags));  // by reference
     return base::Value(on);
   });
-  base::registerFunction("LINTERNETCONNECTION", [](base::Args) { return base::Value(LINTERNETCONNECTION()); });
-  base::registerFunction("INTERNETOPENURL", [](base::Args a) {
+  base::registerFunction("LINTERNETCONNECTION", base::Effects::None, [](base::Args) { return base::Value(LINTERNETCONNECTION()); });
+  base::registerFunction("INTERNETOPENURL", base::Effects::StartsPrograms, [](base::Args a) {
     return base::Value(!a.empty() && a[0].isText() && INTERNETOPENURL(a[0].text()));
   });
-  base::registerFunction("DUMMY", [](base::Args) { return base::Value(0.0); });
+  base::registerFunction("DUMMY", base::Effects::None, [](base::Args) { return base::Value(0.0); });
 }
 
 }  // namespace shell

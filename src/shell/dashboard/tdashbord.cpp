@@ -280,19 +280,19 @@ void resetDashboard() {
 void registerDashboardFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("DASHBOARD", [](Args) { return Value(DASHBOARD()); });
-  base::registerFunction("GODASHBOARD", [](Args) { return Value(GODASHBOARD()); });
-  base::registerFunction("RELOADDSH", [](Args a) {
+  base::registerFunction("DASHBOARD", base::Effects::ShowsWindows, [](Args) { return Value(DASHBOARD()); });
+  base::registerFunction("GODASHBOARD", base::Effects::ShowsWindows, [](Args) { return Value(GODASHBOARD()); });
+  base::registerFunction("RELOADDSH", base::Effects::ShowsWindows, [](Args a) {
     return Value(RELOADDSH(!a.empty() && a[0].isText() ? std::optional<std::string>(a[0].text()) : std::nullopt));
   });
-  base::registerFunction("CAMBIAREMPRESADASHBOARD", [](Args a) {
+  base::registerFunction("CAMBIAREMPRESADASHBOARD", base::Effects::ChangesSettings, [](Args a) {
     return Value(CAMBIAREMPRESADASHBOARD(!a.empty() ? a[0].textOr("") : std::string()));
   });
-  base::registerFunction("SETLOOK2010KEYS", [](Args) {
+  base::registerFunction("SETLOOK2010KEYS", base::Effects::ChangesSettings, [](Args) {
     SETLOOK2010KEYS();
     return Value();
   });
-  base::registerFunction("WAITRUNEX", [](Args a) {
+  base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [](Args a) {
     const int show = a.size() > 1 && a[1].isNumber() ? static_cast<int>(a[1].number()) : 8;
     return Value(WAITRUNEX(!a.empty() ? a[0].textOr("") : std::string(), show));
   });
@@ -300,15 +300,15 @@ void registerDashboardFunctions() {
     const auto at = [&](std::size_t i) { return a.size() > i && a[i].isNumber() ? a[i].number() : 0.0; };
     return std::pair<int, std::uint32_t>(static_cast<int>(at(0)), static_cast<std::uint32_t>(static_cast<std::int64_t>(at(1))));
   };
-  base::registerFunction("QUITARESTILO2", [handleAndBits](Args a) {
+  base::registerFunction("QUITARESTILO2", base::Effects::ShowsWindows, [handleAndBits](Args a) {
     const auto [hWnd, bits] = handleAndBits(a);
     return Value(QUITARESTILO2(hWnd, bits));
   });
-  base::registerFunction("QUITARESTILOEX", [handleAndBits](Args a) {
+  base::registerFunction("QUITARESTILOEX", base::Effects::ShowsWindows, [handleAndBits](Args a) {
     const auto [hWnd, bits] = handleAndBits(a);
     return Value(QUITARESTILOEX(hWnd, bits));
   });
-  base::registerFunction("CLEARLOOK2010KEYS", [](Args) {
+  base::registerFunction("CLEARLOOK2010KEYS", base::Effects::ChangesSettings, [](Args) {
     CLEARLOOK2010KEYS();
     return Value();
   });

@@ -1100,7 +1100,7 @@ std::optional<gui::LResult> TExplorerBar::HandleEvent(unsigned nMsg, gui::WParam
 
 void registerExplorerBarFunctions() {
   registerShellDrawingFunctions();
-  base::registerFunction("LISLOADINGPANEL", [](base::Args) { return base::Value(LISLOADINGPANEL()); });
+  base::registerFunction("LISLOADINGPANEL", base::Effects::None, [](base::Args) { return base::Value(LISLOADINGPANEL()); });
 }
 
 }  // namespace shell

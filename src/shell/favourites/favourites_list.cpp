@@ -330,7 +330,7 @@ void TFavoritos::runEntry(TFavItem& item) {
     bRun(item);
     return;
   }
-  if (!base::allTrim(item.cAction).empty()) (void)expr::evaluate(item.cAction);
+  if (!base::allTrim(item.cAction).empty()) (void)expr::evaluate(item.cAction, expr::defaultHost(), expr::Trust::Action);
 }
 
 void TFavoritos::LButtonDown(int nRow_, int nCol_) { nOldOver = nGetOver(nRow_, nCol_); }
@@ -429,7 +429,7 @@ std::shared_ptr<controls::TWindow> FAVORITOS() {
 
 void registerFavouritesFunctions() {
   registerFileTypeFunctions();
-  base::registerFunction("FAVORITOS", [](base::Args) {
+  base::registerFunction("FAVORITOS", base::Effects::ShowsWindows, [](base::Args) {
     // The module keeps the open window; a new call after it was closed makes a new one.
     static std::shared_ptr<controls::TWindow> kept;
     if (kept && kept->IsVisible()) {

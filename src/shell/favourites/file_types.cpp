@@ -94,17 +94,17 @@ bool OPENAS(std::string_view cFile) {
 }
 
 void registerFileTypeFunctions() {
-  base::registerFunction("REMOVE0", [](base::Args a) { return base::Value(REMOVE0(a.size() > 0 ? a[0].textOr("") : "")); });
-  base::registerFunction("GETCOMPUTERNAME", [](base::Args) { return base::Value(GETCOMPUTERNAME()); });
-  base::registerFunction("ICON4EXT", [](base::Args a) {
+  base::registerFunction("REMOVE0", base::Effects::None, [](base::Args a) { return base::Value(REMOVE0(a.size() > 0 ? a[0].textOr("") : "")); });
+  base::registerFunction("GETCOMPUTERNAME", base::Effects::None, [](base::Args) { return base::Value(GETCOMPUTERNAME()); });
+  base::registerFunction("ICON4EXT", base::Effects::None, [](base::Args a) {
     if (a.empty() || !a[0].isText()) return base::Value("");
     return base::Value(ICON4EXT(a[0].textOr("")));
   });
-  base::registerFunction("APP4EXT", [](base::Args a) {
+  base::registerFunction("APP4EXT", base::Effects::None, [](base::Args a) {
     if (a.empty() || !a[0].isText()) return base::Value("");
     return base::Value(APP4EXT(a[0].textOr("")));
   });
-  base::registerFunction("CFILEEXTEX", [](base::Args a) {
+  base::registerFunction("CFILEEXTEX", base::Effects::None, [](base::Args a) {
     std::string f = a.size() > 0 ? a[0].textOr("") : "";
     const std::size_t dot = f.find_last_of('.');
     return base::Value(dot == std::string::npos ? std::string() : base::allTrim(std::string_view(f).substr(dot + 1)));

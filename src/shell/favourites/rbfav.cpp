@@ -514,7 +514,7 @@ void TRbFav::LButtonUp(int nRow_, int nCol_) {
       } else if (item->bAction) {
         item->bAction(*item);
       } else if (!item->cAction.empty()) {
-        (void)expr::evaluate(item->cAction);
+        (void)expr::evaluate(item->cAction, expr::defaultHost(), expr::Trust::Action);
       }
     }
   }

@@ -216,10 +216,10 @@ controls::Placement CREADOWNTABS(controls::TMdiFrame& frame) {
 void registerShellLayoutFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("LSPEED", [](Args a) {
+  base::registerFunction("LSPEED", base::Effects::None, [](Args a) {
     return Value(!a.empty() && a[0].isLogical() ? LSPEED(a[0].logical()) : LSPEED());
   });
-  base::registerFunction("CREALEFT", [](Args a) {
+  base::registerFunction("CREALEFT", base::Effects::ShowsWindows, [](Args a) {
     (void)(!a.empty() && a[0].isText() ? CREALEFT(a[0].text()) : CREALEFT());
     return Value();
   });
@@ -230,7 +230,7 @@ void registerShellLayoutFunctions() {
   registerExplorerBarFunctions();
   registerEnvironmentDialog();
   registerColoursDialog();
-  base::registerFunction("LOADVMENU", [](Args a) {
+  base::registerFunction("LOADVMENU", base::Effects::ShowsWindows, [](Args a) {
     LOADVMENU(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
               a.size() > 1 && a[1].isText() ? a[1].text() : std::string());
     return Value();

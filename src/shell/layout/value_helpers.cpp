@@ -41,9 +41,9 @@ bool LCOMPARE(const Value& a, const Value& b) {
 }
 
 void registerValueHelpers() {
-  base::registerFunction("NVALTON", [](base::Args a) { return Value(NVALTON(a.empty() ? Value() : a[0])); });
-  base::registerFunction("LVALTOL", [](base::Args a) { return Value(LVALTOL(a.empty() ? Value() : a[0])); });
-  base::registerFunction("LCOMPARE", [](base::Args a) {
+  base::registerFunction("NVALTON", base::Effects::None, [](base::Args a) { return Value(NVALTON(a.empty() ? Value() : a[0])); });
+  base::registerFunction("LVALTOL", base::Effects::None, [](base::Args a) { return Value(LVALTOL(a.empty() ? Value() : a[0])); });
+  base::registerFunction("LCOMPARE", base::Effects::None, [](base::Args a) {
     return Value(LCOMPARE(!a.empty() ? a[0] : Value(), a.size() > 1 ? a[1] : Value()));
   });
 }

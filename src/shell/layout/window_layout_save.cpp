@@ -117,8 +117,8 @@ base::Value readLayoutByName(base::Args a) {
 }  // namespace
 
 void registerWindowLayoutSave() {
-  base::registerFunction("LEERCONFBROWSE", readLayoutByName);
-  base::registerFunction("CONFBROWSE", [](base::Args a) {
+  base::registerFunction("LEERCONFBROWSE", base::Effects::ShowsWindows, readLayoutByName);
+  base::registerFunction("CONFBROWSE", base::Effects::WritesTables, [](base::Args a) {
     if (a.empty() || !a[0].isObject()) return base::Value(false);
     const auto* window = dynamic_cast<const controls::TWindow*>(a[0].object().get());
     if (!window) return base::Value(false);

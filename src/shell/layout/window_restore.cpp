@@ -85,12 +85,12 @@ std::shared_ptr<controls::TDialog> CONFDLGNEW(int nTop, int nLeft, int nBottom, 
 }
 
 void registerWindowRestore() {
-  base::registerFunction("NMDITOP", [](base::Args) { return Value(NMDITOP()); });
-  base::registerFunction("NMDILEFT", [](base::Args) { return Value(NMDILEFT()); });
-  base::registerFunction("NMDIBOTTOM", [](base::Args) { return Value(NMDIBOTTOM()); });
-  base::registerFunction("NMDIRIGHT", [](base::Args) { return Value(NMDIRIGHT()); });
-  base::registerFunction("NCOORASIEN", [](base::Args a) { return accountingPlaceByName(a, NCOORASIEN); });
-  base::registerFunction("NCOORPGC", [](base::Args a) { return accountingPlaceByName(a, NCOORPGC); });
+  base::registerFunction("NMDITOP", base::Effects::None, [](base::Args) { return Value(NMDITOP()); });
+  base::registerFunction("NMDILEFT", base::Effects::None, [](base::Args) { return Value(NMDILEFT()); });
+  base::registerFunction("NMDIBOTTOM", base::Effects::None, [](base::Args) { return Value(NMDIBOTTOM()); });
+  base::registerFunction("NMDIRIGHT", base::Effects::None, [](base::Args) { return Value(NMDIRIGHT()); });
+  base::registerFunction("NCOORASIEN", base::Effects::None, [](base::Args a) { return accountingPlaceByName(a, NCOORASIEN); });
+  base::registerFunction("NCOORPGC", base::Effects::None, [](base::Args a) { return accountingPlaceByName(a, NCOORPGC); });
 }
 
 }  // namespace shell

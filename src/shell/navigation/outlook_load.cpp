@@ -212,7 +212,7 @@ bool LOADACCESOS(std::string_view cOptionsTable, std::string_view cActionsTable,
     const std::string group = r.codOpt;
     const std::string caption = r.caption;
     bar->AddItem(
-        r.caption, r.imgGreat, r.imgSmall, [action] { (void)expr::evaluate(action); },
+        r.caption, r.imgGreat, r.imgSmall, [action] { (void)expr::evaluate(action, expr::defaultHost(), expr::Trust::Action); },
         [group, actions, caption](int) {
           LOADVMENU(group, actions);
           setPanelTitle(caption);
@@ -302,19 +302,19 @@ bool moveOrderEntry(std::vector<std::pair<std::string, bool>>& list, std::size_t
 void registerOutlookFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("ADDITEMS", [](Args a) {
+  base::registerFunction("ADDITEMS", base::Effects::ShowsWindows, [](Args a) {
     ADDITEMS(!a.empty() && a[0].isText() ? a[0].text() : std::string("Empresa"));
     return Value();
   });
-  base::registerFunction("LOADACCESOS", [](Args a) {
+  base::registerFunction("LOADACCESOS", base::Effects::ShowsWindows, [](Args a) {
     return Value(LOADACCESOS(!a.empty() && a[0].isText() ? a[0].text() : std::string(),
                              a.size() > 1 && a[1].isText() ? a[1].text() : std::string()));
   });
-  base::registerFunction("HIDESHOWACCESO", [](Args a) {
+  base::registerFunction("HIDESHOWACCESO", base::Effects::ShowsWindows, [](Args a) {
     if (a.size() < 2 || !a[0].isText()) return Value(false);
     return Value(HIDESHOWACCESO(a[0].text(), a[1].logicalOr(false)));
   });
-  base::registerFunction("OACCESOSOPTION", [](Args a) {
+  base::registerFunction("OACCESOSOPTION", base::Effects::ShowsWindows, [](Args a) {
     return Value(!a.empty() && a[0].isText() && OACCESOSOPTION(a[0].text()));
   });
 }

@@ -75,16 +75,16 @@ void registerShellWindowFunctions() {
   using base::Value;
   auto text = [](Args a, std::size_t i) { return a.size() > i && a[i].isText() ? a[i].text() : std::string(); };
   auto number = [](Args a, std::size_t i) { return a.size() > i ? a[i].numberOr(0) : 0.0; };
-  base::registerFunction("SELECTWND", [text](Args a) { return Value(SELECTWND(text(a, 0)) != nullptr); });
-  base::registerFunction("CIERRAWND", [text](Args a) { return Value(CIERRAWND(text(a, 0))); });
-  base::registerFunction("ELIMINAPROMPT", [text](Args a) {
+  base::registerFunction("SELECTWND", base::Effects::ShowsWindows, [text](Args a) { return Value(SELECTWND(text(a, 0)) != nullptr); });
+  base::registerFunction("CIERRAWND", base::Effects::ShowsWindows, [text](Args a) { return Value(CIERRAWND(text(a, 0))); });
+  base::registerFunction("ELIMINAPROMPT", base::Effects::ShowsWindows, [text](Args a) {
     controls::TMdiFrame* frame = controls::GETWNDFRAME();
     return Value(frame && frame->oTabs && frame->oTabs->ELIMINAPROMPT(base::allTrim(text(a, 0))));
   });
-  base::registerFunction("QUITARESTILO", [number](Args a) {
+  base::registerFunction("QUITARESTILO", base::Effects::ShowsWindows, [number](Args a) {
     return Value(QUITARESTILO(static_cast<int>(number(a, 0)), static_cast<std::uint32_t>(number(a, 1))));
   });
-  base::registerFunction("SUMARESTILO", [number](Args a) {
+  base::registerFunction("SUMARESTILO", base::Effects::ShowsWindows, [number](Args a) {
     return Value(SUMARESTILO(static_cast<int>(number(a, 0)), static_cast<std::uint32_t>(number(a, 1))));
   });
 }

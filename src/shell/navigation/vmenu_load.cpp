@@ -119,7 +119,7 @@ std::vector<std::shared_ptr<TVItem>> vmenuItems(const std::vector<VMenuEntry>& e
                                    : "'" + std::string(1, e.level) + "' == '2' ";
         d.bWhen = [e](TVItem&) { return entryEnabled(e); };
         const std::string action = e.action;
-        d.bAction = [action](TVItem&) { (void)expr::evaluate(action); };
+        d.bAction = [action](TVItem&) { (void)expr::evaluate(action, expr::defaultHost(), expr::Trust::Action); };
         break;
       }
       case VMenuEntry::Kind::Separator:

@@ -171,8 +171,8 @@ bool WNDPHOTO(controls::TMdiFrame* frame) {
 void registerWindowChooserFunctions() {
   using base::Args;
   using base::Value;
-  base::registerFunction("WNDPHOTO", [](Args) { return Value(WNDPHOTO()); });
-  base::registerFunction("LHAYCOVERFLOW", [](Args) { return Value(LHAYCOVERFLOW()); });
+  base::registerFunction("WNDPHOTO", base::Effects::ShowsWindows, [](Args) { return Value(WNDPHOTO()); });
+  base::registerFunction("LHAYCOVERFLOW", base::Effects::None, [](Args) { return Value(LHAYCOVERFLOW()); });
 }
 
 }  // namespace shell

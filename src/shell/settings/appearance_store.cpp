@@ -13,6 +13,7 @@
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "dbf/workarea.h"
+#include "expr/expression.h"
 #include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "frame/system_routines.h"
@@ -418,28 +419,32 @@ void resetAppearanceStore() {
 void registerAppearanceFunctions() {
   for (const Accessor& acc : accessors()) {
     const std::string name = acc.name;
-    base::registerFunction(name, [name](base::Args a) {
+    // An accessor reads for anyone; a stored text may not change the user's appearance.
+    base::registerFunction(name, base::Effects::None, [name](base::Args a) {
       // A value given (nil is none) is stored, false and zero too.
-      if (!a.empty() && !a[0].isNil()) store(name, a[0]);
+      if (!a.empty() && !a[0].isNil()) {
+        expr::refuseChangeFromStoredText(name);
+        store(name, a[0]);
+      }
       if (name == "NCLRPANE" && LCLASSIC()) return Value(12632256);
       if (name == "LCOLORBRW") return Value(LCLASSIC());
       return answer(name);
     });
   }
-  base::registerFunction("NTXCONFBRW", [](base::Args) { return Value(NTXCONFBRW()); });
-  base::registerFunction("DELCONFBRW", [](base::Args a) {
+  base::registerFunction("NTXCONFBRW", base::Effects::WritesTables, [](base::Args) { return Value(NTXCONFBRW()); });
+  base::registerFunction("DELCONFBRW", base::Effects::WritesTables, [](base::Args a) {
     DELCONFBRW(!a.empty() && a[0].isText() ? a[0].text() : frame::CCODUSER());
     return Value();
   });
-  base::registerFunction("CARGACOLORES", [](base::Args) { return Value(CARGACOLORES()); });
-  base::registerFunction("DELCOLORES", [](base::Args a) {
+  base::registerFunction("CARGACOLORES", base::Effects::ChangesSettings, [](base::Args) { return Value(CARGACOLORES()); });
+  base::registerFunction("DELCOLORES", base::Effects::WritesTables, [](base::Args a) {
     const std::string code = !a.empty() && a[0].isText() ? a[0].text() : frame::CCODUSER();
     return Value(DELCOLORES(code, a.size() > 1 && a[1].isText() ? a[1].text() : std::string()));
   });
-  base::registerFunction("RESTAURAFONTS", [](base::Args a) {
+  base::registerFunction("RESTAURAFONTS", base::Effects::WritesTables, [](base::Args a) {
     return Value(RESTAURAFONTS(!a.empty() && a[0].isText() ? a[0].text() : std::string()));
   });
-  base::registerFunction("NGETCOLORFONT", [](base::Args a) {
+  base::registerFunction("NGETCOLORFONT", base::Effects::None, [](base::Args a) {
     return Value(NGETCOLORFONT(a.empty() ? 1 : static_cast<int>(a[0].numberOr(1))));
   });
 }

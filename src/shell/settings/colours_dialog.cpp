@@ -512,14 +512,14 @@ bool BRWCOLORES(ColourRow& row) {
 }
 
 void registerColoursDialog() {
-  base::registerFunction("COLORES", [](base::Args) { return Value(COLORES()); });
-  base::registerFunction("NSIZE", [](base::Args a) { return Value(NSIZE(a.empty() ? 0 : a[0].numberOr(0))); });
-  base::registerFunction("SELECTFONT", [](base::Args a) {
+  base::registerFunction("COLORES", base::Effects::ShowsWindows, [](base::Args) { return Value(COLORES()); });
+  base::registerFunction("NSIZE", base::Effects::None, [](base::Args a) { return Value(NSIZE(a.empty() ? 0 : a[0].numberOr(0))); });
+  base::registerFunction("SELECTFONT", base::Effects::ShowsWindows, [](base::Args a) {
     const int number = a.empty() ? 1 : static_cast<int>(a[0].numberOr(1));
     controls::TSay* label = a.size() > 1 && a[1].isObject() ? dynamic_cast<controls::TSay*>(a[1].object().get()) : nullptr;
     return Value(SELECTFONT(number, label, a.size() > 2 && a[2].logicalOr(false)));
   });
-  base::registerFunction("USETCOLORFONT", [](base::Args a) {
+  base::registerFunction("USETCOLORFONT", base::Effects::WritesTables, [](base::Args a) {
     if (a.size() < 2) return Value();
     int number = static_cast<int>(a[0].numberOr(0));
     USETCOLORFONT(number, static_cast<long>(a[1].numberOr(0)));

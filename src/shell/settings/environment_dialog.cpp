@@ -40,7 +40,7 @@ bool ENTORNO() {
 }
 
 void registerEnvironmentDialog() {
-  base::registerFunction("ENTORNO", [](base::Args) { return base::Value(ENTORNO()); });
+  base::registerFunction("ENTORNO", base::Effects::ShowsWindows, [](base::Args) { return base::Value(ENTORNO()); });
 }
 
 }  // namespace shell

@@ -31,11 +31,11 @@ void escapeWithoutHandler() noexcept {
 // The routines of "byname": nothing in them records a frame; the calls by name do.
 void registerByName() {
   expr::registerExprFunctions();
-  base::registerFunction("ACUMULA", [](base::Args) -> base::Value {
+  base::registerFunction("ACUMULA", base::Effects::None, [](base::Args) -> base::Value {
     base::throwArgumentError(1081, "+", {base::Value("A"), base::Value(5.0)});
   });
-  base::registerFunction("RECORRE", [](base::Args) { return expr::evaluate("1 + Acumula()"); });
-  base::registerFunction("PROCESA", [](base::Args) { return base::callFunction("Recorre"); });
+  base::registerFunction("RECORRE", base::Effects::None, [](base::Args) { return expr::evaluate("1 + Acumula()"); });
+  base::registerFunction("PROCESA", base::Effects::None, [](base::Args) { return base::callFunction("Recorre"); });
 }
 
 }  // namespace
