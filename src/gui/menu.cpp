@@ -19,6 +19,7 @@
 #include "gui/application.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
+#include "gui/posted_call.h"
 #include "gui/qt_text.h"
 
 namespace gui {
@@ -149,6 +150,50 @@ class OwnerDrawStyle : public QProxyStyle {
   Menu* menu_;
 };
 
+// The owners of shown menus are let go only while no menu of the kit is inside its own event
+// handler: Qt hides a menu before it runs the chosen action, the action may run an event loop of its
+// own (a dialog), and the menu (or the menu a sub-menu hangs from) is still under its handler until
+// the action returns.
+int g_menuEventDepth = 0;
+bool g_releasePosted = false;
+
+std::vector<std::shared_ptr<const void>>& closedMenuOwners() {
+  static std::vector<std::shared_ptr<const void>> owners;
+  return owners;
+}
+
+void releaseClosedMenuOwners() {
+  if (g_releasePosted || closedMenuOwners().empty()) return;
+  g_releasePosted = true;
+  postCall([] {
+    g_releasePosted = false;
+    // Still under a menu's handler (the call ran in a dialog's loop): the menu's handler posts
+    // again when it is over.
+    if (g_menuEventDepth > 0) return;
+    std::vector<std::shared_ptr<const void>> owners = std::move(closedMenuOwners());
+    closedMenuOwners().clear();
+  });
+}
+
+// A drop-down menu that holds its owner while shown (Menu::popupAt).
+class KitMenu : public QMenu {
+ public:
+  void keep(std::shared_ptr<const void> owner) { owner_ = std::move(owner); }
+
+ protected:
+  bool event(QEvent* e) override {
+    ++g_menuEventDepth;
+    const bool answer = QMenu::event(e);
+    --g_menuEventDepth;
+    if (owner_ && !isVisible()) closedMenuOwners().push_back(std::move(owner_));
+    if (g_menuEventDepth == 0) releaseClosedMenuOwners();
+    return answer;
+  }
+
+ private:
+  std::shared_ptr<const void> owner_;
+};
+
 }  // namespace
 
 void Menu::ensureStyle() {
@@ -198,7 +243,7 @@ void Menu::setBarHeight(int height) {
 
 Menu::Menu(bool popup) : popup_(popup) {
   ensureApplication();
-  if (popup_) menu_ = std::make_unique<QMenu>();
+  if (popup_) menu_ = std::make_unique<KitMenu>();
   else bar_ = new QMenuBar();
   QWidget* w = widget();
   w->installEventFilter(new HelpKey(this, w));
@@ -335,12 +380,21 @@ bool Menu::trigger(int n) {
   return true;
 }
 
-void Menu::popupAt(const QWidget& window, int x, int y) {
-  if (menu_) menu_->popup(window.mapToGlobal(QPoint(x, y)));
+void Menu::keepWhileShown(std::shared_ptr<const void> keeper) {
+  // The owner owns this menu: a cycle while the menu is shown, broken once it has closed.
+  if (keeper && menu_) static_cast<KitMenu*>(menu_.get())->keep(std::move(keeper));
 }
 
-void Menu::popupAtScreen(Point point) {
-  if (menu_) menu_->popup(toQPoint(point));
+void Menu::popupAt(const QWidget& window, int x, int y, std::shared_ptr<const void> keeper) {
+  if (!menu_) return;
+  menu_->popup(window.mapToGlobal(QPoint(x, y)));
+  if (menu_->isVisible()) keepWhileShown(std::move(keeper));
+}
+
+void Menu::popupAtScreen(Point point, std::shared_ptr<const void> keeper) {
+  if (!menu_) return;
+  menu_->popup(toQPoint(point));
+  if (menu_->isVisible()) keepWhileShown(std::move(keeper));
 }
 
 void Menu::attachTo(QWidget& window) {

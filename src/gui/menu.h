@@ -98,15 +98,18 @@ class Menu {
   // Puts a menu bar at the top of a top-level window, over its whole width.
   void attachTo(QWidget& window);
   // Opens a drop-down menu at (x, y) of the window's client area and returns at once: the chosen
-  // item's action runs when it is chosen. A menu bar is not opened.
-  void popupAt(const QWidget& window, int x, int y);
+  // item's action runs when it is chosen. A menu bar is not opened. The menu stays open until the
+  // user chooses or dismisses it, whatever its caller keeps: `keeper` (the object that owns this
+  // menu and its actions) is held while it is shown and let go once it has closed and the chosen
+  // action has run.
+  void popupAt(const QWidget& window, int x, int y, std::shared_ptr<const void> keeper = {});
   // TrackPopupMenu of a drop-down menu: shows it at `point` of the owner's client area (at the mouse
   // cursor without an owner) and returns when an item was chosen (its action has run) or the menu
   // was closed. Nothing for a menu bar.
   void trackPopup(const QWidget* owner, Point point);
   // The popup shows at a point of the screen and the call returns at once (TrackPopupMenu of a
-  // menu without an owner window).
-  void popupAtScreen(Point point);
+  // menu without an owner window); `keeper` as for popupAt.
+  void popupAtScreen(Point point, std::shared_ptr<const void> keeper = {});
   // The Qt widget (a QMenuBar or a QMenu), for pictures and placing.
   QWidget* widget() const;
 
@@ -114,6 +117,7 @@ class Menu {
   QAction* action(int n) const;
 
   void ensureStyle();
+  void keepWhileShown(std::shared_ptr<const void> keeper);
 
   bool popup_;
   MenuOwnerDraw ownerDraw_;

@@ -12,6 +12,7 @@
 
 #include "gui/application.h"
 #include "gui/device_context.h"
+#include "gui/key_menu.h"
 #include "gui/key_stroke.h"
 #include "gui/qt_text.h"
 #include "gui/system_metrics.h"
@@ -75,6 +76,7 @@ Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget((ensureApplicat
   g_nextHandle += 2;
   handleTable()[handle_] = this;
   background_ = Brush::system(COLOR_BTNFACE);
+  watchKeyMenu();
 }
 
 Window::~Window() { handleTable().erase(handle_); }
@@ -189,6 +191,11 @@ void Window::keyPressEvent(QKeyEvent* e) {
   // that does not take it sees it as an ordinary key press.
   if (vk && (e->modifiers() & Qt::AltModifier) && dispatch(Message{WM_SYSKEYDOWN, static_cast<WParam>(vk), LParam{1} << 29}))
     return;
+  // Alt + a letter not taken as a system key is the keyboard menu, never a character.
+  if (const char letter = keyMenuLetterOf(*e)) {
+    (void)offerKeyMenu(this, letter);
+    return;
+  }
   Message down{WM_KEYDOWN, static_cast<WParam>(vk), isKeyRepeat(*e) ? kKeyWasDown : 0};
   bool handled = vk && (dispatch(down).has_value() || defaultProcessing(down) != 0);
   if (!handled && !e->text().isEmpty()) {

@@ -41,6 +41,9 @@ class Window : public QWidget {
 
   // SendMessage: the handler's answer, else the default processing.
   LResult send(unsigned id, WParam wParam = 0, LParam lParam = 0);
+  // The handler's own answer to a message, without the default processing; nullopt when it did not
+  // answer.
+  std::optional<LResult> ask(unsigned id, WParam wParam = 0, LParam lParam = 0) { return dispatch(Message{id, wParam, lParam}); }
   // PostMessage: delivered from the event loop (runPendingEvents).
   void post(unsigned id, WParam wParam = 0, LParam lParam = 0);
 

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/bars/trpanel.h"
 #include "controls/browse/tqztreeview.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/looks.h"
@@ -17,11 +18,13 @@
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
+#include "controls/registration.h"
 #include "controls/pictures/button_atlas.h"
 #include "controls_test_support.h"
 #include "gui/reset.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -263,6 +266,71 @@ TEST_F(BarKeysTest, ContextMenuMirrorsTheBar) {
   EXPECT_EQ(clicked, std::vector<std::string>{"Salir"});
 }
 
+// A bar whose buttons went to a right panel: its letters, keys and context menu are the panel's
+// entries, not the bar's own controls.
+class PanelBarKeysTest : public MenuLookTest {
+ protected:
+  void SetUp() override {
+    MenuLookTest::SetUp();
+    registerControlsFunctions();
+    owner = TWindow::New(0, 0, 400, 600, "Planificación");
+    owner->widget()->resize(600, 400);
+    bar = TBar::New(*owner);
+    // One ordinary button on the bar itself, whose letter must not count.
+    TBtnBmp::NewBar(barDef("&Salir", [this] { clicked.push_back("Salir"); }), *bar);
+    for (const char* tip : {"&Nueva tarea", "&Calendario", "Resumen", "&Borrar tarea"})
+      panelEntries.push_back(NEWBAR2010(barDef(tip, [this, tip] { clicked.push_back(tip); }), *bar, true));
+    panel = std::dynamic_pointer_cast<TRPanel>(panelEntries.front());
+  }
+  void TearDown() override {
+    setRightPanelFactory({});
+    MenuLookTest::TearDown();
+  }
+  std::shared_ptr<TWindow> owner;
+  std::shared_ptr<TBar> bar;
+  std::vector<std::shared_ptr<TControl>> panelEntries;
+  std::shared_ptr<TRPanel> panel;
+  std::vector<std::string> clicked;
+};
+
+TEST_F(PanelBarKeysTest, LettersAndKeysAreThoseOfThePanelEntries) {
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->aItems.size(), 4u);
+  EXPECT_EQ(CGETCLETRAS(*bar), "NCB");
+  const struct {
+    int key;
+    bool taken;
+    const char* expected;  // "" when nothing is clicked
+  } rows[] = {{'n', true, "&Nueva tarea"}, {'C', true, "&Calendario"}, {'b', true, "&Borrar tarea"},
+              {'S', false, ""},  // the bar's own button is not among the letters
+              {'R', false, ""}};
+  for (const auto& r : rows) {
+    clicked.clear();
+    EXPECT_EQ(ACTKEYS(r.key, *bar), r.taken) << r.key;
+    EXPECT_EQ(clicked, r.taken ? std::vector<std::string>{r.expected} : std::vector<std::string>{}) << r.key;
+  }
+  // A refused entry, and an entry without a panel that is disabled, are not clicked.
+  clicked.clear();
+  panel->aItems[1]->bWhen = [] { return false; };
+  EXPECT_FALSE(ACTKEYS('C', *bar));
+  panel->aItems[0]->oWnd = nullptr;
+  panel->aItems[0]->Disable();
+  EXPECT_FALSE(ACTKEYS('N', *bar));
+  EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(PanelBarKeysTest, TheContextMenuMirrorsThePanel) {
+  ASSERT_NE(panel, nullptr);
+  panel->aItems[3]->lGroup = true;
+  setContextMenuRunner([](TMenu&, TWindow*, int, int) {});
+  auto menu = POPUPMENU(10, 10, owner.get(), *bar);
+  std::vector<std::string> prompts;
+  for (auto& item : menu->aItems) prompts.push_back(item->lSeparator ? "-" : item->cPrompt);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Nueva tarea", "&Calendario", "Resumen", "-", "&Borrar tarea"}));
+  EXPECT_TRUE(menu->aItems[1]->Click());
+  EXPECT_EQ(clicked, std::vector<std::string>{"&Calendario"});
+}
+
 TEST_F(MenuLookTest, RightClickOnATreeShowsItsButtonsAsAContextMenu) {
   auto wnd = TWindow::New(0, 0, 300, 400, "Informes");
   auto tree = TQZTreeView::New(0, 0, *wnd, gui::kNoColor, gui::kNoColor, true, false, 200, 200);
@@ -289,6 +357,41 @@ TEST_F(MenuLookTest, RightClickOnATreeShowsItsButtonsAsAContextMenu) {
   EXPECT_EQ(prompts, (std::vector<std::string>{"&Añadir", "&Modificar"}));
   EXPECT_EQ(active, (std::vector<bool>{true, false}));
   EXPECT_EQ(runs, 1);
+}
+
+// The context menu of a right click stays open after the caller has dropped it, until an item is
+// chosen (its action runs) or the menu is dismissed.
+TEST_F(MenuLookTest, ARightClickMenuTheCallerDropsStaysOpenUntilChosen) {
+  auto wnd = TWindow::New(0, 0, 300, 400, "Informes");
+  wnd->widget()->resize(400, 300);
+  auto tree = TQZTreeView::New(0, 0, *wnd, gui::kNoColor, gui::kNoColor, true, false, 200, 200);
+  std::vector<std::shared_ptr<TControl>> buttons;
+  std::vector<std::string> runs;
+  buttons.push_back(TButton::New(0, 210, "&Añadir", *wnd, [&] { runs.push_back("Añadir"); }, 80, 24, {}, false, true));
+  buttons.push_back(TButton::New(30, 210, "&Modificar", *wnd, [&] { runs.push_back("Modificar"); }, 80, 24, {}, false, true));
+  int calls = 0;
+  tree->bRClicked = [&](int nRow, int nCol, unsigned) {
+    ++calls;
+    (void)POPUPMENU(nRow, nCol, tree.get(), buttons);  // the menu is not kept
+  };
+  wnd->Show();
+  auto* area = qobject_cast<QAbstractScrollArea*>(tree->widget());
+  ASSERT_NE(area, nullptr);
+  for (const char* choice : {"Modificar", ""}) {
+    runs.clear();
+    popup_probe::clickThroughWindow(area->viewport(), QPoint(20, 30), Qt::RightButton);
+    ASSERT_NE(popup_probe::shownPopup(), nullptr) << choice;
+    EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Añadir"), nullptr);
+    if (*choice) {
+      EXPECT_TRUE(popup_probe::chooseFromPopup(choice));
+      EXPECT_EQ(runs, std::vector<std::string>{choice});
+    } else {
+      popup_probe::dismissPopups();
+      EXPECT_TRUE(runs.empty());
+    }
+    EXPECT_EQ(popup_probe::shownPopup(), nullptr);
+  }
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // letters, adding and removing tabs, the combo box of the 2007 look, and the group box.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/bars/tbar.h"
 #include "controls/choices/tcombobox.h"
+#include "controls/edits/tget.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
@@ -149,6 +154,41 @@ TEST_F(TabsTest, ClicksChooseTabsAndRunTheAction) {
   EXPECT_EQ(tabs->GetHotPos('z'), 0);
   tabs->SysCommand(61697, 'b');
   EXPECT_EQ(tabs->nOption, 4);
+}
+
+// Alt + a tab's hot letter pressed in a field of the window selects the tab and types nothing; a
+// letter no tab has is not typed either. A combo box keeps its choice.
+TEST_F(TabsTest, AltWithAHotLetterInAFieldSelectsTheTabAndTypesNothing) {
+  make(600);
+  std::string text = "abc";
+  auto get = TGet::New(40, 10, SetGet(text), *owner, 120, 22, {}, {}, true);
+  double chosenItem = 1;
+  auto combo = TComboBox::New(80, 10, SetGet(chosenItem), {"Alicante", "Palencia", "Burgos"}, 120, 90, *owner, {}, true);
+  auto* edit = get->widget() ? (qobject_cast<QLineEdit*>(get->widget()) ? qobject_cast<QLineEdit*>(get->widget())
+                                                                        : get->widget()->findChild<QLineEdit*>())
+                             : nullptr;
+  ASSERT_NE(edit, nullptr);
+  auto* box = combo->widget() ? (qobject_cast<QComboBox*>(combo->widget()) ? qobject_cast<QComboBox*>(combo->widget())
+                                                                          : combo->widget()->findChild<QComboBox*>())
+                              : nullptr;
+  ASSERT_NE(box, nullptr);
+  const struct {
+    QWidget* target;
+    char key;
+    int option;  // the selected tab after the key
+  } rows[] = {{edit, 'p', 2}, {edit, 'a', 3}, {edit, 'z', 3}, {box, 'b', 5}, {box, 'c', 1}, {edit, '7', 1}};
+  for (const auto& r : rows) {
+    QTest::keyClick(r.target, r.key, Qt::AltModifier);
+    EXPECT_EQ(tabs->nOption, r.option) << r.key;
+    EXPECT_EQ(edit->text().toStdString(), "abc") << r.key;
+    EXPECT_EQ(box->currentIndex(), 0) << r.key;
+  }
+  EXPECT_EQ(chosen, (std::vector<int>{2, 3, 5, 1}));
+  // Without Alt the letter is typed as ever (over the first letter: the field types over).
+  edit->setCursorPosition(0);
+  QTest::keyClick(edit, 'p');
+  EXPECT_EQ(edit->text().toStdString(), "pbc");
+  EXPECT_EQ(tabs->nOption, 1);
 }
 
 TEST_F(TabsTest, TabsThatDoNotFitScrollAndThePartlyShownOneIsNotChosen) {

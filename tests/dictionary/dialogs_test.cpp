@@ -28,6 +28,7 @@
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
 #include "dictionary_test_support.h"
+#include "popup_probe.h"
 #include "frame/views.h"
 #include "gui/common_dialogs.h"
 #include "gui/control_widgets.h"
@@ -339,6 +340,33 @@ TEST_F(DialogsTest, ModifyingAFieldKeepsItsPlaceAndReplacesItsCodedValues) {
   EXPECT_EQ(column("Campos", "VALORES")[1], "T");
   EXPECT_EQ(column("CampoRes", "VALOR"), (Strings{"X  ", "A  "}));
   EXPECT_EQ(base::rTrim(column("CampoRes", "RESULTA")[1]), "Alta");
+}
+
+// The coded values' right-click menu stays open after the click is handled; "Añadir" chosen from
+// it opens the value dialog.
+TEST_F(DialogsTest, TheCodedValuesRightClickMenuStaysAndAddsAValue) {
+  addRows("CampoRes", {{Value("CLIENTES"), Value("NOMBRE"), Value("X"), Value("Equis")}});
+  open();
+  goToField("NOMBRE");
+  std::vector<std::string> opened;
+  bool shown = false;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    opened.push_back(run.resourceName());
+    if (run.resourceName() != "20124") return run.press(401), void();
+    run.select(dictionary::kFieldFolder, 2);
+    auto* browse = pageControl(run, dictionary::kFieldFolder, 2, dictionary::kFieldValuesBrowse);
+    ASSERT_NE(browse, nullptr);
+    popup_probe::clickThroughWindow(browse->widget(), QPoint(30, browse->widget()->height() / 2), Qt::RightButton);
+    shown = popup_probe::shownPopup() != nullptr;
+    EXPECT_TRUE(popup_probe::chooseFromPopup("Añadir"));
+    run.press(401);
+  });
+  (void)dictionary::MngCampo(true);
+  close();
+  EXPECT_TRUE(shown);
+  ASSERT_GE(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "20124");
+  EXPECT_EQ(opened[1], dictionary::kValueDialog);
 }
 
 TEST_F(DialogsTest, TheCodedValuesListAddsModifiesAndDeletes) {

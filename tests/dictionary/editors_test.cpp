@@ -24,6 +24,7 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
 #include "dictionary_test_support.h"
+#include "popup_probe.h"
 #include "frame/locks.h"
 #include "frame/record_copy.h"
 #include "gui/control_widgets.h"
@@ -433,6 +434,36 @@ TEST_F(ExpressionEditorTest, ColumnsEditedInTheDialogAreWrittenOnlyWhenTheExpres
   EXPECT_EQ(column("ExprCol", "LONGITUD"), (Strings{"5", "10"}));
   EXPECT_EQ(column("ExprCol", "ANCHOMAX"), (Strings{"5", "10"}));
   EXPECT_EQ(column("ExprCol", "TIPO"), (Strings{"C", "C"}));
+}
+
+// A right click on the expression's columns opens their menu, which stays open after the click is
+// handled; "Añadir" chosen from it opens the column dialog.
+TEST_F(ExpressionEditorTest, TheColumnsRightClickMenuStaysAndAddsAColumn) {
+  addRows("Expresio", {{Value("TOTAL"), Value("T"), Value("FACTURAS"), Value("TOTALDOC")}});
+  addRows("ExprCol", {{Value("TOTAL"), Value(1), Value("C"), Value(5), {}, {}, {}, {}, Value(5), {}, Value("S")}});
+  open();
+  goTo(SetTable::Expresio, 1);
+  std::vector<std::string> opened;
+  bool shown = false;
+  {
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      opened.push_back(run.resourceName());
+      if (run.resourceName() == "20114") {
+        gui::ControlWidget* browse = run.control(dictionary::kExpColumnsBrowse);
+        ASSERT_NE(browse, nullptr);
+        popup_probe::clickThroughWindow(browse->widget(), QPoint(40, browse->widget()->height() / 2), Qt::RightButton);
+        shown = popup_probe::shownPopup() != nullptr;
+        EXPECT_TRUE(popup_probe::chooseFromPopup("Añadir"));
+        run.press(401);
+      } else {
+        run.press(401);
+      }
+    });
+    EXPECT_TRUE(dictionary::MngExpresiones(dictionary::ModelActionKind::Modify));
+  }
+  close();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(opened, (Strings{"20114", "20111"}));
 }
 
 TEST_F(ExpressionEditorTest, TheResultColumnSizeRules) {

@@ -17,6 +17,7 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_template.h"
 #include "gui/modal.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -221,6 +222,24 @@ TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
   EXPECT_EQ(prompts, (std::vector<std::string>{"Añadir", "Modificar", "Eliminar", "Localizar", "Salir"}));
   EXPECT_EQ(active, (std::vector<bool>{false, false, false, true, true}));
   EXPECT_EQ(searches, 1);
+  b->oWnd->End();
+}
+
+// The menu of a real right click stays open after the click is handled, and its item runs.
+TEST_F(DataBrowseTest, TheRightClickMenuStaysOpenUntilAnItemIsChosen) {
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
+  auto b = counted("Informes");
+  b->lPrint = false;
+  b->lFont = false;
+  b->Activate();
+  ASSERT_NE(b->oBrw, nullptr);
+  popup_probe::clickThroughWindow(b->oBrw->widget(), QPoint(40, 30), Qt::RightButton);
+  ASSERT_NE(popup_probe::shownPopup(), nullptr);
+  EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Salir"), nullptr);
+  EXPECT_TRUE(popup_probe::chooseFromPopup("Localizar"));
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
   b->oWnd->End();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWidget>
 
 #include "base/registry.h"
 #include "controls/menus/menu_look.h"
@@ -23,6 +24,7 @@
 #include "reports/print/report_device.h"
 #include "reports/run/report_run.h"
 #include "reports_test_support.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -379,6 +381,103 @@ TEST_F(DesignerDialogsTest, RightClicksOfferTheButtonsOfEachList) {
   EXPECT_EQ(menus.front(), (std::vector<std::string>{"Editar"}));
   EXPECT_EQ(menus.back(), (std::vector<std::string>{"Añadir"}));
   controls::setContextMenuRunner(nullptr);
+}
+
+// A right click on the columns opens their menu, which stays after the click is handled; choosing
+// "Editar" opens the column dialog.
+TEST_F(DesignerDialogsTest, TheColumnsMenuOfARightClickStaysAndEditsTheColumn) {
+  openReports();
+  std::vector<std::string> opened;
+  bool shownAfterTheClick = false;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    opened.push_back(run.resourceName());
+    if (run.resourceName() == reports::kColumnsDialog) {
+      gui::ControlWidget* c = run.control(reports::kColumnsBrowse);
+      ASSERT_NE(c, nullptr);
+      popup_probe::clickThroughWindow(c->widget(), QPoint(60, c->widget()->height() / 2), Qt::RightButton);
+      shownAfterTheClick = popup_probe::shownPopup() != nullptr;
+      if (shownAfterTheClick) {
+        EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Añadir"), nullptr);
+        EXPECT_TRUE(popup_probe::chooseFromPopup("Editar"));
+      }
+      run.press(401);
+    } else if (run.resourceName() == reports::kColumnDialog) {
+      run.press(401);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_FALSE(reports::Columnas("VEN"));
+  closeReports();
+  EXPECT_TRUE(shownAfterTheClick);
+  EXPECT_EQ(opened, (std::vector<std::string>{reports::kColumnsDialog, reports::kColumnDialog}));
+}
+
+// Total (107) and mask (108) of the column dialog by the column's kind and type: numbers, and the
+// character results of expressions (kinds 3, 6, 9), which add up as text cells do in the run.
+TEST_F(DesignerDialogsTest, TotalAndMaskFollowTheKindAndTypeOfTheColumn) {
+  const struct {
+    int kind;
+    const char* type;
+    const char* mask;
+    bool total, picture;
+  } cases[] = {{1, "C", "", false, false}, {1, "N", "", true, true},  {3, "C", "", true, true},
+               {6, "C", "", true, true},   {9, "C", "", true, true},  {3, "C", "@!", true, false},
+               {3, "D", "", false, false}, {7, "C", "", false, false}};
+  openReports();
+  for (const auto& c : cases) {
+    reports::ColumnsWork work = reports::loadColumnsWork("VEN");
+    ASSERT_EQ(work.aColumns.size(), 2u);
+    work.aColumns[0].set("TIPOCOL", Value(c.kind));
+    work.aColumns[0].set("TIPO", Value(c.type));
+    work.aColumns[0].set("MASCARA", Value(c.mask));
+    bool total = false, picture = false;
+    auto answer = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == reports::kColumnDialog) {
+        if (gui::ControlWidget* w = run.control(reports::kColTotal)) total = w->isControlEnabled();
+        if (gui::ControlWidget* w = run.control(reports::kColPicture)) picture = w->isControlEnabled();
+        run.press(401);
+      } else {
+        run.pressButton(1);
+      }
+    });
+    (void)reports::EditColumna(work, 0);
+    EXPECT_EQ(total, c.total) << c.kind << c.type << c.mask;
+    EXPECT_EQ(picture, c.picture) << c.kind << c.type << c.mask;
+  }
+  closeReports();
+}
+
+// The "I." column draws the print flag as a picture: green ticks for the two printed columns, a red
+// cross below them for the third, which is not printed, in the column's 20 pixels.
+TEST_F(DesignerDialogsTest, TheFirstColumnDrawsThePrintFlagAsAPicture) {
+  Fields hidden = column(3, "Estado", "C", 1, 0, "ESTADO", 18);
+  for (auto& [name, value] : hidden)
+    if (name == "IMPRIMIR") value = Value(false);
+  addRows("Columnas", {hidden});
+  openReports();
+  std::vector<int> tickRows, crossRows;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == reports::kColumnsDialog) {
+      gui::ControlWidget* c = run.control(reports::kColumnsBrowse);
+      ASSERT_NE(c, nullptr);
+      const QImage shot = c->widget()->grab().toImage();
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < 20 && x < shot.width(); ++x) {
+          const QColor px = shot.pixelColor(x, y);
+          if (px == QColor(0, 150, 0)) tickRows.push_back(y);
+          if (px == QColor(200, 0, 0)) crossRows.push_back(y);
+        }
+      run.press(401);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_FALSE(reports::Columnas("VEN"));
+  closeReports();
+  ASSERT_GE(tickRows.size(), 6u);
+  ASSERT_GE(crossRows.size(), 6u);
+  EXPECT_LT(tickRows.back(), crossRows.front());
 }
 
 // ---- Refusals ---------------------------------------------------------------------------------------

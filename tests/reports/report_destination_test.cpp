@@ -17,6 +17,7 @@
 #include "controls/kit/tdialog.h"
 #include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
+#include "fixtures/stand_in_printer.h"
 #include "fixtures/tables.h"
 #include "frame/users_state.h"
 #include "gui/control_widgets.h"
@@ -68,6 +69,27 @@ TEST_F(ReportDestinationTest, WithoutAPrinterNoReportRuns) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "Debe tener al menos una impresora instalada en Windows para poder ejecutar informes.");
   EXPECT_EQ(seen[0].title, " Atención");
+}
+
+// The screenshot program's machine has no printer: its stand-in printer lets the dialog open, and
+// the refusal is back once the stand-in has gone.
+TEST_F(ReportDestinationTest, AStandInPrinterLetsTheDialogOpenOnAMachineWithoutPrinters) {
+  output::setNoSystemPrinters(true);
+  std::vector<std::string> shown;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    shown.push_back(run.resourceName().empty() ? run.text() : run.resourceName());
+    if (run.resourceName() == "20169") run.press(401);
+    else run.pressButton(1);
+  });
+  {
+    fixtures::StandInPrinter printer;
+    (void)reports::TI_SELDESTINO("VEN", "Ventas", "Ventas del mes");
+  }
+  output::setNoSystemPrinters(true);
+  (void)reports::TI_SELDESTINO("VEN", "Ventas", "Ventas del mes");
+  EXPECT_EQ(shown, (std::vector<std::string>{"20169",
+                                             "Debe tener al menos una impresora instalada en Windows para poder "
+                                             "ejecutar informes."}));
 }
 
 TEST_F(ReportDestinationTest, TheDialogOffersTheTextFile) {

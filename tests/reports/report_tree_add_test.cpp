@@ -3,6 +3,8 @@
 // category its first subcategory, the tree a new category), the tree rebuilt after it.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "base/registry.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
@@ -13,6 +15,7 @@
 #include "reports/definitions/tinforme.h"
 #include "reports/trees/report_windows.h"
 #include "reports_test_support.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -88,6 +91,37 @@ TEST_F(ReportTreeAddTest, ThePopUpOffersWhatANodeOfEachLevelMayReceive) {
     EXPECT_EQ(after, before);  // "Salir" adds nothing
   }
   for (const auto& s : seen) EXPECT_EQ(s.resource, "20147");  // no dialog was opened
+}
+
+// A right click on the tree opens the menu of its buttons, which stays open after the click is
+// handled; "(S)alir" chosen from it closes the window.
+TEST_F(ReportTreeAddTest, TheTreesRightClickMenuStaysOpenAndItsItemsWork) {
+  bool shown = false, chose = false;
+  std::vector<std::string> offered;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != "20147") {
+      run.pressButton(1);
+      return;
+    }
+    gui::ControlWidget* tree = run.control(reports::kTreeControl);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(run.select(reports::kTreeControl, 1));
+    QWidget* area = tree->widget();
+    for (QWidget* child : area->findChildren<QWidget*>())
+      if (child->objectName() == QLatin1String("qt_scrollarea_viewport")) area = child;
+    popup_probe::clickThroughWindow(area, QPoint(20, 8), Qt::RightButton);
+    QMenu* menu = popup_probe::shownPopup();
+    shown = menu != nullptr;
+    if (menu != nullptr)
+      for (QAction* a : menu->actions()) offered.push_back(gui::fromQString(a->text()));
+    chose = popup_probe::chooseFromPopup("(S)alir");
+    if (!chose) run.press(reports::kTreeExit);
+  });
+  EXPECT_TRUE(reports::INFORMES(dir()));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(chose);
+  EXPECT_FALSE(offered.empty());
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
 }
 
 TEST_F(ReportTreeAddTest, AnEmptyDictionaryGetsItsFirstReportFromACategoryNode) {

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "fixtures/stand_in_printer.h"
 #include "output/page_file.h"
 #include "output/printer.h"
 #include "reports/print/destination.h"
@@ -19,11 +20,13 @@
 using shots::saveAs;
 
 ZS_SCREENSHOTS(report_print) {
-  output::setNoSystemPrinters(true);
   {
+    // The dialog refuses to open on a machine without printers: a stand-in printer lets it show.
+    fixtures::StandInPrinter printer;
     gui::ScopedModalHandler h(saveAs("report_destination", [](gui::ModalRun& run) { run.press(401); }));
     (void)reports::TI_SELDESTINO("VENTAS", "Ventas por cliente", "Ventas del mes de enero");
   }
+  output::setNoSystemPrinters(true);
 
   char pattern[] = "/tmp/zs-shots-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return;

@@ -27,6 +27,7 @@
 #include "services/planning_pictures.h"
 #include "services/planning_window.h"
 #include "services_test_support.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -545,6 +546,25 @@ TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses)
 }  // namespace
 
 namespace {
+
+// The plans' right-click menu stays open after the click is handled; "Localizar" chosen from it
+// opens the search dialog.
+TEST_F(PlanningWindowTest, TheRightClickMenuStaysOpenAndLocates) {
+  controls::TWBrowse* browse = services::planningBrowse();
+  ASSERT_NE(browse, nullptr);
+  std::vector<std::string> opened;
+  auto guard = answerWith([&](gui::ModalRun& run) {
+    opened.push_back(run.resourceName());
+    if (run.resourceName() == "20052") run.press(551);
+    else run.pressButton(1);
+  });
+  popup_probe::clickThroughWindow(browse->widget(), QPoint(30, browse->widget()->height() / 2), Qt::RightButton);
+  ASSERT_NE(popup_probe::shownPopup(), nullptr);
+  EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Salir"), nullptr);
+  EXPECT_TRUE(popup_probe::chooseFromPopup("Localizar"));
+  EXPECT_EQ(opened, std::vector<std::string>{"20052"});
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
+}
 
 TEST_F(PlanningWindowTest, TheFocusedPlanShowsInTheSystemsHighlightColours) {
   controls::TWBrowse* browse = services::planningBrowse();

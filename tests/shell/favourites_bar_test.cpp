@@ -4,6 +4,8 @@
 // failed save told to the user with the stored items left as they were, and chosen pixels.
 #include <gtest/gtest.h>
 
+#include "popup_probe.h"
+
 #include <string>
 #include <vector>
 
@@ -235,6 +237,23 @@ TEST_F(FavouritesBarTest, RightButtonMenus) {
   auto empty = bar->RButtonDown(60, 900, false);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->aItems.empty());
+}
+
+// The bar's right-click menu stays open after the click is handled, and its item runs.
+TEST_F(FavouritesBarTest, TheRightClickMenuStaysOpenUntilAnItemIsChosen) {
+  auto bar = make();
+  addFixed(*bar);
+  auto agenda = bar->AddItem("Agenda");
+  bar->GetCoors();
+  host->widget()->resize(1000, 300);
+  host->Show();
+  const gui::Rect r = agenda->aCoors;
+  popup_probe::clickThroughWindow(bar->widget(), QPoint(r.left + 5, r.top + 5), Qt::RightButton);
+  ASSERT_NE(popup_probe::shownPopup(), nullptr);
+  EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Borrar todos"), nullptr);
+  EXPECT_TRUE(popup_probe::chooseFromPopup("Horizontal"));
+  EXPECT_TRUE(agenda->lHorizontal);
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
 }
 
 TEST_F(FavouritesBarTest, FileExtensions) {

@@ -5,6 +5,8 @@
 // kept the same way.
 #include <gtest/gtest.h>
 
+#include "popup_probe.h"
+
 #include <QScrollBar>
 
 #include <string>
@@ -173,6 +175,23 @@ TEST_F(FavouritesTest, StampsOrderAcrossDaysAndOldRowsSortAsOlder) {
   menu = list->RButtonDown(250, 350, false);
   EXPECT_TRUE(menu->aItems[3]->Click());
   EXPECT_EQ(texts(*list), (std::vector<std::string>{"Viejo", "Nuevo"}));
+}
+
+// The list's right-click menu stays open after the click is handled, and its item runs.
+TEST_F(FavouritesTest, TheRightClickMenuStaysOpenUntilAnItemIsChosen) {
+  ASSERT_TRUE(shell::saveFavouritesList({{"Nuevo", "", "", shell::favouriteStamp({2026, 12, 15, 9, 0, 0, 0})},
+                                         {"Viejo", "", "", 20261214 + 36000}}));
+  auto list = TFavoritos::New(0, 0, 400, 300, *host);
+  list->SortByName(true);
+  host->widget()->resize(500, 400);
+  host->Show();
+  (void)list->render();
+  popup_probe::clickThroughWindow(list->widget(), QPoint(350, 250), Qt::RightButton);
+  ASSERT_NE(popup_probe::shownPopup(), nullptr);
+  EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "Ordenar Z-A"), nullptr);
+  EXPECT_TRUE(popup_probe::chooseFromPopup("Ordenar A-Z"));
+  EXPECT_EQ(texts(*list), (std::vector<std::string>{"Nuevo", "Viejo"}));
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
 }
 
 TEST_F(FavouritesTest, ColumnsAndHitBoxesOfTheList) {

@@ -39,6 +39,7 @@
 #include "users/registration.h"
 #include "users/users_tables.h"
 #include "users/users_test_support.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -212,6 +213,28 @@ TEST_F(OutlookBarTest, ContextMenuShowsMoreOrFewerButtons) {
   EXPECT_FALSE(full->aItems[0]->lActive);  // all large already
   bar->ShowItems(0);
   EXPECT_FALSE(bar->MenuContextual(false)->aItems[1]->lActive);
+}
+
+// A click on "»" opens the bar's menu and it stays open after the click is handled: its items
+// work, and "Agregar o quitar botones" opens the list of groups.
+TEST_F(OutlookBarTest, TheArrowOpensAMenuThatStaysUntilAnItemIsChosen) {
+  make(6 + 32 * 3, 4);  // two large buttons, two icons
+  host->widget()->resize(400, 300);
+  host->Show();
+  const int lastRow = 6 + 32 * 3 - 16;
+  ASSERT_EQ(bar->nOverItem(lastRow, 163 - 10), shell::kOutlookArrow);
+  popup_probe::clickThroughWindow(bar->widget(), QPoint(163 - 10, lastRow), Qt::LeftButton);
+  QMenu* shown = popup_probe::shownPopup();
+  ASSERT_NE(shown, nullptr);
+  for (const char* text : {"Mostrar más botones", "Mostrar menos botones", "Opciones del panel de exploración..."})
+    EXPECT_NE(popup_probe::popupItem(shown, text), nullptr) << text;
+  QAction* groups = popup_probe::popupItem(shown, "Agregar o quitar botones");
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NE(groups->menu(), nullptr);
+  EXPECT_TRUE(popup_probe::chooseFromPopup("Mostrar más botones"));
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
+  EXPECT_EQ(bar->nVisibles(), 3);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(OutlookBarTest, TheThreePaintersEachDrawTheirPart) {
@@ -484,6 +507,24 @@ TEST_F(OutlookLoadTest, TheDesktopButtonsMenuSelectsAGroup) {
   EXPECT_TRUE(menu->aItems[1]->Click());
   EXPECT_EQ(shell::OACCESOS()->nOption(), 2);
   EXPECT_EQ(shell::OPANELLEFT()->cCaption, "COMPRAS");
+}
+
+// A click on "Escritorio" opens the menu of the groups, which stays open after the click is
+// handled; a group chosen from it is selected.
+TEST_F(OutlookLoadTest, TheDesktopButtonsMenuStaysOpenUntilAGroupIsChosen) {
+  users::testing::logIn("00");
+  ASSERT_TRUE(shell::LOADACCESOS("MenuOpt", "MenuAct"));
+  auto favourites = shell::TRbFav::New(0, 0, 1000, 103, *frame);
+  ASSERT_TRUE(favourites->oCombo);
+  frame->Show();
+  QWidget* button = favourites->oCombo->widget();
+  ASSERT_NE(button, nullptr);
+  popup_probe::clickThroughWindow(button, QPoint(10, 10), Qt::LeftButton);
+  ASSERT_NE(popup_probe::shownPopup(), nullptr);
+  EXPECT_NE(popup_probe::popupItem(popup_probe::shownPopup(), "VENTAS"), nullptr);
+  EXPECT_TRUE(popup_probe::chooseFromPopup("COMPRAS"));
+  EXPECT_EQ(shell::OACCESOS()->nOption(), 2);
+  EXPECT_EQ(popup_probe::shownPopup(), nullptr);
 }
 
 TEST_F(OutlookLoadTest, MissingTableLeavesTheBarAsItWas) {

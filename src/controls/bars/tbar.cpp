@@ -649,7 +649,7 @@ std::shared_ptr<TMenu> TBar::MenuContextual() {
   shownMenu_ = menu;
   if (popupRunner()) popupRunner()(*menu, *this, nHeight(), nWidth() - 20);
   else if (widget_)
-    menu->menu().popupAt(*widget_.data(), nWidth() - 20, nHeight());
+    menu->menu().popupAt(*widget_.data(), nWidth() - 20, nHeight(), menu);
   return menu;
 }
 

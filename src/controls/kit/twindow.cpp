@@ -292,6 +292,8 @@ std::vector<std::pair<std::string, base::Value>> TWindow::inspectData() const {
           {"hWnd", base::Value(hWnd())},         {"nControls", base::Value(static_cast<int>(aControls.size()))}};
 }
 
+bool TWindow::SysCommand(int, char) { return false; }
+
 std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   switch (nMsg) {
     case gui::WM_PAINT:
@@ -326,6 +328,14 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
     case gui::WM_NOTIFY:
       if (!bNotify) return std::nullopt;
       return bNotify(static_cast<int>(nWParam), nLParam);
+    case gui::WM_SYSCOMMAND:
+      // Alt + a letter (the keyboard menu) goes to the window's controls: a tab strip takes the
+      // letter of one of its tabs.
+      for (const auto& control : aControls)
+        if (control && control.get() != this &&
+            control->SysCommand(static_cast<int>(nWParam & 0xFFF0), static_cast<char>(nLParam)))
+          return 0;
+      return std::nullopt;
     case gui::WM_MBUTTONDOWN:
       // The object inspector, a developer's aid: only with Ctrl held.
       if (!(nWParam & gui::MK_CONTROL)) return std::nullopt;

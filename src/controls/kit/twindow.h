@@ -139,6 +139,9 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   void HelpTopic();
   // The window procedure: answered messages return their result, others the default processing.
   virtual std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam);
+  // A system command (WM_SYSCOMMAND) passed on to the window's controls: the keyboard menu (61696)
+  // with a hot letter. True when the window took it (a tab strip selecting the tab of the letter).
+  virtual bool SysCommand(int nType, char c);
 
   // The window's rich tooltip, as the tooltip timing shows it when the mouse rests on the window
   // (ShowToolTip of tc5tooltip.h, below the window); a control that places it otherwise overrides it.

@@ -97,7 +97,7 @@ std::shared_ptr<TMenu> MenuContextual(TMdiFrame& frame, int nRow, int nCol) {
   std::shared_ptr<TMenu> menu = tabsContextMenu(frame);
   if (!menu || !frame.oTabs) return menu;
   applyMenuLook(*menu);
-  if (QWidget* strip = frame.oTabs->widget()) menu->menu().popupAt(*strip, nCol, nRow);
+  if (QWidget* strip = frame.oTabs->widget()) menu->menu().popupAt(*strip, nCol, nRow, menu);
   return menu;
 }
 

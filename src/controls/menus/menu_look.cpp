@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/bars/trpanel.h"
 #include "controls/choices/tbutton.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/drawing/glossy.h"
@@ -327,12 +328,17 @@ std::string join(const std::vector<std::pair<char, TControl*>>& letters) {
   return out;
 }
 
-bool clickByLetter(int nKey, const std::vector<std::pair<char, TControl*>>& letters, std::string_view cDefault) {
+// The hot letter a key stands for: "+" is "A", "-" is "E", Enter the default letter.
+char letterOfKey(int nKey, std::string_view cDefault) {
   char key = static_cast<char>(nKey);
   if (nKey == '+') key = 'A';
   else if (nKey == gui::VK_RETURN) key = cDefault.empty() ? 'M' : base::upperChar(cDefault[0]);
   else if (nKey == '-') key = 'E';
-  key = base::upperChar(key);
+  return base::upperChar(key);
+}
+
+bool clickByLetter(int nKey, const std::vector<std::pair<char, TControl*>>& letters, std::string_view cDefault) {
+  const char key = letterOfKey(nKey, cDefault);
   for (const auto& [letter, control] : letters) {
     if (letter != key) continue;
     if (!control->IsVisible() || !control->lWhen()) return false;
@@ -343,12 +349,62 @@ bool clickByLetter(int nKey, const std::vector<std::pair<char, TControl*>>& lett
   }
   return false;
 }
+
+// The right panel that lists the bar's buttons (the 2010 bars put them there rather than on the
+// bar); nullptr for a bar without one.
+TRPanel* rightPanelOf(const TBar& bar) {
+  if (bar.oWnd == nullptr) return nullptr;
+  for (const auto& control : bar.oWnd->aControls) {
+    auto* panel = dynamic_cast<TRPanel*>(control.get());
+    if (panel == nullptr) continue;
+    for (const auto& entry : panel->aItems)
+      if (entry && entry->oBar == &bar) return panel;
+  }
+  return nullptr;
+}
+
+std::string panelLetterOf(const TBtnBmpRPanel& entry) {
+  const std::size_t at = entry.cToolTip.find('&');
+  if (at == std::string::npos || at + 1 >= entry.cToolTip.size()) return "";
+  return std::string(1, base::upperChar(entry.cToolTip[at + 1]));
+}
+
+std::vector<std::pair<char, TBtnBmpRPanel*>> panelLettersOf(const TRPanel& panel) {
+  std::vector<std::pair<char, TBtnBmpRPanel*>> out;
+  for (const auto& entry : panel.aItems) {
+    if (!entry) continue;
+    const std::string letter = panelLetterOf(*entry);
+    if (!letter.empty()) out.emplace_back(letter[0], entry.get());
+  }
+  return out;
+}
+
+// A panel entry is clicked when its panel shows (an entry without a panel when it is enabled) and
+// its when clause allows.
+bool clickPanelByLetter(int nKey, const std::vector<std::pair<char, TBtnBmpRPanel*>>& letters, std::string_view cDefault) {
+  const char key = letterOfKey(nKey, cDefault);
+  for (const auto& [letter, entry] : letters) {
+    if (letter != key) continue;
+    const bool shown = entry->oWnd != nullptr ? entry->oWnd->IsVisible() : entry->lEnable;
+    if (!shown || (entry->bWhen && !entry->bWhen())) return false;
+    return entry->Click();
+  }
+  return false;
+}
 }  // namespace
 
-std::string CGETCLETRAS(const TBar& bar) { return join(lettersOf(bar.aControls, true)); }
+std::string CGETCLETRAS(const TBar& bar) {
+  if (const TRPanel* panel = rightPanelOf(bar)) {
+    std::string out;
+    for (const auto& [letter, entry] : panelLettersOf(*panel)) out += letter;
+    return out;
+  }
+  return join(lettersOf(bar.aControls, true));
+}
 std::string CGETCLETRAS(const std::vector<std::shared_ptr<TControl>>& controls) { return join(lettersOf(controls, false)); }
 
 bool ACTKEYS(int nKey, TBar& bar, std::string_view cDefault) {
+  if (const TRPanel* panel = rightPanelOf(bar)) return clickPanelByLetter(nKey, panelLettersOf(*panel), cDefault);
   return clickByLetter(nKey, lettersOf(bar.aControls, true), cDefault);
 }
 bool ACTKEYS(int nKey, const std::vector<std::shared_ptr<TControl>>& controls, std::string_view cDefault) {
@@ -368,9 +424,9 @@ std::shared_ptr<TMenu> showMenu(std::shared_ptr<TMenu> menu, int nRow, int nCol,
   applyMenuLook(*menu);
   if (contextRunner()) contextRunner()(*menu, oWnd, nRow, nCol);
   else if (oWnd && oWnd->widget())
-    menu->menu().popupAt(*oWnd->widget(), nCol, nRow);
+    menu->menu().popupAt(*oWnd->widget(), nCol, nRow, menu);
   else
-    menu->menu().popupAtScreen(gui::Point{nCol, nRow});
+    menu->menu().popupAtScreen(gui::Point{nCol, nRow}, menu);
   return menu;
 }
 
@@ -398,6 +454,21 @@ void setContextMenuRunner(std::function<void(TMenu&, TWindow*, int, int)> runner
 
 std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, TBar& bar) {
   MENUBEGIN(true);
+  if (TRPanel* panel = rightPanelOf(bar)) {
+    for (const auto& entry : panel->aItems) {
+      if (!entry) continue;
+      if (entry->lGroup && LASTITEMPOS() > 0) MENUADDITEM();
+      MenuItemDef def;
+      def.cPrompt = entry->cToolTip.empty() ? " " : entry->cToolTip;
+      def.cMsg = entry->cMsg;
+      def.cResName = entry->cResName1;
+      def.lActive = entry->oWnd != nullptr ? entry->oWnd->IsEnabled() : entry->lEnable;
+      TBtnBmpRPanel* raw = entry.get();
+      def.bAction = [raw](TMenuItem&) { (void)raw->Click(); };
+      MENUADDITEM(def);
+    }
+    return showMenu(MENUEND(), nRow, nCol, oWnd ? oWnd : mainWindow());
+  }
   for (const auto& control : bar.aControls) {
     if (control->className() == "TCOMBOBOX") continue;
     auto* b = dynamic_cast<TBtnBmp*>(control.get());

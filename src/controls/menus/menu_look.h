@@ -65,7 +65,9 @@ std::optional<gui::Bitmap> loadMenuPattern(std::string_view cBmpFile);
 // GETHOTLETTER: the upper-case letter after the first "&" of a control's text (a push button's
 // window text, else the tooltip); "" when none.
 std::string GETHOTLETTER(const TControl& control);
-// CGETCLETRAS: the hot letters of the bar's bitmap buttons (or of the given controls), in order.
+// CGETCLETRAS: the hot letters of the bar's bitmap buttons (or of the given controls), in order; a
+// bar whose buttons went to a right panel answers the panel's entries instead, and ACTKEYS and
+// POPUPMENU work on those entries as well.
 std::string CGETCLETRAS(const TBar& bar);
 std::string CGETCLETRAS(const std::vector<std::shared_ptr<TControl>>& controls);
 // ACTKEYS: clicks the button whose hot letter is the key's: "+" is "A", "-" is "E", Enter the

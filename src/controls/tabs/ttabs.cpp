@@ -377,9 +377,12 @@ int TTabs::GetHotPos(char c) const {
   return 0;
 }
 
-void TTabs::SysCommand(int type, char c) {
-  if (type != 61696) return;
-  if (const int n = GetHotPos(c)) SetOption(n);
+bool TTabs::SysCommand(int type, char c) {
+  if (type != 61696) return false;
+  const int n = GetHotPos(c);
+  if (n == 0) return false;
+  SetOption(n);
+  return true;
 }
 
 void TTabs::AddItem(std::string_view item) {

@@ -103,8 +103,9 @@ class TTabs : public TOwnerDrawn {
   void SetOption(int n);
   // The tab whose hot letter is c (any case); 0 when none.
   int GetHotPos(char c) const;
-  // The keyboard menu command (61696) with a hot letter selects its tab.
-  void SysCommand(int nType, char c);
+  // The keyboard menu command (61696) with a hot letter selects its tab; true when a tab has the
+  // letter (it is then the selected one).
+  bool SysCommand(int nType, char c) override;
   void AddItem(std::string_view cItem);
   // Removes tab n (default the selected one) and selects the one before it (at least 1).
   void DelItem(int n = 0);

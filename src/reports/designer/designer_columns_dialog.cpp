@@ -12,6 +12,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "base/transform.h"
+#include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/browse_source.h"
 #include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
@@ -29,6 +30,7 @@
 #include "reports/definitions/common.h"
 #include "reports/definitions/report_definitions.h"
 #include "reports/designer/design_preview.h"
+#include "reports/designer/designer_pictures.h"
 #include "reports/designer/designer_sources.h"
 #include "reports/print/fonts.h"
 
@@ -75,16 +77,20 @@ MasterTable masterOf(const std::string& code) {
   return m;
 }
 
-std::vector<std::vector<std::string>> columnCells(const ColumnsWork& work) {
-  std::vector<std::vector<std::string>> cells;
+// The rows of the columns browse; the first cell is the picture of the column's print flag.
+std::shared_ptr<controls::ArraySource> columnSourceOf(const ColumnsWork& work) {
+  registerColumnPrintPictures();
+  std::vector<base::Value> rows;
   for (std::size_t i : browseOrder(work)) {
     const DesignRow& c = work.aColumns[i];
-    cells.push_back({c.logical("IMPRIMIR") ? "Activo" : "NoActivo", base::transform(base::Value(c.number("LINEA")), "@E 99"),
-                     base::transform(base::Value(c.number("PINICIAL")), "@E 999"), c.text("TITULO"),
-                     base::transform(base::Value(c.number("ANCHO")), "@E 999"), c.text("ALINEACION"),
-                     TI_TIPOCOL(c.number("TIPOCOL"))});
+    const char* flag = c.logical("IMPRIMIR") ? kColumnPrintedPicture : kColumnNotPrintedPicture;
+    rows.push_back(base::Value::makeArray(
+        {controls::descriptorValue(controls::XLOADBITMAP(flag)), base::Value(base::transform(base::Value(c.number("LINEA")), "@E 99")),
+         base::Value(base::transform(base::Value(c.number("PINICIAL")), "@E 999")), base::Value(c.text("TITULO")),
+         base::Value(base::transform(base::Value(c.number("ANCHO")), "@E 999")), base::Value(c.text("ALINEACION")),
+         base::Value(TI_TIPOCOL(c.number("TIPOCOL")))}));
   }
-  return cells;
+  return controls::ArraySource::fromValue(base::Value::makeArray(std::move(rows)));
 }
 
 // The position of an alignment code in the fixed lists (1-based, 1 when unknown).
@@ -175,6 +181,8 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
        restart = flagOf("INIGRUPO", false), visible = c ? c->text("VISIBLE") != "N" : true;
   const std::string type = base::upper(textOf("TIPO"));
   const bool numeric = calculated || type == "N" || type == "H";
+  // A character result of an expression adds up (as the run does with text cells) and takes a mask.
+  const bool characterResult = (kind == 3 || kind == 6 || kind == 9) && type == "C";
 
   std::string caption = " Editar Columna";
   if (calculated) caption = std::string(" Columna ") + (kind == 4 ? "calculada" : "acumulada");
@@ -209,8 +217,11 @@ bool EditColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nNewK
                            [&]() { return decimals >= 0 && decimals < width; },
                            [&]() { return numeric && (c == nullptr || c->text("MASCARA").empty()); });
   controls::TComboBox::ReDefine(kColAlign, controls::SetGet(align), TI_AAJUSTES(), *dlg);
-  controls::TCheckBox::ReDefine(kColTotal, controls::SetGet(total), *dlg, {}, [&]() { return numeric || work.lDebug; });
-  controls::TCheckBox::ReDefine(kColPicture, controls::SetGet(picture), *dlg, {}, [&]() { return numeric; });
+  controls::TCheckBox::ReDefine(kColTotal, controls::SetGet(total), *dlg, {},
+                                [&]() { return numeric || characterResult || (work.lDebug && type == "C"); });
+  controls::TCheckBox::ReDefine(kColPicture, controls::SetGet(picture), *dlg, {}, [&]() {
+    return numeric || (characterResult && (c == nullptr || c->text("MASCARA").empty()));
+  });
   controls::TCheckBox::ReDefine(kColPrint, controls::SetGet(print), *dlg, {}, [&, printable = LIMPRIMECOL(work, textOf("CAMPO"), kind)]() { return printable; });
   controls::TCheckBox::ReDefine(kColRestart, controls::SetGet(restart), *dlg, {}, [&]() { return kind == 5; });
   controls::TCheckBox* visibleBox = controls::TCheckBox::ReDefine(kColVisible, controls::SetGet(visible), *dlg).get();
@@ -392,13 +403,13 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   resultBrw->bGotFocus = [&]() { addsExpressions = true; };
   fieldBrw->bLClicked = [&](int, int, unsigned) { addsExpressions = false; };
   resultBrw->bLClicked = [&](int, int, unsigned) { addsExpressions = true; };
-  auto columnSource = std::make_shared<controls::ArraySource>(columnCells(work));
+  std::shared_ptr<controls::ArraySource> columnSource = columnSourceOf(work);
   controls::TWBrowse* colBrw =
       controls::TWBrowse::ReDefine(kColumnsBrowse, columnSource, {"I.", "Lín", "P. Ini.", "Título", "Ancho", "Al.", "Tipo"},
                                    {20, 30, 40, 160, 40, 25, 160}, *dlg)
           .get();
-  auto refresh = [&, colBrw, columnSource](std::size_t pos) {
-    columnSource->setRows(columnCells(work));
+  auto refresh = [&, colBrw](std::size_t pos) {
+    columnSource = columnSourceOf(work);
     colBrw->SetSource(columnSource);
     if (columnSource->rowCount() > 0)
       colBrw->GoToRow(std::clamp<long>(static_cast<long>(pos) + 1, 1, columnSource->rowCount()));
