@@ -35,6 +35,7 @@
 #include "reports/definitions/common.h"
 #include "reports/definitions/pickers.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/designer/designer_pictures.h"
 #include "reports/print/fonts.h"
 #include "reports/print/header_print.h"
 
@@ -303,6 +304,7 @@ namespace {
 
 // The items as the list shows them: the active mark as its picture, the coordinates as numbers.
 std::shared_ptr<controls::ArraySource> itemRows(const ModelWork& work) {
+  registerColumnPrintPictures();
   std::vector<base::Value> rows;
   for (const HeaderItem& it : work.items)
     rows.push_back(base::Value::makeArray(
@@ -430,6 +432,8 @@ bool CabInformes(bool /*lEndAfter*/, std::string_view cMenuOption) {
   if (area == nullptr) return false;
   (void)area->setOrderNumber(1);
   (void)area->goTop();
+  // The "A." column's pictures, drawn by us where the products' bitmaps are missing.
+  registerColumnPrintPictures();
   auto dlg = controls::TDialog::Resource("20163", nullptr, "Ca(B)eceras de informes");
   // The data browse of the models with the menu option given: its level decides which buttons,
   // keys and menu entries change the models.

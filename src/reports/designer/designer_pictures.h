@@ -1,5 +1,6 @@
-// The pictures of the column designer's "I." column: a column that prints ("Activo") and one that
-// does not ("NoActivo"), 16 by 16 on white (the browse takes the corner colour as transparent).
+// The pictures of the column designer's "I." column and of the header models' "A." column: a column
+// or an item that prints ("Activo") and one that does not ("NoActivo"), 16 by 16 on white (the
+// browse takes the corner colour as transparent).
 // The products carried them as bitmaps; these are of this project's own drawing, so no row shows
 // a clipped name instead of its picture.
 #pragma once
