@@ -390,7 +390,9 @@ class TagTree {
   void insertEntry(Node& parent, int i, const Node& child);
   void eraseEntry(Node& parent, int i);
   bool overflows(const Node& n) const;
-  std::uint32_t split(Node& n);
+  // atEnd: the entry that overflowed n is its last and n is the last node of its level (keys
+  // arriving in order): n stays full and the new node takes that entry alone, as a build fills it.
+  std::uint32_t split(Node& n, bool atEnd = false);
   void growRoot(Node& left, Node& right);
   void shrinkRoot();
   bool canMerge(const Node& a, const Node& b) const;
