@@ -768,10 +768,12 @@ bool Table::afterLock() {
   // Contract (4): what other workstations wrote before our lock is read again.
   if (options_.exclusive) return true;
   ++changeStamp_;
-  if (!cache_->dropClean()) return failIo("cannot write pending changes");
+  // The file's size is asked once, with the count just below. The index is read again only when
+  // its header says another program changed it (a change refreshes it under the index lock anyway).
+  if (!cache_->dropPages()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
-  refreshIndex();
+  index_->refreshIfChanged();
   if (!isPhantom() && recno_ <= header_.recordCount) return readRecord(recno_);
   positionPhantom();
   return true;
