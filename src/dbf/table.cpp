@@ -245,6 +245,9 @@ bool Table::refreshRecordCount() {
   char count[4];
   const std::optional<std::size_t> got = file_->readAt(4, count, sizeof count);
   if (!got || *got != sizeof count) return failIo("cannot read the record count");
+  // The count we hold, whole in the file as we knew it: nobody appended since, and nobody cuts a
+  // shared table, so the size we know still holds every record (one call less at every lock).
+  if (detail::readLe32(count) == header_.recordCount) return true;
   if (!cache_->refreshSize()) return failIo("cannot read the file size");
   TableHeader stored = header_;
   stored.recordCount = detail::readLe32(count);

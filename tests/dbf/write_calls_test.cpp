@@ -168,10 +168,10 @@ namespace {
 // A memo written again on a shared table with four tags, as a program writes one: the record
 // located, locked, the memo written, the record unlocked. Written where it was (a text that fits
 // its blocks) or appended (a longer one: the memo header lock, the header read and moved), with a
-// second holder of the table open or not. After the lock the table's size is asked once (with the
-// count), the memo file's only when a memo reaches past the end known, the index's header is looked
-// at without its lock, no read asks past the end of a file to learn it ends there, and a record
-// whose keys stay as they were is written without the index lock.
+// second holder of the table open or not. After the lock the table's size is asked only when the
+// count moved, the memo file's only when a memo reaches past the end known, the index's header is
+// looked at without its lock, no read asks past the end of a file to learn it ends there, and a
+// record whose keys stay as they were is written without the index lock.
 // Longer than any text written before it, in this pass or the one before.
 std::string grownText(bool secondPass, int i) {
   return std::string(static_cast<std::size_t>(60 * i + (secondPass ? 1500 : 0)), 'n');
@@ -183,7 +183,7 @@ TEST_F(WriteCallsTest, ASharedMemoWriteStaysUnderItsCeiling) {
     bool grows;        // each text longer than the one before: appended at the next free block
     double mostCalls;  // a write, through the file layer (the locks are not counted here)
   };
-  for (const Case c : {Case{false, false, 7.5}, Case{true, false, 7.5}, Case{false, true, 10.5}, Case{true, true, 10.5}}) {
+  for (const Case c : {Case{false, false, 6.5}, Case{true, false, 6.5}, Case{false, true, 9.5}, Case{true, true, 9.5}}) {
     std::unique_ptr<dbf::Table> other;
     if (c.otherHolder) other = dbf::Table::open(path_);
     auto t = dbf::Table::open(path_);
