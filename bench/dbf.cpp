@@ -237,6 +237,57 @@ void BM_MemoRewrite(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoRewrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A memo written again on a shared table, as a program writes one: the record locked, the memo
+// written (in place or appended), the record unlocked; 10,000 records, texts of 40 to 400 bytes,
+// 100,000 times, with a second holder of the table open (otherHolder:1) or not. The counter "calls" is as in
+// BM_SharedAppendWithTags (counted:1); strace -c -f on counted:0 counts every call, locks included.
+void BM_SharedMemoRewrite(benchmark::State& state) {
+  constexpr std::uint32_t kMemoRecords = 10'000;
+  const std::string path = folder() + "/notas_compartidas.dbf";
+  (void)dbf::eraseTable(path);
+  const std::vector<dbf::FieldSpec> fields = {{"CCODIGO", 'C', 10, 0}, {"MNOTAS", 'M', 10, 0}};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> length(40, 400);
+  std::uniform_int_distribution<std::uint32_t> pick(1, kMemoRecords);
+  const std::string letters(400, 'x');
+  {
+    std::unique_ptr<dbf::Table> t;
+    if (dbf::createTable(path, fields)) t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t) return state.SkipWithError("create failed");
+    for (std::uint32_t i = 1; i <= kMemoRecords; ++i) {
+      if (!t->appendBlank() || !t->setFieldValue(0, base::Value(std::to_string(i))) ||
+          !t->setMemo(1, std::string_view(letters).substr(0, length(random))))
+        return state.SkipWithError("fill failed");
+    }
+    if (!t->close()) return state.SkipWithError("close failed");
+  }
+  std::unique_ptr<dbf::Table> other;
+  if (state.range(0) != 0) other = dbf::Table::open(path);
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(path);
+  if (!t || (state.range(0) != 0 && !other)) return state.SkipWithError("open failed");
+  const bool counted = state.range(1) != 0;
+  std::uint32_t n = 0;
+  if (counted) os::countSyscalls();
+  for (auto _ : state) {
+    ++n;
+    const std::uint32_t r = pick(random);
+    if (!t->go(r) || !t->lockRecord(r) || !t->setMemo(1, std::string_view(letters).substr(0, length(random))) ||
+        !t->unlock())
+      return state.SkipWithError("rewrite failed");
+  }
+  if (counted) {
+    state.counters["calls"] = benchmark::Counter(static_cast<double>(fileCalls()) / std::max<std::uint32_t>(n, 1));
+    os::resetSyscalls();
+  }
+  (void)t->close();
+  if (other) (void)other->close();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SharedMemoRewrite)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"otherHolder", "counted"})
+    ->Iterations(100'000);
+
 }  // namespace
 
 int main(int argc, char** argv) { return bench::runBenchmarksAndRemoveWorkFolder(argc, argv); }

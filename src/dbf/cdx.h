@@ -406,6 +406,10 @@ class CdxIndex {
   // update group writes its changes back (memory stays bounded while tags are maintained).
   std::size_t cachedNodes() const;
   void setCacheLimit(std::size_t nodes);
+  // The memory the pages kept as read hold now (it grows with them, up to the bound), and the most
+  // pages kept: searches of a large index keep the pages they read besides the decoded nodes.
+  std::size_t keptPageBytes() const;
+  void setKeptPageLimit(std::size_t pages);
   // The memory a tag build keeps its keys in: past it they are sorted in runs on a temporary file
   // beside the index (in the system's temporary folder for an index in memory) and merged from there.
   void setBuildBudget(std::size_t bytes);

@@ -234,21 +234,30 @@ void IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
 
 const char* IndexCore::keptPage(std::uint32_t page) const {
   const auto it = keptSlot_.find(page);
-  return it == keptSlot_.end() ? nullptr : keptBytes_.data() + static_cast<std::size_t>(it->second) * kPageSize;
+  return it == keptSlot_.end() ? nullptr : keptSlotBytes(it->second);
 }
 
 void IndexCore::keepPage(std::uint32_t page, const char* bytes) {
-  if (slotPage_.empty()) {
-    keptBytes_.resize(kKeptPages * kPageSize);
-    slotPage_.assign(kKeptPages, kNoPage);
-    keptSlot_.reserve(kKeptPages);
+  if (keptLimit_ == 0) return;
+  if (nextSlot_ >= keptLimit_) nextSlot_ = 0;  // the bound reached: round again, the oldest first
+  const std::size_t slot = nextSlot_++;
+  if (slot == slotPage_.size()) {
+    if (slot / kKeptChunkPages == keptChunks_.size())
+      keptChunks_.push_back(std::make_unique_for_overwrite<char[]>(kKeptChunkPages * kPageSize));
+    slotPage_.push_back(kNoPage);
   }
-  const std::size_t slot = nextSlot_;
-  nextSlot_ = (nextSlot_ + 1) % kKeptPages;
   if (slotPage_[slot] != kNoPage) keptSlot_.erase(slotPage_[slot]);
   slotPage_[slot] = page;
   keptSlot_[page] = static_cast<std::uint32_t>(slot);
-  std::memcpy(keptBytes_.data() + slot * kPageSize, bytes, kPageSize);
+  std::memcpy(keptSlotBytes(slot), bytes, kPageSize);
+}
+
+void IndexCore::setKeptPageLimit(std::size_t pages) {
+  dropKeptPages();
+  keptLimit_ = pages;
+  slotPage_.clear();
+  slotPage_.shrink_to_fit();
+  keptChunks_.clear();
 }
 
 void IndexCore::forgetKeptPages(std::uint64_t offset, std::size_t size) {
@@ -265,6 +274,7 @@ void IndexCore::dropKeptPages() {
   if (keptSlot_.empty()) return;
   keptSlot_.clear();
   std::fill(slotPage_.begin(), slotPage_.end(), kNoPage);
+  nextSlot_ = 0;  // the chunks made stay, for the next pages
 }
 
 void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what) {

@@ -446,6 +446,12 @@ void CdxIndex::setCacheLimit(std::size_t nodes) {
   if (core_) core_->setCacheLimit(nodes);
 }
 
+std::size_t CdxIndex::keptPageBytes() const { return core_ ? core_->keptPageBytes() : 0; }
+
+void CdxIndex::setKeptPageLimit(std::size_t pages) {
+  if (core_) core_->setKeptPageLimit(pages);
+}
+
 void CdxIndex::setBuildBudget(std::size_t bytes) {
   if (core_) core_->setBuildBudget(bytes);
 }

@@ -497,12 +497,18 @@ bool TagTree::overflows(const Node& n) const {
 }
 
 // Splits an overfull node: n keeps the left part, a new right sibling takes the rest. A leaf is cut
-// where the larger of the two halves is smallest, counting the compression each half gets.
-std::uint32_t TagTree::split(Node& n) {
+// where the larger of the two halves is smallest, counting the compression each half gets. An
+// entry added past the end of the last node of a level (atEnd) goes alone into the new node: n
+// held everything else before it, so it still does. Keys that arrive in order (the appends of a
+// table whose key grows with its records) then fill their nodes as a build does, where halves
+// would leave every node half empty, twice the pages for the tree and for the memory that caches it.
+std::uint32_t TagTree::split(Node& n, bool atEnd) {
   n.ensureKeys();
   const int count = n.count();
   int cut = count / 2;
-  if (n.leaf) {
+  if (atEnd && n.right == kNoPage && count >= 2) {
+    cut = count - 1;
+  } else if (n.leaf) {
     const int keyLength = n.keyLength;
     std::vector<int> stored(count), alone(count);
     std::vector<std::uint32_t> prefixMax(count + 1, 0), suffixMax(count + 1, 0);
@@ -593,12 +599,14 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
     path.push_back({page, i});
     page = n.children[i];
   }
+  // Whether the entry added at each level is the last of its node (an append in key order).
+  bool atEnd = path.back().index == node(path.back().page).count();
   leafInsert(node(path.back().page), path.back().index, key, recno);
   touch();
   for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
     Node& n = node(path[level].page);
     std::uint32_t rightPage = kNoPage;
-    if (overflows(n)) rightPage = split(n);
+    if (overflows(n)) rightPage = split(n, atEnd);
     if (level == 0) {
       if (rightPage != kNoPage) growRoot(n, node(rightPage));
       break;
@@ -607,10 +615,12 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
     const int at = path[level - 1].index;
     bool changed = false;
     setEntry(parent, at, n, changed);  // (2)
-    if (rightPage != kNoPage)
+    if (rightPage != kNoPage) {
+      atEnd = atEnd && at + 1 == parent.count();
       insertEntry(parent, at + 1, node(rightPage));
-    else if (!changed)
+    } else if (!changed) {
       break;
+    }
   }
   return true;
 }

@@ -390,7 +390,9 @@ class TagTree {
   void insertEntry(Node& parent, int i, const Node& child);
   void eraseEntry(Node& parent, int i);
   bool overflows(const Node& n) const;
-  std::uint32_t split(Node& n);
+  // atEnd: the entry that overflowed n is its last and n is the last node of its level (keys
+  // arriving in order): n stays full and the new node takes that entry alone, as a build fills it.
+  std::uint32_t split(Node& n, bool atEnd = false);
   void growRoot(Node& left, Node& right);
   void shrinkRoot();
   bool canMerge(const Node& a, const Node& b) const;
@@ -425,8 +427,10 @@ inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 
 // Decoded nodes an index keeps (IndexCore::trimCaches).
 inline constexpr std::size_t kDefaultCacheNodes = 65536;
-// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 16 MB.
+// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 16 MB at most,
+// taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
 inline constexpr std::size_t kKeptPages = 32768;
+inline constexpr std::size_t kKeptChunkPages = 128;
 // Dirty pages a write of changes encodes and writes at a time.
 inline constexpr std::size_t kWriteBatchPages = 1024;
 
@@ -514,6 +518,9 @@ class IndexCore {
   void trimCaches(bool mayWrite = false);
   void setCacheLimit(std::size_t nodes) { cacheLimit_ = trimAt_ = std::max<std::size_t>(nodes, 1); }
   std::size_t cachedNodes() const;
+  // The memory the kept pages hold now, and the most pages kept (kKeptPages unless set).
+  std::size_t keptPageBytes() const { return keptChunks_.size() * kKeptChunkPages * kPageSize; }
+  void setKeptPageLimit(std::size_t pages);
   void close();
 
  private:
@@ -547,15 +554,24 @@ class IndexCore {
   std::size_t cacheLimit_ = kDefaultCacheNodes;
   std::size_t trimAt_ = kDefaultCacheNodes;  // cached nodes that make trimCaches look for clean leaves
   std::size_t buildBudget_ = kDefaultBuildBudget;
-  // Pages searches and changes read lately, as read (kKeptPages at most, the oldest replaced first):
+  // Pages searches and changes read lately, as read (keptLimit_ at most, the oldest replaced first):
   // a leaf the decoded nodes no longer hold is decoded again from here instead of read again. Four
   // of these fit in the memory of one decoded leaf, so a tag of a million keys fits whole. Forgotten
   // with the window (another program changed the file, a failed change); a page we write is
   // forgotten as we write it.
+  // The slots are taken in order, a chunk of them made (not cleared: a slot is written whole
+  // before it is read) when the last one is full: an index is opened for every open of its table,
+  // and most opens keep a few pages, never the bound's worth. Once the bound is reached the slots
+  // go round, the oldest first. Forgotten pages leave their slots where they are: the chunks stay,
+  // and the next pages kept fill the slots from the first again.
   std::unordered_map<std::uint32_t, std::uint32_t> keptSlot_;  // page -> slot
-  std::string keptBytes_;                                       // kPageSize bytes per slot
+  std::vector<std::unique_ptr<char[]>> keptChunks_;             // kKeptChunkPages slots each
   std::vector<std::uint32_t> slotPage_;                         // slot -> page, kNoPage when free
   std::size_t nextSlot_ = 0;
+  std::size_t keptLimit_ = kKeptPages;
+  char* keptSlotBytes(std::size_t slot) const {
+    return keptChunks_[slot / kKeptChunkPages].get() + slot % kKeptChunkPages * kPageSize;
+  }
   const char* keptPage(std::uint32_t page) const;
   void keepPage(std::uint32_t page, const char* bytes);
   void forgetKeptPages(std::uint64_t offset, std::size_t size);

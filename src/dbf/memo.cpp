@@ -119,8 +119,9 @@ bool MemoFile::refreshSizeIfDropped() {
   return true;
 }
 
+// The file's size as we last knew it serves every memo that lies inside it: only one that reaches
+// past it (another holder's append since) asks the file again.
 bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kind, std::string* damage) {
-  if (!refreshSizeIfDropped()) return false;
   if (block < firstMemoBlock(blockSize_)) {
     *damage = "memo pointer " + std::to_string(block) + " points into the memo header";
     return true;
@@ -128,6 +129,7 @@ bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kin
   const std::int64_t offset = static_cast<std::int64_t>(block) * blockSize_;
   if (offset + kMemoBlockHeaderSize > cache_->size() && !exclusive_) {
     if (!cache_->refreshSize()) return failWith(FailureKind::Io, "cannot read the memo file size");
+    sizeDropped_ = false;
   }
   char head[kMemoBlockHeaderSize];
   std::size_t got = 0;
@@ -139,6 +141,10 @@ bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kin
   }
   if (kind) *kind = static_cast<MemoKind>(readBe32(head));
   *length = readBe32(head + 4);
+  if (*length > static_cast<std::uint64_t>(cache_->size() - offset - kMemoBlockHeaderSize) && !exclusive_) {
+    if (!cache_->refreshSize()) return failWith(FailureKind::Io, "cannot read the memo file size");
+    sizeDropped_ = false;
+  }
   const std::uint64_t available = static_cast<std::uint64_t>(cache_->size() - offset - kMemoBlockHeaderSize);
   if (*length > available) {
     *damage = "memo at block " + std::to_string(block) + " claims " + std::to_string(*length) +
@@ -199,7 +205,6 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
   *newBlock = 0;
   if (readOnly_) return failWith(FailureKind::ReadOnly, "the memo file is open read-only");
   if (data.empty()) return true;
-  if (!refreshSizeIfDropped()) return false;  // the old blocks are read as the file holds them now
   if (data.size() > 0x7FFFFFF0u) return failWith(FailureKind::Limit, "a memo of " + std::to_string(data.size()) + " bytes is too long");
 
   std::string block(kMemoBlockHeaderSize, '\0');
@@ -213,7 +218,14 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
     const std::int64_t offset = static_cast<std::int64_t>(oldBlock) * blockSize_;
     char head[kMemoBlockHeaderSize];
     std::size_t got = 0;
-    if (cache_->read(offset, head, sizeof head, &got) && got == sizeof head) {
+    // The old blocks are read as the file holds them now: past the size we knew (another holder's
+    // append), after asking the file for it again.
+    bool headRead = cache_->read(offset, head, sizeof head, &got);
+    if (headRead && got < sizeof head && sizeDropped_) {
+      if (!refreshSizeIfDropped()) return false;
+      headRead = cache_->read(offset, head, sizeof head, &got);
+    }
+    if (headRead && got == sizeof head) {
       const std::uint64_t oldLength = readBe32(head + 4);
       // The old blocks are ours only when they all lie below the next free block: a damaged length
       // that runs past it would overwrite memos of other records.
@@ -236,6 +248,7 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
       // record is switched to them when it is written, the old text whole until then.
       const std::uint64_t last = static_cast<std::uint64_t>(offset) + block.size() - 1;
       const bool onePage = static_cast<std::uint64_t>(offset) / kMemoPageSize == last / kMemoPageSize;
+      if (!onePage && static_cast<std::int64_t>(last) >= cache_->size() && !refreshSizeIfDropped()) return false;
       const bool inFile = static_cast<std::int64_t>(last) < cache_->size();
       if (sane && (onePage || inFile) && need <= blocksFor(oldLength, blockSize_)) {
         const bool written = onePage ? cache_->write(offset, block)
@@ -257,6 +270,16 @@ bool MemoFile::write(std::uint32_t oldBlock, std::string_view data, MemoKind kin
     if (!readNextFreeFromFile(&nextFree_)) {
       (void)file_->unlockRange(kLockBase, 1);
       return false;
+    }
+    // Another holder's memos reach up to the next free block: the cache must know the file holds
+    // them (a page past the end it knew would read as zeros), so it asks for the size when they
+    // reach past it. Our own appends alone never do.
+    if (static_cast<std::int64_t>(nextFree_) * blockSize_ > cache_->size()) {
+      if (!cache_->refreshSize()) {
+        (void)file_->unlockRange(kLockBase, 1);
+        return failWith(FailureKind::Io, "cannot read the memo file size");
+      }
+      sizeDropped_ = false;
     }
   }
   const std::uint64_t start = nextFree_;

@@ -71,8 +71,10 @@ class MemoFile {
   // Writes pending blocks and the header to the file.
   [[nodiscard]] bool flush();
   // Flushes and forgets cached blocks (after a lock on a shared table, before a seek). The file's
-  // size, which another holder's appends change, is asked for again by the next read or write of a
-  // memo, not here: a seek that reads no memo then costs no call on the memo file.
+  // size, which another holder's appends change, is asked for again only by a read or write of a
+  // memo that reaches past the size known (another holder's memo, or an append after another
+  // holder's), not here: a seek that reads no memo, and a memo written again where it was, cost no
+  // call for it.
   [[nodiscard]] bool dropClean();
   // Empties the memo file: the header alone, next free block back to the first.
   [[nodiscard]] bool zap();

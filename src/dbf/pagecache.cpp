@@ -197,10 +197,14 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
   const std::int64_t start = p.number * static_cast<std::int64_t>(pageSize_) + static_cast<std::int64_t>(from);
   bool untouched = p.dirty.empty();  // nothing of ours to keep in the span: read straight into the page
   for (std::size_t b = first; b <= last && untouched; ++b) untouched = !isValid(b);
+  // Bytes past the end we know read as zeros (contract (1)): asked for, the file would answer a
+  // short read and then, asked again for the rest, nothing, a call more at every end of a file.
+  const std::size_t inFile =
+      start < size_ ? static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(length), size_ - start)) : 0;
   if (untouched) {
     std::size_t got = 0;
     if (start < size_) {
-      const std::optional<std::size_t> read = readFile(start, p.data.get() + from, length);
+      const std::optional<std::size_t> read = readFile(start, p.data.get() + from, inFile);
       if (!read) return fail();
       got = *read;
     }
@@ -209,7 +213,7 @@ bool PageCache::fill(Page& p, std::size_t first, std::size_t last) {
     if (!scratch_) scratch_ = std::make_unique_for_overwrite<char[]>(pageSize_);
     std::size_t got = 0;
     if (start < size_) {
-      const std::optional<std::size_t> read = readFile(start, scratch_.get(), length);
+      const std::optional<std::size_t> read = readFile(start, scratch_.get(), inFile);
       if (!read) return fail();
       got = *read;
     }

@@ -249,6 +249,9 @@ bool Table::refreshRecordCount() {
   char count[4];
   const std::optional<std::size_t> got = file_->readAt(4, count, sizeof count);
   if (!got || *got != sizeof count) return failIo("cannot read the record count");
+  // The count we hold, whole in the file as we knew it: nobody appended since, and nobody cuts a
+  // shared table, so the size we know still holds every record (one call less at every lock).
+  if (detail::readLe32(count) == header_.recordCount) return true;
   if (!cache_->refreshSize()) return failIo("cannot read the file size");
   TableHeader stored = header_;
   stored.recordCount = detail::readLe32(count);
@@ -778,10 +781,12 @@ bool Table::afterLock() {
   // Contract (4): what other workstations wrote before our lock is read again.
   if (options_.exclusive) return true;
   ++changeStamp_;
-  if (!cache_->dropClean()) return failIo("cannot write pending changes");
+  // The file's size is asked once, with the count just below. The index is read again only when
+  // its header says another program changed it (a change refreshes it under the index lock anyway).
+  if (!cache_->dropPages()) return failIo("cannot write pending changes");
   if (memo_ && !memo_->dropClean()) return failIo("cannot write pending memo changes");
   if (!refreshRecordCount()) return false;
-  refreshIndex();
+  index_->refreshIfChanged();
   if (!isPhantom() && recno_ <= header_.recordCount) return readRecord(recno_);
   positionPhantom();
   return true;

@@ -367,6 +367,20 @@ bool TableIndex::recordAdded(std::uint32_t recno, std::string_view image, const 
   return changeKeys(recno, std::nullopt, image, beforeWrite, wrote);
 }
 
+bool TableIndex::keepsEveryKey(std::string_view oldImage, std::string_view newImage) {
+  if (!cdx_ || !memoryOrder_.empty() || tags_.empty() || oldImage.size() != newImage.size()) return false;
+  settleReadSpans();
+  for (const auto& spans : readSpans_) {
+    if (!spans) return false;
+    for (const ImageSpan& span : *spans) {
+      if (span.offset + span.length > newImage.size() ||
+          std::memcmp(oldImage.data() + span.offset, newImage.data() + span.offset, span.length) != 0)
+        return false;
+    }
+  }
+  return true;
+}
+
 bool TableIndex::changeKeys(std::uint32_t recno, std::optional<std::string_view> oldImage, std::string_view newImage,
                             const BeforeWrite& beforeWrite, bool* wrote) {
   if (wrote) *wrote = false;

@@ -105,6 +105,10 @@ class TableIndex {
   using BeforeWrite = std::function<bool()>;
   [[nodiscard]] bool recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage,
                                    const BeforeWrite& beforeWrite = {}, bool* wrote = nullptr);
+  // True when a change from oldImage to newImage leaves every tag's key and FOR outcome as they
+  // were, told from the spans of the record the tags read alone (nothing evaluated): the index
+  // open, of our own tags only, and every tag reading only such spans.
+  bool keepsEveryKey(std::string_view oldImage, std::string_view newImage);
   // The keys of a new record.
   [[nodiscard]] bool recordAdded(std::uint32_t recno, std::string_view image, const BeforeWrite& beforeWrite = {},
                                  bool* wrote = nullptr);

@@ -232,6 +232,13 @@ bool Table::finishTagChange(bool ok) {
 bool Table::updateIndex() {
   if (const Failure* refused = index_->refusal()) return indexFailure(*refused);  // tableindex.h, contract 8
   if (index_->tagCount() == 0 && !index_->isShared()) return true;
+  // A shared change that leaves every key as it was (a memo written elsewhere, a field no tag
+  // reads) needs neither the index nor its lock: the record is written as a table without tags
+  // writes it. The tags are those of the index as it was read when our lock was taken: nobody
+  // creates or deletes one while we hold a lock (that takes the file lock, or the table alone).
+  if (index_->isShared() && index_->isOpen() && !areKeysPending() && isRecordChanged() &&
+      index_->keepsEveryKey(original_, record_))
+    return true;
   const bool locking = index_->isShared() && (index_->isOpen() || index_->hasFile());
   if (locking) {
     if (!locks_.lockIndex(true)) return indexLockFailure();

@@ -128,14 +128,17 @@ void forgetLocked(State& s, bool closeNotices) {
   s.folderOfWatch.clear();
 }
 
-// Set in a child made by fork (by a handler registered with the queue), so that looking a name up
-// does not ask the system for the process id every time.
+// Set in a child made by fork (by a handler registered with the queue), with the child's process
+// id, so that looking a name up does not ask the system for the process id every time (a worker,
+// made by fork, looks up thousands of names and would otherwise ask for each).
 std::atomic<bool> g_forked{false};
+std::atomic<pid_t> g_forkedPid{0};
 
 // A child made by fork shares the parent's notice queue: reading from it would take notices the
 // parent needs, and removing watches would remove the parent's. The child drops its copy untouched.
 void leaveParentsQueue(State& s) {
-  if (s.notices >= 0 && g_forked.load(std::memory_order_relaxed) && s.owner != ::getpid()) {
+  if (s.notices >= 0 && g_forked.load(std::memory_order_relaxed) &&
+      s.owner != g_forkedPid.load(std::memory_order_relaxed)) {
     ::close(s.notices);
     s.notices = -1;
     // Polling the mounts takes their news from the parent as well (one open description).
@@ -342,9 +345,12 @@ ListingReading watchFolder(const std::string& hostFolder, const struct stat* see
   if (s.notices < 0) {
     s.notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (s.notices < 0) return 0;
-    s.owner = ::getpid();
+    s.owner = g_forked.load(std::memory_order_relaxed) ? g_forkedPid.load(std::memory_order_relaxed) : ::getpid();
     static const bool handler = [] {
-      return ::pthread_atfork(nullptr, nullptr, [] { g_forked.store(true, std::memory_order_relaxed); }) == 0;
+      return ::pthread_atfork(nullptr, nullptr, [] {
+               g_forkedPid.store(::getpid(), std::memory_order_relaxed);
+               g_forked.store(true, std::memory_order_relaxed);
+             }) == 0;
     }();
     if (!handler) {  // no way to know of a fork: keep no listings
       ::close(s.notices);

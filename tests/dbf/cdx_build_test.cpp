@@ -182,5 +182,50 @@ TEST(CdxBuildTest, AFailedTemporaryFileFailsTheBuildAndLeavesTheIndexAsItWas) {
   }
 }
 
+// Keys added one by one in their order, as a table's appends add a key that grows with the record
+// (a code, a date and a number), fill the leaves and the levels above them as a build of the same
+// keys fills them: the index is hardly larger than the build's, where nodes split in halves would
+// leave it nearly twice as large. Keys added in no order still split in halves and stay sound.
+TEST(CdxBuildTest, KeysAddedInOrderFillTheirPagesAsABuildDoes) {
+  struct Case {
+    const char* name;
+    int keyLength;
+    bool ascending;  // in key order, else shuffled
+    double mostOfBuild;  // the index's size at most, in builds' sizes
+  };
+  const Case cases[] = {
+      {"CODIGO", 10, true, 1.1},
+      {"FECHA", 20, true, 1.1},
+      {"NOMBRE", 20, false, 2.5},
+  };
+  constexpr std::uint32_t kCount = 30000;
+  for (const Case& c : cases) {
+    BuildPairs pairs;
+    for (std::uint32_t i = 1; i <= kCount; ++i) {
+      const std::string number = std::to_string(100000 + i);
+      pairs.emplace_back(c.keyLength == 10 ? " " + number : "20110301" + number, i);
+    }
+    const TagSpec tagSpec = textTagOf(c.name, c.keyLength);
+    const std::string built = builtImage(tagSpec, pairs, 0);
+    if (!c.ascending) std::shuffle(pairs.begin(), pairs.end(), std::mt19937(3));
+    auto index = CdxIndex::createInMemory();
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(tagSpec, none).ok());
+    index->beginUpdate();
+    for (const auto& [key, recno] : pairs) ASSERT_TRUE(*index->insertKey(1, key, recno)) << c.name << " " << recno;
+    ASSERT_TRUE(index->endUpdate().ok());
+    const auto checked = index->check();
+    ASSERT_TRUE(checked.ok()) << c.name << ": " << checked.error().message;
+    EXPECT_LE(static_cast<double>(index->image().size()), c.mostOfBuild * static_cast<double>(built.size()))
+        << c.name << ": " << index->image().size() << " bytes, the build " << built.size();
+    auto cursor = index->cursor(1);
+    ASSERT_TRUE(cursor.ok());
+    std::uint32_t count = 0;
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+    EXPECT_EQ(count, kCount) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace dbf

@@ -2,6 +2,7 @@
 // never hide a change (ours or another program's), and a long update group that changes more pages
 // than a write takes at once writes them all.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <random>
@@ -92,6 +93,63 @@ TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {
   std::uint32_t count = 0;
   for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
   EXPECT_EQ(count, kCount);
+}
+
+// Bytes the allocator has handed out, large blocks (mapped on their own) included.
+std::size_t allocatedBytes() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void buildCacheIndex(const std::string& path, std::uint32_t count) {
+  auto index = CdxIndex::create(path);
+  ASSERT_TRUE(index.ok());
+  std::vector<std::pair<std::string, std::uint32_t>> pairs;
+  for (std::uint32_t i = 1; i <= count; ++i) pairs.emplace_back(cacheKey(i), i);
+  VectorKeyStream stream(pairs);
+  ASSERT_TRUE(index->createTag(cacheTag(), stream).ok());
+  ASSERT_TRUE(index->close().ok());
+}
+
+// An index opened for a few searches, as every open of a table opens its index, takes memory for
+// the pages it keeps as it keeps them: a few searches of a file of several hundred KB hold one
+// chunk of kept pages, not the bound's worth.
+TEST(CdxCacheTest, AFewSearchesKeepLittle) {
+  CacheFolder folder;
+  const std::string path = folder / "ARTICULO.CDX";
+  buildCacheIndex(path, 20000);
+  const std::size_t before = allocatedBytes();
+  {
+    auto index = CdxIndex::open(path, os::ShareMode::Shared);
+    ASSERT_TRUE(index.ok());
+    for (std::uint32_t i : {1u, 7000u, 13000u, 20000u}) ASSERT_TRUE(seekFinds(*index, cacheKey(i))) << i;
+    EXPECT_GT(index->keptPageBytes(), 0u);
+    EXPECT_LE(index->keptPageBytes(), std::size_t{64} << 10);
+    EXPECT_LT(allocatedBytes() - before, std::size_t{1} << 20);
+  }
+}
+
+// The kept pages stay within their bound however many pages are read, and searches still find
+// every key through them.
+TEST(CdxCacheTest, KeptPagesStayWithinTheirBound) {
+  CacheFolder folder;
+  const std::string path = folder / "CLIENTES.CDX";
+  constexpr std::uint32_t kCount = 20000;
+  buildCacheIndex(path, kCount);
+  struct Case {
+    std::size_t limit;
+    std::size_t bytes;  // held once every page was read: whole chunks of 128 pages
+  };
+  for (const Case c : {Case{100, 64 << 10}, Case{200, 128 << 10}, Case{0, 0}}) {
+    auto index = CdxIndex::open(path, os::ShareMode::Shared);
+    ASSERT_TRUE(index.ok());
+    index->setKeptPageLimit(c.limit);
+    index->setCacheLimit(1);  // the decoded nodes forgotten at once: every search reads its pages
+    for (int round = 0; round < 2; ++round) {
+      for (std::uint32_t i = 1; i <= kCount; i += 3) ASSERT_TRUE(seekFinds(*index, cacheKey(i))) << c.limit << " " << i;
+    }
+    EXPECT_EQ(index->keptPageBytes(), c.bytes) << c.limit;
+  }
 }
 
 }  // namespace

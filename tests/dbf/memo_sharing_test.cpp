@@ -106,12 +106,13 @@ TEST_P(MemoSharingTest, SeeksThatReadNoMemoAskNothingOfTheMemoFile) {
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(area_->seek(Value(names[i % 4])));
   EXPECT_EQ(gMemoFstats, 0);
 
-  // A memo read after them asks for the file's size once, then reads as the file holds it.
+  // A memo read after them that lies inside the size known is read as the file holds it, without
+  // asking for the size (one past it asks: AMemoTheOtherWroteAfterOurSeekIsReadAsWritten).
   ASSERT_TRUE(area_->seek(Value("CARLOS")));
   EXPECT_EQ(notes(), "notas de CARLOS");
-  EXPECT_EQ(gMemoFstats, 1);
+  EXPECT_EQ(gMemoFstats, 0);
   EXPECT_EQ(notes(), "notas de CARLOS");
-  EXPECT_EQ(gMemoFstats, 1);
+  EXPECT_EQ(gMemoFstats, 0);
 }
 
 TEST_P(MemoSharingTest, AMemoTheOtherWroteAfterOurSeekIsReadAsWritten) {

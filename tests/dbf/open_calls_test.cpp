@@ -68,19 +68,27 @@ TEST_F(OpenCallsTest, TheLookAtATablesDamageAsksNoSizeAgain) {
 
 // Before a walk from the top of a shared table, what others changed is read again: the count of
 // records and the size of each file, each asked once.
-TEST_F(OpenCallsTest, ARefreshOfASharedTableAsksEachSizeOnce) {
+// A refresh reads the count again; the table's size is asked only when the count moved (another
+// holder appended), once (the memo file's is asked when a memo read reaches past its end known).
+TEST_F(OpenCallsTest, ARefreshOfASharedTableAsksTheSizeOnlyWhenTheCountMoved) {
   fixtures::TempFolder folder;
   const std::string path = folder.file("Clientes.dbf");
   makeOpenTable(path, 24);
   auto t = dbf::Table::open(path);
-  ASSERT_TRUE(t);
-  os::countSyscalls();
-  ASSERT_TRUE(t->refresh());
-  // The table's (the memo file's is asked when a memo is read next).
-  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 1);
-  EXPECT_EQ(os::syscallCount(os::SyscallKind::Pread), 1);  // the count
-  os::resetSyscalls();
-  EXPECT_EQ(t->recordCount(), 24u);
+  auto other = dbf::Table::open(path);
+  ASSERT_TRUE(t && other);
+  for (const bool appended : {false, true}) {
+    if (appended) {
+      ASSERT_TRUE(other->appendBlank() && other->unlock());
+    }
+    os::countSyscalls();
+    ASSERT_TRUE(t->refresh());
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), appended ? 1 : 0) << appended;
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Pread), 1) << appended;  // the count
+    os::resetSyscalls();
+    EXPECT_EQ(t->recordCount(), appended ? 25u : 24u);
+  }
+  ASSERT_TRUE(other->close());
   ASSERT_TRUE(t->close());
 }
 

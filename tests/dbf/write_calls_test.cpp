@@ -162,3 +162,63 @@ TEST_F(WriteCallsTest, AnExclusiveOpenAppendAndCloseAsksTheSystemOnlyWhatItDoesN
 }
 
 }  // namespace
+
+namespace {
+
+// A memo written again on a shared table with four tags, as a program writes one: the record
+// located, locked, the memo written, the record unlocked. Written where it was (a text that fits
+// its blocks) or appended (a longer one: the memo header lock, the header read and moved), with a
+// second holder of the table open or not. After the lock the table's size is asked only when the
+// count moved, the memo file's only when a memo reaches past the end known, the index's header is
+// looked at without its lock, no read asks past the end of a file to learn it ends there, and a
+// record whose keys stay as they were is written without the index lock.
+// Longer than any text written before it, in this pass or the one before.
+std::string grownText(bool secondPass, int i) {
+  return std::string(static_cast<std::size_t>(60 * i + (secondPass ? 1500 : 0)), 'n');
+}
+
+TEST_F(WriteCallsTest, ASharedMemoWriteStaysUnderItsCeiling) {
+  struct Case {
+    bool otherHolder;
+    bool grows;        // each text longer than the one before: appended at the next free block
+    double mostCalls;  // a write, through the file layer (the locks are not counted here)
+  };
+  for (const Case c : {Case{false, false, 6.5}, Case{true, false, 6.5}, Case{false, true, 9.5}, Case{true, true, 9.5}}) {
+    std::unique_ptr<dbf::Table> other;
+    if (c.otherHolder) other = dbf::Table::open(path_);
+    auto t = dbf::Table::open(path_);
+    ASSERT_TRUE(t);
+    constexpr int kWrites = 20;
+    os::countSyscalls();
+    for (int i = 1; i <= kWrites; ++i) {
+      const std::uint32_t recno = static_cast<std::uint32_t>(i);
+      const std::string text = c.grows ? grownText(c.otherHolder, i) : "nota " + std::to_string(i % 10);
+      ASSERT_TRUE(t->go(recno) && t->lockRecord(recno) && t->setFieldValue(4, Value(text)) && t->unlock())
+          << t->lastFailure().message;
+    }
+    const int calls = callsSinceCounting();
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 0);
+    EXPECT_LE(calls, c.mostCalls * kWrites)
+        << "otherHolder " << c.otherHolder << " grows " << c.grows << ": " << calls / double(kWrites) << " a write";
+    os::resetSyscalls();
+    ASSERT_TRUE(t->close());
+    if (other) {
+      ASSERT_TRUE(other->close());
+    }
+
+    // Every memo written is there, and the index is sound.
+    auto check = dbf::Table::open(path_, {true});
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->problems().empty()) << check->problems().front();
+    for (int i = 1; i <= kWrites; ++i) {
+      ASSERT_TRUE(check->go(static_cast<std::uint32_t>(i)));
+      base::Value memo;
+      check->fieldValue(4, memo);
+      EXPECT_EQ(memo.text(), c.grows ? grownText(c.otherHolder, i) : "nota " + std::to_string(i % 10));
+    }
+    EXPECT_TRUE(check->index().cdx().check().ok());
+    ASSERT_TRUE(check->close());
+  }
+}
+
+}  // namespace
