@@ -261,6 +261,15 @@ TEST_F(VaultcopyProgramTest, AFailedLoginOrCopyAnswersMinusOne) {
   EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
 }
 
+// A host folder as the program shows it once it came in on its command line: on drive C:, which maps
+// the host root, with the Windows separator ("/tmp/x" is "C:\tmp\x").
+std::string systemText(std::string hostPath) {
+  for (char& c : hostPath) {
+    if (c == '/') c = '\\';
+  }
+  return "C:" + hostPath;
+}
+
 // An unattended run whose destination folder the system cannot name ends at once, saying so, and
 // fails as any run that copied nothing.
 TEST_F(VaultcopyProgramTest, ADestinationTheSystemCannotNameIsRefusedWithItsMessage) {
@@ -274,7 +283,7 @@ TEST_F(VaultcopyProgramTest, ADestinationTheSystemCannotNameIsRefusedWithItsMess
     EXPECT_EQ(vaultcopyMain({"res.txt", "/SILENCE", "/OUT=" + destination}), -1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Atención");
-    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + destination +
+    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + systemText(destination) +
                                                   "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación"));
     EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
     ASSERT_TRUE(os::eraseFile(exe + "/res.txt"));
