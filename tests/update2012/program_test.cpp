@@ -196,6 +196,26 @@ TEST_F(BuiltInstallationTest, TheBuildersDestinationKeepsEveryCompany) {
 
 // A run that would remove every company of an installation (none has its folder) is refused with a
 // message, and nothing of the installation changes.
+// The installation folder is shown in the system's form whether it was given as a host path (as a
+// shell completes it) or as a Windows path.
+TEST_F(BuiltInstallationTest, TheInstallationShowsInOneFormHoweverItWasGiven) {
+  fixtures::DestinationPlan plan;
+  plan.companyFolders = false;
+  ASSERT_TRUE(fixtures::buildDestination(root, plan));
+  const std::string shownText = frame::testing::shown("Ninguna empresa de la instalación tiene su carpeta de datos (DBF seguido del "
+                                      "código de la empresa) en " + systemText(root) +
+                                      ".\n\rLa actualización las daría de baja todas.\n\rCompruebe la instalación.\n\r"
+                                      "Proceso cancelado");
+  for (const std::string& given : {root + "/EXE", root + "/EXE/", root, systemText(root) + "\\EXE", systemText(root)}) {
+    SCOPED_TRACE(given);
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2012Main({given}), kExitRefused);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, shownText);
+  }
+}
+
 TEST_F(BuiltInstallationTest, AnInstallationWithoutAnyCompanyFolderIsLeftAlone) {
   fixtures::DestinationPlan plan;
   plan.companyFolders = false;
