@@ -71,11 +71,13 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
   } else if (!args.empty() && !isSwitch(args[0])) {
     // A switch is never taken as the result file's name: the run would write a file named after it
     // at the root of the drive.
-    cl.resultFile = args[0];
+    cl.resultFile = os::typedPath(args[0]);
   }
+  // A folder given in host form is taken into the system's form, as the folder chosen in the dialog
+  // is: the label, the report and the catalogue show one form whether the run is unattended or not.
   for (const std::string& arg : args) {
     if (startsWithNoCase(arg, "/SILENCE")) cl.unattended = true;
-    if (startsWithNoCase(arg, "/OUT=")) cl.folder = arg.substr(5);
+    if (startsWithNoCase(arg, "/OUT=")) cl.folder = os::typedPath(arg.substr(5));
   }
   return cl;
 }

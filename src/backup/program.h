@@ -26,9 +26,9 @@ inline constexpr std::int64_t kStarterWaitMs = 30'000;
 struct CommandLine {
   bool waitsForStarter = false;  // the first argument is "/PROC=<id>"
   int starterId = 0;             // its process id (0 when not a number)
-  std::string resultFile;        // the first argument when it is no switch; "" for none
+  std::string resultFile;        // the first argument when it is no switch (system form); "" for none
   bool unattended = false;       // "/SILENCE", any case
-  std::string folder;            // "/OUT=<folder>", any case
+  std::string folder;            // "/OUT=<folder>", any case, in the system's form
 };
 CommandLine readCommandLine(const std::vector<std::string>& args);
 

@@ -402,6 +402,12 @@ std::string systemPath(std::string_view hostPath) {
   return std::string(1, static_cast<char>('A' + drive)) + ":" + text;
 }
 
+std::string typedPath(std::string_view text) {
+  // The text came through the command line's conversion to Windows-1252; systemPath reads UTF-8.
+  if (text.empty() || text[0] != '/') return std::string(text);
+  return systemPath(detail::ansiToUtf8(text));
+}
+
 std::string currentDirectory() {
   const std::optional<std::string> current = currentHostFolder();
   if (!current) {

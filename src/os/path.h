@@ -51,6 +51,11 @@ std::string hostPath(std::string_view winPath);
 // A relative host path keeps being relative ("DBF01\EMPRESA.DBF").
 std::string systemPath(std::string_view hostPath);
 
+// A folder or file given on a command line, already in Windows-1252, in the system's form: a host
+// path ("/tmp/x", as a shell completes it) becomes its Windows text ("C:\tmp\x"), so a path is shown
+// and stored alike whether it was typed that way or chosen in a dialog; any other text is kept.
+std::string typedPath(std::string_view text);
+
 // The process's current folder as a Windows text ("C:\QZ\EXE"), as GetCurrentDirectory gives it.
 std::string currentDirectory();
 // Changes the process's current folder; false (error left) when the folder cannot be entered.

@@ -7,8 +7,12 @@
 namespace update {
 Arguments parseArguments(const std::vector<std::string>& args) {
   Arguments a;
-  if (args.size() > 0) a.origin = args[0];
-  if (args.size() > 1) a.destination = args[1];
+  // The folders are taken into the system's form once: a host path typed in a shell would otherwise
+  // be shown beside a chosen "C:\..." origin, and joined with "\" into texts of both forms.
+  // The switch keeps its text in whatever position it stands.
+  const auto folder = [](const std::string& arg) { return arg == "/D" ? arg : os::typedPath(arg); };
+  if (args.size() > 0) a.origin = folder(args[0]);
+  if (args.size() > 1) a.destination = folder(args[1]);
   if (args.size() > 2) a.productLine = args[2];
   for (const std::string& arg : args) {
     if (arg == "/D") a.deleteSwitch = true;

@@ -9,8 +9,8 @@
 namespace update {
 
 struct Arguments {
-  std::string origin;        // first argument as given
-  std::string destination;   // second argument as given
+  std::string origin;        // first argument as given, a host path in the system's form
+  std::string destination;   // second argument as given, a host path in the system's form
   std::string productLine;   // third argument as given ("" when missing)
   bool deleteSwitch = false; // some argument is "/D"
   bool askOrigin = false;    // the origin counts as empty: the user is asked for it

@@ -13,6 +13,7 @@
 #include "frame/startup.h"
 #include "frame/startup_settings.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "os/winpath.h"
 #include "update/arguments.h"
@@ -108,7 +109,8 @@ int upgrade2012Main(const std::vector<std::string>& args) {
     return kExitRefused;
   }
   // Only a final EXE folder is the program folder; any other folder is taken as the root itself.
-  const std::string root = update::installationRoot(args[0]);
+  // A host path typed in a shell is taken into the system's form, the one every text shows.
+  const std::string root = update::installationRoot(os::typedPath(args[0]));
   bool vSwitch = false;
   for (const std::string& a : args) vSwitch = vSwitch || a == "/V";
   if (frame::refuseUnusableFolder(root)) return kExitRefused;

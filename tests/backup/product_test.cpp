@@ -150,6 +150,10 @@ TEST(CommandLine, Switches) {
       // A switch in first place is not a file name.
       {{"/SILENCE", "/OUT=X"}, false, 0, "", true, "X"},
       {{"/proc=12"}, false, 0, "", false, ""},
+      // Host paths, as a shell completes them, in the system's form the dialog's choice has too.
+      {{"/tmp/res.txt", "/SILENCE", "/OUT=/tmp/COPIAS"}, false, 0, "C:\\tmp\\res.txt", true, "C:\\tmp\\COPIAS"},
+      {{"res.txt", "/SILENCE", "/OUT=/tmp/A\xD1O/"}, false, 0, "res.txt", true, "C:\\tmp\\A\xD1O"},
+      {{"res.txt", "/SILENCE", "/OUT=C:\\tmp\\COPIAS"}, false, 0, "res.txt", true, "C:\\tmp\\COPIAS"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args.empty() ? std::string("none") : r.args[0]);

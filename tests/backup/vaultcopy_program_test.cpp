@@ -54,6 +54,15 @@ class VaultcopyProgramTest : public BackupTest {
   }
 };
 
+// A host folder as the program shows it once it came in on its command line: on drive C:, which maps
+// the host root, with the Windows separator ("/tmp/x" is "C:\tmp\x").
+std::string systemText(std::string hostPath) {
+  for (char& c : hostPath) {
+    if (c == '/') c = '\\';
+  }
+  return "C:" + hostPath;
+}
+
 TEST(VaultcopyFilesTest, TheBuildListsEveryComponentTheProgramLoadsOrRuns) {
   const std::vector<std::string> names = filesBesideTheProgram();
   // The zip program, the file dialogs of "Origen ...", the mail of the run report, and the program.
@@ -248,6 +257,26 @@ TEST_F(VaultcopyProgramTest, ACompanyWithoutItsFolderFailsTheRunAndTheReportName
   EXPECT_EQ(report.substr(report.size() - failed.size()), failed);
 }
 
+// The destination of an unattended run shows in the report in the system's form, as a folder chosen
+// in the dialog does, whether it was given as a host path or as a Windows path.
+TEST_F(VaultcopyProgramTest, TheReportShowsTheDestinationInOneFormHoweverItWasGiven) {
+  const struct {
+    const char* id;
+    std::string given;
+    std::string host;
+  } rows[] = {
+      {"host path", folder.path() + "/COPIAS", folder.path() + "/COPIAS"},
+      {"Windows path", systemText(folder.path() + "/OTRAS"), folder.path() + "/OTRAS"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(run({"resultado.txt", "/SILENCE", "/OUT=" + row.given}), 1);
+    const std::string report = fixtures::readBytes(row.host + "/_INFORME.TXT");
+    EXPECT_NE(report.find("Destino.... : " + systemText(row.host) + "\\\r\n"), std::string::npos);
+    EXPECT_EQ(report.find(row.host), std::string::npos) << "a host path in the report";
+  }
+}
+
 TEST_F(VaultcopyProgramTest, AStarterThatDoesNotEndStopsTheRun) {
   // An id of 0 names no process that could be seen to end: the alert, and nothing is copied.
   EXPECT_EQ(run({"/PROC=0", "/SILENCE"}), 0);
@@ -274,7 +303,7 @@ TEST_F(VaultcopyProgramTest, ADestinationTheSystemCannotNameIsRefusedWithItsMess
     EXPECT_EQ(vaultcopyMain({"res.txt", "/SILENCE", "/OUT=" + destination}), -1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Atención");
-    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + destination +
+    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + systemText(destination) +
                                                   "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación"));
     EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
     ASSERT_TRUE(os::eraseFile(exe + "/res.txt"));

@@ -486,6 +486,35 @@ TEST_F(PathTest, SystemPathGivesWindowsTexts) {
   EXPECT_EQ(systemPath("/usr"), "D:\\usr") << "the first drive still mapping to the root";
 }
 
+TEST_F(PathTest, TypedPathGivesTheSystemForm) {
+  // Texts as the command line hands them over, already in Windows-1252 ("\xD1" is Ñ).
+  setDrive('E', temp / "Dbf01");
+  const std::string root = temp.path();
+  std::string windowsRoot = "C:" + root;
+  for (char& c : windowsRoot) {
+    if (c == '/') c = '\\';
+  }
+  struct Case {
+    std::string typed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {root + "/A\xD1O/EXE", windowsRoot + "\\A\xD1O\\EXE"},
+      {root + "/Dbf01/EMPRESA.DBF", "E:\\EMPRESA.DBF"},
+      {root + "/Dbf01/", "E:\\"},
+      {"/", "C:\\"},
+      {"C:\\QZ\\EXE", "C:\\QZ\\EXE"},
+      {"D:/QZ/EXE", "D:/QZ/EXE"},
+      {"..\\DBF", "..\\DBF"},
+      {"RESULT.TXT", "RESULT.TXT"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(typedPath(c.typed), c.expected);
+  }
+}
+
 TEST_F(PathTest, CurrentDirectoryFollowsSetCurrentDirectory) {
   ASSERT_TRUE(setCurrentDirectory("DBF01"));
   EXPECT_EQ(currentDirectory(), systemPath(temp / "Dbf01"));

@@ -30,6 +30,10 @@ TEST(Arguments, KeepPositionsAndFindTheDeleteSwitchAnywhere) {
       {"/d is not the switch", {"C:\\OLD", "C:\\APP", "/d"}, "C:\\OLD", "C:\\APP", "/d", false, false, false},
       {"no product line", {"C:\\OLD", "C:\\APP"}, "C:\\OLD", "C:\\APP", "", false, false, false},
       {"nothing", {}, "", "", "", false, true, false},
+      // Folders typed as host paths (Windows-1252 after the command line's conversion) are taken into
+      // the system's form; the switch keeps its text.
+      {"host paths", {"/tmp/VIEJA", "/tmp/A\xD1O/EXE/", "2"}, "C:\\tmp\\VIEJA", "C:\\tmp\\A\xD1O\\EXE", "2", false, false, false},
+      {"host origin, /D", {"/", "/D", "2"}, "C:\\", "/D", "2", true, false, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);

@@ -132,7 +132,7 @@ TEST_F(CompanyRunTest, ACompanyWithABlankInItsCodeIsConvertedIntoItsFolder) {
   EXPECT_EQ(empresaField(" 1", "cFtpDir"), "vordal");
   EXPECT_EQ(empresaField(" 1", "cPlantilla"), "GENERAL");
   EXPECT_EQ(empresaField(" 1", "cCodGrup"), "0001");
-  EXPECT_EQ(readVersionOrigin(), origin() + "\\");  // the origin as given, with its final separator
+  EXPECT_EQ(readVersionOrigin(), systemText(origin()) + "\\");  // the origin in the system's form, with its final separator
   EXPECT_TRUE(os::fileExists(destination() + "/EXE/Correcto.txt"));
 }
 
@@ -158,7 +158,7 @@ TEST_F(CompanyRunTest, Upgrade2012RunsOnTheDestinationWhenItStandsBesideTheProgr
   auto handler = acceptAll();
   EXPECT_EQ(upgrade2011Main({origin(), destination(), "2"}), kExitDone);
   for (const auto& run : seen) EXPECT_NE(run.text, "Actualización Completada");
-  EXPECT_EQ(fixtures::readBytes(record), destination() + "\\EXE|/V|");
+  EXPECT_EQ(fixtures::readBytes(record), systemText(destination()) + "\\EXE|/V|");
 }
 
 TEST_F(CompanyRunTest, RectifyingInvoiceLinksArePutRight) {

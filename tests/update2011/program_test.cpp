@@ -107,7 +107,7 @@ TEST_F(ProgramTest, CommandLinesTypedByHandAreRefusedWithWhatIsWrong) {
   const std::string name256 = folder.path() + "\\" + std::string(256, 'a');
   const std::string name300 = folder.path() + "\\" + std::string(300, 'a');
   const auto unusable = [](const std::string& refused) {
-    return shown("El directorio :" + refused + "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación");
+    return shown("El directorio :" + systemText(refused) + "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación");
   };
   const std::string noDestination = shown(
       "Imposible actualizar. Falta el directorio destino.\n\rUso: upgrade2011 origen destino línea_de_producto [/D]"
@@ -177,16 +177,57 @@ TEST_F(ProgramTest, RunsThroughTheProgressDialogWithItsControls) {
   EXPECT_EQ(texts[200], "Proceso de actualización 2011 R01");
   EXPECT_EQ(texts[210], "Olvarin");
   EXPECT_EQ(texts[112], "Origen de actualización:");
-  EXPECT_EQ(texts[101], origin());
-  EXPECT_EQ(texts[100], destination() + "\\EXE");
+  EXPECT_EQ(texts[101], systemText(origin()));
+  EXPECT_EQ(texts[100], systemText(destination()) + "\\EXE");
   EXPECT_EQ(companiesTotal, 3);
   EXPECT_EQ(stepsTotal, 100);
   EXPECT_EQ(companiesText, "ACTUALIZANDO EMPRESAS");
   EXPECT_EQ(stepsText, " 2 - EMPRESA ORIGEN 2");  // the first company in the order of its code
   EXPECT_EQ(firstMark, "BMPNOACT");
   EXPECT_TRUE(runState().deleteSwitch);
-  EXPECT_EQ(runState().destinationFolder, destination());
+  EXPECT_EQ(runState().destinationFolder, systemText(destination()));
   EXPECT_EQ(dbf::areaOf("Empresa"), nullptr);  // released at the end
+}
+
+// The origin and the destination are shown and kept in one form, the system's, whether they were
+// typed as host paths (as a shell completes them), typed as Windows paths or, the origin, chosen in the
+// origin component's folder chooser.
+TEST_F(ProgramTest, TheFoldersShowInOneFormHoweverTheyCame) {
+  buildBoth();
+  const std::string shownOrigin = systemText(origin());
+  const std::string shownDestination = systemText(destination()) + "\\EXE";
+  const struct {
+    const char* id;
+    std::string origin, destination, chosen;
+  } rows[] = {
+      {"host paths typed", origin(), destination() + "/EXE", ""},
+      {"Windows paths typed", shownOrigin, shownDestination, ""},
+      {"origin chosen as a host path", "", destination() + "/EXE", origin()},
+      {"origin chosen as a Windows path", "", shownDestination, shownOrigin},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    resetRunState();
+    std::map<int, std::string> texts;
+    setCompanyRun([&](ProgressDialog& dialog) {
+      gui::DialogWindow* window = dialog.oDlg->dialogWindow();
+      ASSERT_NE(window, nullptr);
+      for (int id : {101, 100}) texts[id] = window->control(id)->text();
+    });
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.kind() == gui::ModalKind::MessageBox) {
+        run.pressButton(1);  // the disclaimer: "&Sí"
+      } else if (run.controlIds().size() > 0 && run.control(gui::kPathEdit) != nullptr) {
+        run.typeText(gui::kPathEdit, row.chosen);
+        run.press(gui::IDOK);
+      }
+    });
+    EXPECT_EQ(upgrade2011Main({row.origin, row.destination, "2"}), kExitDone);
+    EXPECT_EQ(texts[101], shownOrigin);
+    EXPECT_EQ(texts[100], shownDestination);
+    EXPECT_EQ(runState().originFolder, shownOrigin);
+    EXPECT_EQ(runState().destinationFolder, systemText(destination()));
+  }
 }
 
 TEST_F(ProgramTest, TitleFollowsTheDestinationsVersionTable) {

@@ -31,6 +31,15 @@ class UpdateTest : public frame::testing::FrameTest {
   std::string origin() const { return path("ORIGEN"); }
   std::string destination() const { return path("DESTINO"); }
 
+  // A host folder as the programs show and store it once it came in on their command line: on drive
+  // C:, which maps the host root, with the Windows separator ("/tmp/x" is "C:\tmp\x").
+  static std::string systemText(std::string hostPath) {
+    for (char& c : hostPath) {
+      if (c == '/') c = '\\';
+    }
+    return "C:" + hostPath;
+  }
+
   // Sets the run's two roots as the program does before LCHECKVER.
   void useRoots() {
     update::runState().originFolder = origin();

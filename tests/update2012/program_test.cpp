@@ -22,6 +22,15 @@
 namespace update2012 {
 namespace {
 
+// A host folder as the program shows it once it came in on its command line: on drive C:, which maps
+// the host root, with the Windows separator ("/tmp/x" is "C:\tmp\x").
+std::string systemText(std::string hostPath) {
+  for (char& c : hostPath) {
+    if (c == '/') c = '\\';
+  }
+  return "C:" + hostPath;
+}
+
 using base::Value;
 
 class Upgrade2012Test : public frame::testing::FrameTest {
@@ -127,7 +136,7 @@ TEST_F(Upgrade2012Test, AFolderTheSystemCannotNameIsRefusedWithItsMessage) {
     EXPECT_EQ(upgrade2012Main({row.root + "\\EXE", "/V"}), 2);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Atención");
-    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + row.root +
+    EXPECT_EQ(seen[0].text, frame::testing::shown("El directorio :" + systemText(row.root) +
                                                   "\\ no existe o no es accesible.\n\rCompruebe los directorios de la aplicación"));
   }
   EXPECT_EQ(recordedOrigin(), "C:\\ANTIGUA\\");
@@ -187,6 +196,26 @@ TEST_F(BuiltInstallationTest, TheBuildersDestinationKeepsEveryCompany) {
 
 // A run that would remove every company of an installation (none has its folder) is refused with a
 // message, and nothing of the installation changes.
+// The installation folder is shown in the system's form whether it was given as a host path (as a
+// shell completes it) or as a Windows path.
+TEST_F(BuiltInstallationTest, TheInstallationShowsInOneFormHoweverItWasGiven) {
+  fixtures::DestinationPlan plan;
+  plan.companyFolders = false;
+  ASSERT_TRUE(fixtures::buildDestination(root, plan));
+  const std::string shownText = frame::testing::shown("Ninguna empresa de la instalación tiene su carpeta de datos (DBF seguido del "
+                                      "código de la empresa) en " + systemText(root) +
+                                      ".\n\rLa actualización las daría de baja todas.\n\rCompruebe la instalación.\n\r"
+                                      "Proceso cancelado");
+  for (const std::string& given : {root + "/EXE", root + "/EXE/", root, systemText(root) + "\\EXE", systemText(root)}) {
+    SCOPED_TRACE(given);
+    seen.clear();
+    auto handler = acceptAll();
+    EXPECT_EQ(upgrade2012Main({given}), kExitRefused);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, shownText);
+  }
+}
+
 TEST_F(BuiltInstallationTest, AnInstallationWithoutAnyCompanyFolderIsLeftAlone) {
   fixtures::DestinationPlan plan;
   plan.companyFolders = false;
@@ -197,7 +226,7 @@ TEST_F(BuiltInstallationTest, AnInstallationWithoutAnyCompanyFolderIsLeftAlone) 
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Atención");
   EXPECT_EQ(seen[0].text, frame::testing::shown("Ninguna empresa de la instalación tiene su carpeta de datos (DBF seguido "
-                                                "del código de la empresa) en " + root +
+                                                "del código de la empresa) en " + systemText(root) +
                                                 ".\n\rLa actualización las daría de baja todas.\n\rCompruebe la "
                                                 "instalación.\n\rProceso cancelado"));
   EXPECT_EQ(fixtures::readBytes(os::hostPath(root + "/DBF/Empresa.dbf")), before);
