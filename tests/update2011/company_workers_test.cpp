@@ -252,13 +252,15 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
     std::string comm = fixtures::readBytes("/proc/" + std::to_string(ended.si_pid) + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (comm == "upgrade2011") {
-      // Killed with the program, ended well before it, or made as it died and ended at once; one that
-      // went on alone would find nobody to report to at its end.
+      // Killed with the program, ended well before it, made as it died and ended at once, or found
+      // its channel closed before the kill reached it and stopped there; one that went on alone would
+      // find nobody to report to at its end.
       ++workersSeen;
       const bool killed = ended.si_code == CLD_KILLED && ended.si_status == SIGKILL;
       const bool endedBefore = ended.si_code == CLD_EXITED && ended.si_status == 0;
       const bool orphaned = ended.si_code == CLD_EXITED && ended.si_status == os::kWorkerOrphaned;
-      EXPECT_TRUE(killed || endedBefore || orphaned)
+      const bool abandoned = ended.si_code == CLD_EXITED && ended.si_status == os::kWorkerAbandoned;
+      EXPECT_TRUE(killed || endedBefore || orphaned || abandoned)
           << "a worker went on after the program: " << ended.si_code << " " << ended.si_status;
     }
     (void)::waitpid(ended.si_pid, &status, 0);
