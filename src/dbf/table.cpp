@@ -412,6 +412,14 @@ bool Table::readRecordRun(std::uint32_t first, std::uint32_t count, std::string&
   return true;
 }
 
+void Table::beginWholeScan() {
+  if (wholeScans_++ == 0 && cache_) cache_->setReadsMapped(false);
+}
+
+void Table::endWholeScan() {
+  if (wholeScans_ > 0 && --wholeScans_ == 0 && cache_) cache_->setReadsMapped(true);
+}
+
 bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (recno < 1 || recno > header_.recordCount) return fail(FailureKind::NoRecord, "no record " + std::to_string(recno));
