@@ -417,7 +417,12 @@ void Table::beginWholeScan() {
 }
 
 void Table::endWholeScan() {
-  if (wholeScans_ > 0 && --wholeScans_ == 0 && cache_) cache_->setReadsMapped(true);
+  if (wholeScans_ == 0 || --wholeScans_ > 0 || !cache_) return;
+  cache_->setReadsMapped(true);
+  // The pages the scan kept of a shared table would answer later reads with what the file held
+  // then, not what another workstation has written since, as the view shows: they go. A failed
+  // write of ours among them stays the cache's failure, which the next flush reports.
+  if (!isExclusive()) (void)cache_->dropPages();
 }
 
 bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {

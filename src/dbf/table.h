@@ -229,7 +229,8 @@ class Table {
   // pages instead of copying from a view of the file: each page a view shows stays in the
   // process's memory for as long as the view lasts, so a scan of a large table through it would
   // hold the whole table (hundreds of MB for millions of records), where the pages of a scan are
-  // few and reused. Scans nest; the view is made again by the first read after the last one ends.
+  // few and reused. Scans nest; the view is made again by the first read after the last one ends,
+  // and a shared table's pages the scans kept are dropped then.
   void beginWholeScan();
   void endWholeScan();
 
