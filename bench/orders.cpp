@@ -104,11 +104,11 @@ class Names {
 };
 
 // Appends kRecords records with every field set, to a table opened exclusively.
-bool fill(dbf::Table& t, unsigned seed) {
+bool fill(dbf::Table& t, unsigned seed, std::uint32_t records = kRecords) {
   Names names(seed);
   base::Value code, name, number(0.0), date(base::makeDate(2011, 3, 1)), amount(0.0);
   const base::Value notes("Cliente de prueba");
-  for (std::uint32_t i = 1; i <= kRecords; ++i) {
+  for (std::uint32_t i = 1; i <= records; ++i) {
     if (!t.appendBlank()) return false;
     code.setText(std::to_string(i));
     name.setText(names.next());
@@ -137,6 +137,7 @@ const std::string& realTable() {
 
 void BM_Append1MWith4Tags(benchmark::State& state) {
   startEngine();
+  const auto records = static_cast<std::uint32_t>(state.range(0));
   const std::string path = folder() + "/altas.dbf";
   double indexMB = 0;
   for (auto _ : state) {
@@ -148,7 +149,7 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
         !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha") || !t->createTag("CODIGO", "cCodigo"))
       return state.SkipWithError("tags failed");
     state.ResumeTiming();
-    if (!fill(*t, 2)) return state.SkipWithError(t->lastFailure().message.c_str());
+    if (!fill(*t, 2, records)) return state.SkipWithError(t->lastFailure().message.c_str());
     if (!t->close()) return state.SkipWithError(t->lastFailure().message.c_str());
     state.PauseTiming();
     {
@@ -161,7 +162,7 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records_per_s"] = benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate);
   // The process's high-water mark: the appends run first, so it is theirs (the index pages an
   // update keeps are written back past the cache's limit, so it does not grow with the table).
   // Stated against the size of the index the appends wrote.
@@ -173,7 +174,8 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
     if (indexMB > 0) state.counters["x_index_size"] = peak / indexMB;
   }
 }
-BENCHMARK(BM_Append1MWith4Tags)->Unit(benchmark::kMillisecond)->Iterations(1);
+// At one and at five million records: the cost of an append should not grow with the table.
+BENCHMARK(BM_Append1MWith4Tags)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same appends to a shared table: each record's keys are written under the index lock before
 // it is unlocked (fewer records: each append also flushes the table, as a shared append must).

@@ -413,6 +413,11 @@ struct LevelEntries {
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> pages;
   std::size_t size() const { return pages.size(); }
+  void reserve(std::size_t entries, std::size_t length) {
+    keys.reserve(entries * length);
+    recnos.reserve(entries);
+    pages.reserve(entries);
+  }
   void add(const char* key, std::size_t length, std::uint32_t recno, std::uint32_t page) {
     keys.append(key, length);
     recnos.push_back(recno);
@@ -440,6 +445,13 @@ void TagTree::build(PairSource& pairs) {
   std::uint32_t previousPage = kNoPage;
   std::uint32_t page = core_.allocatePage();
   std::size_t leaves = 0;
+  // Room for an entry per leaf there can be (every leaf but the last holds at least as many keys as
+  // fit with none of their bytes shared): grown by doubling instead, the entries of millions of
+  // pairs would for a moment be held twice over.
+  if (const std::size_t most = pairs.countAtMost()) {
+    const int leastPerLeaf = std::max(1, kLeafArea / (leafEntryBytes(keyLength, 0xFFFFFFFFu) + keyLength));
+    level.reserve(most / static_cast<std::size_t>(leastPerLeaf) + 2, length);
+  }
   const auto writeLeaf = [&](std::uint32_t right) {
     const int n = static_cast<int>(leafRecnos.size());
     encodeLeafPage(leafKeys.data(), leafRecnos.data(), n, keyLength, pad_, leaves == 0 && right == kNoPage,

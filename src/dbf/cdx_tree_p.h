@@ -92,6 +92,8 @@ class PairSource {
  public:
   virtual ~PairSource() = default;
   virtual bool next(const char*& key, std::uint32_t& recno) = 0;
+  // At least as many pairs as next() will give; 0 when not known.
+  virtual std::size_t countAtMost() const { return 0; }
 };
 
 // Pairs already in order in two arrays.
@@ -100,6 +102,7 @@ class ArrayPairs final : public PairSource {
   ArrayPairs(const char* keys, const std::uint32_t* recnos, std::size_t count, std::size_t keyLength)
       : keys_(keys), recnos_(recnos), count_(count), length_(keyLength) {}
   bool next(const char*& key, std::uint32_t& recno) override;
+  std::size_t countAtMost() const override { return count_; }
 
  private:
   const char* keys_;
@@ -143,6 +146,7 @@ class SortedPairs final : public PairSource {
   void add(const char* key, std::uint32_t recno);
   void finish();
   bool next(const char*& key, std::uint32_t& recno) override;
+  std::size_t countAtMost() const override { return added_; }
 
   std::size_t added() const { return added_; }
   // Runs written to the scratch file (0: the pairs were sorted in memory).

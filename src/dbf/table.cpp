@@ -412,6 +412,19 @@ bool Table::readRecordRun(std::uint32_t first, std::uint32_t count, std::string&
   return true;
 }
 
+void Table::beginWholeScan() {
+  if (wholeScans_++ == 0 && cache_) cache_->setReadsMapped(false);
+}
+
+void Table::endWholeScan() {
+  if (wholeScans_ == 0 || --wholeScans_ > 0 || !cache_) return;
+  cache_->setReadsMapped(true);
+  // The pages the scan kept of a shared table would answer later reads with what the file held
+  // then, not what another workstation has written since, as the view shows: they go. A failed
+  // write of ours among them stays the cache's failure, which the next flush reports.
+  if (!isExclusive()) (void)cache_->dropPages();
+}
+
 bool Table::rereadRecordBytes(std::uint32_t recno, std::string& out) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
   if (recno < 1 || recno > header_.recordCount) return fail(FailureKind::NoRecord, "no record " + std::to_string(recno));

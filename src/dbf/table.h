@@ -225,6 +225,14 @@ class Table {
   // The same read from the file itself, past the cached page another workstation may have changed
   // since (a shared table); the current record, when it is recno and unchanged, takes the bytes too.
   [[nodiscard]] bool rereadRecordBytes(std::uint32_t recno, std::string& out);
+  // While at least one scan of every record is open (a tag's build), reads fill the cache's own
+  // pages instead of copying from a view of the file: each page a view shows stays in the
+  // process's memory for as long as the view lasts, so a scan of a large table through it would
+  // hold the whole table (hundreds of MB for millions of records), where the pages of a scan are
+  // few and reused. Scans nest; the view is made again by the first read after the last one ends,
+  // and a shared table's pages the scans kept are dropped then.
+  void beginWholeScan();
+  void endWholeScan();
 
   // Field writes into the current record (contract (3) applies).
   [[nodiscard]] bool setFieldValue(int index, const base::Value& value);
@@ -387,6 +395,7 @@ class Table {
   OpenOptions options_;
   std::unique_ptr<os::OpenFile> file_;
   std::unique_ptr<PageCache> cache_;
+  int wholeScans_ = 0;  // beginWholeScan() without its endWholeScan()
   std::unique_ptr<MemoFile> memo_;
   TableLocks locks_{nullptr, false};
 

@@ -204,7 +204,11 @@ std::optional<std::string> TagKeys::settleKeyType(Table& table) {
 // ---------------------------------------------------------------------------------------------
 
 TableKeyStream::TableKeyStream(Table& table, TagKeys& keys)
-    : table_(table), keys_(keys), host_(table), count_(table.recordCount()) {}
+    : table_(table), keys_(keys), host_(table), count_(table.recordCount()) {
+  table_.beginWholeScan();
+}
+
+TableKeyStream::~TableKeyStream() { table_.endWholeScan(); }
 
 bool TableKeyStream::next(std::string& key, std::uint32_t& recno) {
   while (next_ <= count_) {

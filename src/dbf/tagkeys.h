@@ -95,7 +95,11 @@ class TagKeys {
 // record. A record that cannot be read is a run-time error (EG_READ), as a failing key is.
 class TableKeyStream final : public KeyStream {
  public:
+  // The table is read as a whole scan while the stream lasts (Table::beginWholeScan).
   TableKeyStream(Table& table, TagKeys& keys);
+  ~TableKeyStream() override;
+  TableKeyStream(const TableKeyStream&) = delete;
+  TableKeyStream& operator=(const TableKeyStream&) = delete;
   bool next(std::string& key, std::uint32_t& recno) override;
   std::size_t sizeHint() const override { return count_; }
 

@@ -1,6 +1,9 @@
 // Work areas: aliases and selection, navigation with SET DELETED and filters, field access by name and
 // position, and the expression host over the areas.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +12,8 @@
 #include "base/text.h"
 #include "dbf/areahost.h"
 #include "dbf/openerror.h"
+#include "dbf/table.h"
+#include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
@@ -312,6 +317,58 @@ TEST_F(WorkAreaTest, HostWithoutTables) {
   base::Value variable(7);
   host.setVariableResolver([&](std::string_view name) { return base::upper(name) == "NVAR" ? &variable : nullptr; });
   EXPECT_TRUE(base::exactlyEquals(expr::evaluate("nVar + 1"), base::Value(8.0)));
+}
+
+// The peak memory of a process (KiB).
+long peakKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A tag built through a work area, as INDEX ON builds it, over a table just written: what the
+// build reads of the table is not kept in memory. The table is several times larger than the
+// build's own memory (its pairs of short keys), so a build that held the table's pages shows.
+// A child process does it, to have a peak of its own.
+TEST_F(WorkAreaTest, ATagBuildThroughAnAreaKeepsLittleOfTheTable) {
+  constexpr std::uint32_t kRecords = 300'000;  // 210 bytes each: a table of 63 MB
+  constexpr long kMostGrowthKiB = 24 * 1024;
+  const std::string file = path("Grande.dbf");
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    const std::vector<dbf::FieldSpec> fields = {
+        {"CCODIGO", 'C', 10, 0}, {"CNOMBRE", 'C', 40, 0}, {"NNUM", 'N', 9, 0}, {"CNOTAS", 'C', 150, 0}};
+    if (!dbf::createTable(file, fields)) ::_exit(2);
+    {
+      std::unique_ptr<dbf::Table> t = dbf::Table::open(file, dbf::OpenOptions{true, false});
+      if (!t) ::_exit(3);
+      const base::Value notes("Cliente de prueba: llamar antes de servir el pedido");
+      for (std::uint32_t i = 1; i <= kRecords; ++i) {
+        if (!t->appendBlank() || !t->setFieldValue(0, base::Value(std::to_string((i * 7919u) % kRecords))) ||
+            !t->setFieldValue(1, base::Value("Núñez " + std::to_string(i))) || !t->setFieldValue(3, notes))
+          ::_exit(4);
+      }
+      if (!t->close()) ::_exit(5);
+    }
+    dbf::startEngine();
+    if (!dbf::useTable(file, UseOptions{"GRANDE", true})) ::_exit(6);
+    const long before = peakKiB();
+    if (!dbf::areaOf("GRANDE")->createTag("CODIGO", "cCodigo")) ::_exit(7);
+    const long growth = peakKiB() - before;
+    ::_exit(::write(report[1], &growth, sizeof growth) == sizeof growth ? 0 : 8);
+  }
+  ::close(report[1]);
+  long growth = -1;
+  const bool told = ::read(report[0], &growth, sizeof growth) == sizeof growth;
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  ASSERT_TRUE(told);
+  EXPECT_LT(growth, kMostGrowthKiB) << "the build of 300000 records grew the process by " << growth << " KiB";
 }
 
 }  // namespace
