@@ -1,4 +1,4 @@
-// The dictionary window's bar pictures (contract in dictionary_pictures.h). Each is drawn with the
+// The dictionary's button pictures (contract in dictionary_pictures.h). Each is drawn with the
 // device context on a transparent 16 x 16 ground.
 #include "dictionary/dictionary_pictures.h"
 
@@ -161,12 +161,56 @@ void arbol(gui::DeviceContext& dc) {
   box(dc, 8, 11, 14, 15, kBlue);
 }
 
+// Two pages, the front one lower and to the right of the other: a copy of what the window shows.
+void pages(gui::DeviceContext& dc, gui::Color frontLines) {
+  box(dc, 1, 1, 10, 12, kPaper);
+  frame(dc, 1, 1, 10, 12, kInk);
+  for (int y = 4; y < 10; y += 2) box(dc, 3, y, 5, y + 1, gui::kGrey);
+  box(dc, 6, 4, 15, 15, kPaper);
+  frame(dc, 6, 4, 15, 15, kInk);
+  for (int y = 7; y < 14; y += 2) box(dc, 8, y, 13, y + 1, frontLines);
+}
+
+void duplicar(gui::DeviceContext& dc) { pages(dc, kBlue); }
+
+// Two reports, each with its header band, the copy in front.
+void copiarInforme(gui::DeviceContext& dc) {
+  pages(dc, gui::kGrey);
+  box(dc, 2, 2, 9, 4, kBlue);
+  box(dc, 7, 5, 14, 7, kGreen);
+}
+
+// A box with a green tick in it: the field may be chosen.
+void seleccionar(gui::DeviceContext& dc) {
+  box(dc, 1, 1, 15, 15, kPaper);
+  frame(dc, 1, 1, 15, 15, kInk);
+  pen(dc, 2, kGreen);
+  const std::array<gui::Point, 3> tick{{{4, 8}, {7, 11}, {12, 4}}};
+  dc.polyline(tick);
+}
+
+// A sheet whose body is three blue columns: the columns of a report.
+void columnas(gui::DeviceContext& dc) {
+  box(dc, 2, 1, 14, 15, kPaper);
+  frame(dc, 2, 1, 14, 15, kInk);
+  for (int x = 4; x < 12; x += 3) box(dc, x, 3, x + 2, 13, kBlue);
+}
+
+// A sheet with a green arrow head over it: run the report.
+void ejecutar(gui::DeviceContext& dc) {
+  sheet(dc, 5);
+  pen(dc, 1, gui::rgb(20, 90, 30));
+  dc.selectBrush(gui::Brush::solid(kGreen));
+  const std::array<gui::Point, 3> play{{{6, 5}, {15, 10}, {6, 15}}};
+  dc.polygon(play);
+}
+
 struct Picture {
   std::string_view name;
   void (*draw)(gui::DeviceContext&);
 };
 
-constexpr std::array<Picture, 14> kPictures{{{"TD_TABLAS", tablas},
+constexpr std::array<Picture, 19> kPictures{{{"TD_TABLAS", tablas},
                                              {"TD_CAMPOS", campos},
                                              {"TD_INDICES", indices},
                                              {"TD_RELACION", relacion},
@@ -179,7 +223,12 @@ constexpr std::array<Picture, 14> kPictures{{{"TD_TABLAS", tablas},
                                              {"TD_CHECK", check},
                                              {"PBMPEND1", terminar},
                                              {"PBMPIMP1", imprimir},
-                                             {"TI_ARBOL", arbol}}};
+                                             {"TI_ARBOL", arbol},
+                                             {"PBMPDUP1", duplicar},
+                                             {"PBMPSEL1", seleccionar},
+                                             {"TI_COLUMNAS", columnas},
+                                             {"TI_RUNINFORME", ejecutar},
+                                             {"PBMPCOP1", copiarInforme}}};
 
 constexpr std::array<std::string_view, kPictures.size()> namesOf() {
   std::array<std::string_view, kPictures.size()> names{};

@@ -1,6 +1,7 @@
-// The pictures of the dictionary window's button bar: the products carried them as bitmaps; these
-// are of this project's own drawing, so no button of the bar is blank. A picture the program
-// registered first under the same name wins.
+// The pictures of the dictionary's buttons, those of the dictionary window's bar and the extra
+// buttons of the data browse windows: the products carried them as bitmaps; these are of this
+// project's own drawing, so no such button is blank. A picture the program registered first under
+// the same name wins.
 #pragma once
 
 #include <span>
@@ -10,7 +11,8 @@
 
 namespace dictionary {
 
-// The names drawn here: every picture the dictionary window's bar names.
+// The names drawn here: every picture the dictionary window's bar names, and those the data browse
+// windows of the dictionary and of the reports give their extra buttons.
 std::span<const std::string_view> dictionaryPictureNames();
 // The picture of one of those names, 16 by 16 on a transparent ground (a null bitmap for another).
 gui::Bitmap dictionaryPicture(std::string_view name);

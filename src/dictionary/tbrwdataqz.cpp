@@ -6,6 +6,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "controls/bars/tbtnbmp.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
@@ -17,6 +18,7 @@
 #include "controls/menus/menu_look.h"
 #include "controls/tabs/ttabs.h"
 #include "dbf/workarea.h"
+#include "dictionary/dictionary_pictures.h"
 #include "frame/msgbox.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
@@ -383,15 +385,15 @@ void TBrwDataQZ::buildBrowse(controls::TWindow& owner) {
 }
 
 void TBrwDataQZ::buildWindow() {
+  constexpr int kTextButtonHeight = 30;
+  constexpr int kExtraButtonSize = 25;
   oWnd = controls::TWindow::New(0, 0, 360, 600, cCaption);
   controls::TWindow& w = *oWnd;
   const bool full = cAcceso == "2";
   int x = 2;
-  auto button = [&](const std::string& prompt, std::function<void()> action, bool enabled,
-                    const std::string& message = {}, const std::string& toolTip = {}) {
-    auto b = controls::TButton::New(2, x, prompt, w, std::move(action), 74, 30, {}, false, true);
-    b->cToolTip = toolTip.empty() ? prompt : toolTip;
-    b->cMsg = message;
+  auto button = [&](const std::string& prompt, std::function<void()> action, bool enabled) {
+    auto b = controls::TButton::New(2, x, prompt, w, std::move(action), 74, kTextButtonHeight, {}, false, true);
+    b->cToolTip = prompt;
     if (!enabled) b->Disable();
     aPopupButtons.push_back(b);
     x += 76;
@@ -404,10 +406,21 @@ void TBrwDataQZ::buildWindow() {
   if (lPrint) button("Imprimir", [this] { (void)BrwReport(); }, true);
   if (lFont) button("Fuentes", [this] { BrwFont(); }, true);
   if (dictionaryClassData().lDebug) button("Alias", [this] { frame::MsgInfo(base::Value(DebugInfo())); }, true);
-  if (!aExtraButtons.empty()) x += 8;
+  // The extra buttons are picture buttons of the bar's size: the tooltip names each one and its
+  // prompt, often a whole sentence, is the message the mouse over it leaves on the message bar.
+  if (!aExtraButtons.empty()) {
+    registerDictionaryPictures();  // none of them blank
+    x += 8;
+  }
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };
-    button(extra.cPrompt, withRow(action), full, extra.cPrompt, extraButtonToolTip(extra));
+    auto b = controls::TBtnBmp::New(2 + (kTextButtonHeight - kExtraButtonSize) / 2, x, kExtraButtonSize,
+                                    kExtraButtonSize, extra.cBitmap, {}, withRow(action), w,
+                                    extraButtonToolTip(extra));
+    b->cMsg = extra.cPrompt;
+    if (!full) b->Disable();
+    aPopupButtons.push_back(b);
+    x += kExtraButtonSize + 2;
   }
   x += 8;
   button("Salir", [this] { oWnd->End(); }, true);
