@@ -1,5 +1,5 @@
-// The dictionary window's bar pictures: every button of the bar has one, none is blank, and chosen
-// pixels show what each picture is drawn with.
+// The dictionary's button pictures: every button of the window's bar and every extra button of
+// the browse windows has one, none is blank, and chosen pixels show what each picture is drawn with.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -36,6 +36,23 @@ TEST(DictionaryPictures, EveryButtonOfTheBarHasAPictureThatIsNotBlank) {
   gui::clearResourceBitmaps();
 }
 
+// The extra buttons of the data browse windows name pictures of their own too.
+TEST(DictionaryPictures, EveryExtraButtonOfTheBrowseWindowsHasAPicture) {
+  gui::ensureApplication();
+  gui::clearResourceBitmaps();
+  dictionary::registerDictionaryPictures();
+  for (const char* name : {"PBMPDUP1", "PBMPSEL1", "TD_TABLAS", "TD_CAMPOS", "TD_INDICES", "TI_COLUMNAS",
+                           "TI_RUNINFORME", "PBMPCOP1"}) {
+    const std::optional<gui::Bitmap> picture = gui::findResourceBitmap(name);
+    ASSERT_TRUE(picture.has_value()) << name;
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) drawn += barPixel(*picture, x, y) >= 0 ? 1 : 0;
+    EXPECT_GE(drawn, 20) << name;
+  }
+  gui::clearResourceBitmaps();
+}
+
 TEST(DictionaryPictures, ChosenPixelsShowWhatEachPictureIs) {
   gui::ensureApplication();
   struct Case {
@@ -57,6 +74,16 @@ TEST(DictionaryPictures, ChosenPixelsShowWhatEachPictureIs) {
       {"PBMPEND1", 4, 4, 0x966432},       // the door
       {"PBMPIMP1", 2, 8, 0x808080},       // the printer's body
       {"TI_ARBOL", 3, 10, 0x303030},      // the trunk
+      {"PBMPDUP1", 9, 7, 0x3366CC},       // a line of the front page
+      {"PBMPDUP1", 3, 4, 0x808080},       // a line of the page behind
+      {"PBMPDUP1", 14, 1, -1},            // beside the page behind
+      {"PBMPSEL1", 6, 10, 0x28963C},      // the tick
+      {"PBMPSEL1", 3, 13, 0xFFFFFF},      // the box
+      {"TI_COLUMNAS", 4, 8, 0x3366CC},    // the first column
+      {"TI_COLUMNAS", 6, 8, 0xFFFFFF},    // between two columns
+      {"TI_RUNINFORME", 9, 10, 0x28963C}, // the arrow head
+      {"PBMPCOP1", 8, 5, 0x28963C},       // the copy's header band
+      {"PBMPCOP1", 3, 3, 0x3366CC},       // the original's
       {"NADA", 0, 0, -2},                 // no such picture
   };
   for (const Case& c : cases) {

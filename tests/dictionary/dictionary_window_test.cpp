@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/bars/tbar.h"
+#include "controls/bars/tbtnbmp.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
@@ -117,35 +118,35 @@ TEST_F(DictionaryWindowTest, TheTablesAndFieldsWindowsOpenOnceInTheirSlots) {
   EXPECT_FALSE(dictionary::runWindowAction("NoSuchAction", *dict_));
 }
 
-// The extra buttons of the tables, fields and indexes windows: each its own text (the message-bar
-// text) and its tooltip, and the buttons' order of the window's row.
+// The extra buttons of the tables, fields and indexes windows: each a picture button with its own
+// picture, its tooltip and its sentence for the message bar, in the buttons' order of the window's row.
 TEST_F(DictionaryWindowTest, TheExtraButtonsSayWhatTheyDo) {
   makeDictionary();
   addRows("Tablas", {{Value("CLIENTES"), Value(""), Value("CLIENTES"), Value("Clientes")}});
   open(false);
   struct Row {
-    std::string prompt, toolTip, message;
+    std::string picture, toolTip, message;
     bool operator==(const Row&) const = default;
   };
   auto extras = [](const std::shared_ptr<dictionary::TBrwDataQZ>& brw) {
     std::vector<Row> rows;
     for (const auto& b : brw->aPopupButtons)
-      if (!b->cMsg.empty()) rows.push_back({b->GetText(), b->cToolTip, b->cMsg});
+      if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(b))
+        rows.push_back({picture->cResName1, picture->cToolTip, picture->cMsg});
     return rows;
   };
   const auto tablas = dictionary::Tablas(*dict_);
   ASSERT_TRUE(tablas);
-  EXPECT_EQ(extras(tablas), (std::vector<Row>{{"Campos de esta tabla", "Campos", "Campos de esta tabla"},
-                                              {"Indices de esta tabla", "Indices", "Indices de esta tabla"},
-                                              {"Actualizar tabla", "Indices", "Actualizar tabla"},
-                                              {"Importar múltiples tablas", "Importar", "Importar múltiples tablas"}}));
+  EXPECT_EQ(extras(tablas), (std::vector<Row>{{"TD_CAMPOS", "Campos", "Campos de esta tabla"},
+                                              {"TD_INDICES", "Indices", "Indices de esta tabla"},
+                                              {"TD_INDICES", "Indices", "Actualizar tabla"},
+                                              {"TD_TABLAS", "Importar", "Importar múltiples tablas"}}));
   const auto campos = dictionary::Campos(*dict_, "CLIENTES");
   ASSERT_TRUE(campos);
-  EXPECT_EQ(extras(campos), (std::vector<Row>{{"Campo seleccionable para informes", "Seleccionar",
-                                               "Campo seleccionable para informes"}}));
+  EXPECT_EQ(extras(campos), (std::vector<Row>{{"PBMPSEL1", "Seleccionar", "Campo seleccionable para informes"}}));
   const auto indices = dictionary::Indices(*dict_, "CLIENTES");
   ASSERT_TRUE(indices);
-  EXPECT_EQ(extras(indices), (std::vector<Row>{{"Actualizar Indices", "Indices", "Actualizar Indices"}}));
+  EXPECT_EQ(extras(indices), (std::vector<Row>{{"TD_INDICES", "Indices", "Actualizar Indices"}}));
   for (const auto& w : {tablas, campos, indices})
     if (w->oWnd) w->oWnd->End();
 }

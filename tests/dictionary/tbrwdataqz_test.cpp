@@ -2,8 +2,13 @@
 // keys, and its search over a generated table.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/bars/tbtnbmp.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
@@ -14,6 +19,7 @@
 #include "dbf/workarea.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary_test_support.h"
+#include "gui/bitmap.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_template.h"
 #include "gui/modal.h"
@@ -292,6 +298,70 @@ TEST_F(DataBrowseTest, ExtraButtonsHaveTooltips) {
                                                                       {"Tooltip", "El segundo"}}));
     if (!inDialog) b->oWnd->End();
   }
+}
+
+// The extra buttons of a window of its own are picture buttons of the bar's size, each with a
+// picture of its own even where the product's bitmap is missing: a click of the mouse runs the
+// button's action, and the mouse over it shows its sentence on the window's message bar.
+TEST_F(DataBrowseTest, ExtraButtonsArePicturesThatAClickRunsAndTheBarExplains) {
+  gui::clearResourceBitmaps();  // none of the products' bitmaps
+  struct Case {
+    const char* picture;
+    const char* toolTip;
+    const char* message;
+    int x, y;       // a pixel of the button that shows the picture...
+    long colour;    // ...and its colour (0xRRGGBB)
+  } cases[] = {
+      {"TD_TABLAS", "Relaciones indirectas", "Chequear relaciones indirectas generadas", 10, 7, 0x3366CC},
+      {"PBMPDUP1", "Duplicar", "Asignar esta expresión a otro entorno", 13, 11, 0x3366CC},
+  };
+  auto b = counted();
+  std::vector<std::string> ran;
+  for (const Case& c : cases)
+    b->aExtraButtons.push_back({c.picture, c.toolTip, c.message, [&ran, &c] { ran.push_back(c.picture); }});
+  b->Activate();
+  ASSERT_NE(b->oWnd, nullptr);
+  auto bar = controls::TMsgBar::New(*b->oWnd, "Informes");
+  QWidget* top = b->oWnd->widget();
+  top->show();
+  std::vector<std::shared_ptr<controls::TBtnBmp>> buttons;
+  for (const auto& control : b->aPopupButtons)
+    if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) buttons.push_back(picture);
+  ASSERT_EQ(buttons.size(), std::size(cases));
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.picture);
+    controls::TBtnBmp& button = *buttons[i];
+    EXPECT_EQ(button.cResName1, c.picture);
+    EXPECT_EQ(button.cToolTip, c.toolTip);
+    QWidget* shown = button.widget();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->size(), QSize(25, 25));
+    // Drawn as the screen shows it: the picture's own colour where expected, and more than a dot
+    // that is not the button's face inside its edge.
+    const QImage image = shown->grab().toImage();
+    EXPECT_EQ(static_cast<long>(image.pixel(c.x, c.y) & 0xFFFFFF), c.colour);
+    const QRgb face = image.pixel(3, 3);
+    int drawn = 0;
+    for (int y = 3; y < 22; ++y)
+      for (int x = 3; x < 22; ++x) drawn += image.pixel(x, y) != face ? 1 : 0;
+    EXPECT_GE(drawn, 40);
+    // The mouse over the button: its sentence on the bar; away from it, the bar's prompt again.
+    QWindow* handle = top->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint over = shown->mapTo(top, QPoint(12, 12));
+    QTest::mouseMove(handle, over);
+    popup_probe::settle();
+    EXPECT_EQ(bar->shownText(), c.message);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, over);
+    popup_probe::settle();
+    EXPECT_EQ(ran.size(), i + 1);
+    QTest::mouseMove(handle, b->oBrw->widget()->mapTo(top, QPoint(60, 60)));
+    popup_probe::settle();
+    EXPECT_EQ(bar->shownText(), "Informes");
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"TD_TABLAS", "PBMPDUP1"}));
+  b->oWnd->End();
 }
 
 // The headers' layout shows the active mark as a picture and prints it as its text.
