@@ -201,7 +201,7 @@ void ejecutar(gui::DeviceContext& dc) {
   sheet(dc, 5);
   pen(dc, 1, gui::rgb(20, 90, 30));
   dc.selectBrush(gui::Brush::solid(kGreen));
-  const std::array<gui::Point, 3> play{{{6, 5}, {15, 10}, {6, 15}}};
+  const std::array<gui::Point, 3> play{{{6, 6}, {14, 10}, {6, 14}}};
   dc.polygon(play);
 }
 
