@@ -69,10 +69,12 @@ inline constexpr int kSearchFollow = 200;
 inline constexpr int kSearchText = 300;
 inline constexpr int kSearchButton = 400;
 
+// An extra button of the caller: in a window of its own a 25 x 25 picture button; in a dialog the
+// dialog's own button of that place.
 struct ExtraButton {
-  std::string cBitmap;   // bitmap resource name
+  std::string cBitmap;   // bitmap resource name (dictionary_pictures.h draws those the system names)
   std::string cToolTip;  // "" becomes "Tooltip"
-  std::string cPrompt;   // the button's text, also its message-bar text
+  std::string cPrompt;   // the message-bar text while the mouse is over the button
   std::function<void()> bAction;  // none: "Acción no definida"
 };
 // The tooltip an extra button shows.

@@ -270,7 +270,7 @@ TEST_F(DataBrowseTest, NumericColumnsAreRightAligned) {
   }
 }
 
-// An extra button shows its text, its tooltip ("Tooltip" when it has none) and its message, in a
+// An extra button carries its tooltip ("Tooltip" when it has none) and its message, in a
 // window of its own and in a dialog.
 TEST_F(DataBrowseTest, ExtraButtonsHaveTooltips) {
   ASSERT_TRUE(gui::registerDialogTemplates("DIALOG BRWTIPS 300 200\n"
@@ -361,6 +361,36 @@ TEST_F(DataBrowseTest, ExtraButtonsArePicturesThatAClickRunsAndTheBarExplains) {
     EXPECT_EQ(bar->shownText(), "Informes");
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"TD_TABLAS", "PBMPDUP1"}));
+  b->oWnd->End();
+}
+
+// With read access the extra button is a greyed picture that a click does not run.
+TEST_F(DataBrowseTest, ReadAccessGreysTheExtraButtonsPictureAndRefusesItsClick) {
+  base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
+  base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
+  gui::clearResourceBitmaps();
+  auto b = counted("Informes");
+  int runs = 0;
+  b->aExtraButtons = {{"PBMPDUP1", "Duplicar", "Asignar esta expresión a otro entorno", [&] { ++runs; }}};
+  b->Activate();
+  std::shared_ptr<controls::TBtnBmp> button;
+  for (const auto& control : b->aPopupButtons)
+    if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) button = picture;
+  ASSERT_NE(button, nullptr);
+  QWidget* shown = button->widget();
+  QWidget* top = b->oWnd->widget();
+  top->show();
+  EXPECT_FALSE(shown->isEnabled());
+  const QImage image = shown->grab().toImage();
+  EXPECT_NE(static_cast<long>(image.pixel(13, 11) & 0xFFFFFF), 0x3366CC);  // no longer blue
+  const QRgb face = image.pixel(3, 3);
+  int drawn = 0;
+  for (int y = 3; y < 22; ++y)
+    for (int x = 3; x < 22; ++x) drawn += image.pixel(x, y) != face ? 1 : 0;
+  EXPECT_GE(drawn, 20);  // still there, greyed
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, shown->mapTo(top, QPoint(12, 12)));
+  popup_probe::settle();
+  EXPECT_EQ(runs, 0);
   b->oWnd->End();
 }
 
