@@ -40,6 +40,18 @@ int operatorSubCode(const std::string& op) {
   base::throwArgumentError(operatorSubCode(op), op == "NEG" ? "-" : op, {a, b});
 }
 
+// What a node made of parts (a list, a call's arguments) says of itself from its parts.
+bool anyHasSideEffects(const std::vector<NodePtr>& parts) {
+  for (const auto& n : parts)
+    if (n->hasSideEffects()) return true;
+  return false;
+}
+bool addAllRecordReads(const std::vector<NodePtr>& parts, RecordReads& reads) {
+  for (const auto& n : parts)
+    if (!n->addRecordReads(reads)) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Literals
 // ---------------------------------------------------------------------------------------------
@@ -68,16 +80,8 @@ class ArrayLiteral final : public Node {
     for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->eval(ctx, elements[i]);
     out = Value::makeArray(std::move(elements));
   }
-  bool hasSideEffects() const override {
-    for (const auto& n : items_)
-      if (n->hasSideEffects()) return true;
-    return false;
-  }
-  bool addRecordReads(RecordReads& reads) const override {
-    for (const auto& n : items_)
-      if (!n->addRecordReads(reads)) return false;
-    return true;
-  }
+  bool hasSideEffects() const override { return anyHasSideEffects(items_); }
+  bool addRecordReads(RecordReads& reads) const override { return addAllRecordReads(items_, reads); }
 
  private:
   std::vector<NodePtr> items_;
@@ -430,9 +434,7 @@ class Call final : public Node {
   bool hasSideEffects() const override {
     const_cast<Call*>(this)->bind();
     if (!intrinsic_ || !pure_) return true;
-    for (const auto& n : args_)
-      if (n->hasSideEffects()) return true;
-    return false;
+    return anyHasSideEffects(args_);
   }
 
   bool addRecordReads(RecordReads& reads) const override {
@@ -442,9 +444,7 @@ class Call final : public Node {
     // text against it; the deleted flag is the one record state two images of a record may differ in.
     if (name_ == "TYPE" || name_ == "EVAL") return false;
     if (name_ == "DELETED") reads.deletedFlag = true;
-    for (const auto& n : args_)
-      if (!n->addRecordReads(reads)) return false;
-    return true;
+    return addAllRecordReads(args_, reads);
   }
 
   bool isKnown() {
@@ -606,16 +606,8 @@ class Sequence final : public Node {
   void eval(EvalContext& ctx, Value& out) override {
     for (auto& n : items_) n->eval(ctx, out);
   }
-  bool hasSideEffects() const override {
-    for (const auto& n : items_)
-      if (n->hasSideEffects()) return true;
-    return false;
-  }
-  bool addRecordReads(RecordReads& reads) const override {
-    for (const auto& n : items_)
-      if (!n->addRecordReads(reads)) return false;
-    return true;
-  }
+  bool hasSideEffects() const override { return anyHasSideEffects(items_); }
+  bool addRecordReads(RecordReads& reads) const override { return addAllRecordReads(items_, reads); }
 
  private:
   std::vector<NodePtr> items_;

@@ -8,6 +8,7 @@
 #include "controls/bars/tbar.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/kit/control_placement.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/program_font.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tfont.h"
@@ -34,15 +35,6 @@ std::shared_ptr<TFont> fontLike(const gui::Font& from, bool bold, bool underline
   if (height != 0) lf.height = height;
   lf.escapement = escapement;
   return TFont::FromLogFont(lf);
-}
-
-// The height DrawText gives a word-wrapped text between two edges.
-int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right) {
-  gui::Bitmap scratch(1, 1);
-  gui::DeviceContext dc(scratch);
-  dc.selectFont(font);
-  gui::Rect r{0, left, 0, right};
-  return dc.drawText(text, r, gui::DT_WORDBREAK | gui::DT_CALCRECT);
 }
 
 std::optional<gui::Bitmap> entryPicture(const TBtnBmpRPanel& e) {
@@ -462,12 +454,8 @@ void TRPanel::VScroll(int nCode, int nPos) {
 
 std::optional<gui::LResult> TRPanel::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   const int x = gui::xOfLParam(nLParam), y = gui::yOfLParam(nLParam);
+  if (auto painted = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return painted;
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
-      return 0;
     case gui::WM_MOUSEMOVE:
       MouseMove(y, x);
       return 0;

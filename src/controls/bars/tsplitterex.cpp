@@ -7,6 +7,7 @@
 #include "controls/bars/tbar.h"
 #include "controls/kit/control_placement.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/mdi/tmdi.h"
 #include "gui/cursors.h"
 #include "gui/device_context.h"
@@ -217,12 +218,8 @@ void TSplitterEx::LButtonUp(int, int) {
 
 std::optional<gui::LResult> TSplitterEx::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   const int x = gui::xOfLParam(nLParam), y = gui::yOfLParam(nLParam);
+  if (auto painted = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return painted;
   switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
-      return 0;
     case gui::WM_LBUTTONDOWN:
       lDragging = true;
       dragOffset_ = lVertical ? x : y;

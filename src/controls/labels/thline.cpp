@@ -1,6 +1,7 @@
 // The coloured line.
 #include "controls/labels/thline.h"
 
+#include "controls/kit/owner_drawn.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 
@@ -18,15 +19,8 @@ std::shared_ptr<THLine> THLine::Redefine(TWindow& oWnd, int nId, gui::Color colo
 void THLine::Paint(gui::DeviceContext& dc) { dc.fillSolidRect(gui::Rect{1, 1, nHeight(), nWidth()}, nColor); }
 
 std::optional<gui::LResult> THLine::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
-      return 0;
-    default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
-  }
+  if (auto painted = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return painted;
+  return TControl::HandleEvent(nMsg, nWParam, nLParam);
 }
 
 }  // namespace controls

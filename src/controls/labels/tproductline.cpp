@@ -2,6 +2,7 @@
 #include "controls/labels/tproductline.h"
 
 #include "controls/kit/control_placement.h"
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/program_font.h"
 #include "controls/kit/tfont.h"
 #include "gui/control_widgets.h"
@@ -74,15 +75,9 @@ void TProductLine::Paint(gui::DeviceContext& dc) {
 }
 
 std::optional<gui::LResult> TProductLine::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;  // never erased: the window's background shows through
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
-      return 0;
-    default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
-  }
+  // Never erased: the window's background shows through the transparent text.
+  if (auto painted = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return painted;
+  return TControl::HandleEvent(nMsg, nWParam, nLParam);
 }
 
 }  // namespace controls

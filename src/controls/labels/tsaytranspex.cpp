@@ -1,6 +1,7 @@
 // The transparent label.
 #include "controls/labels/tsaytranspex.h"
 
+#include "controls/kit/owner_drawn.h"
 #include "controls/kit/tfont.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -47,15 +48,8 @@ void TSayTranspEx::Paint(gui::DeviceContext& dc) {
 }
 
 std::optional<gui::LResult> TSayTranspEx::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
-  switch (nMsg) {
-    case gui::WM_ERASEBKGND:
-      return 1;
-    case gui::WM_PAINT:
-      if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam)) Paint(*dc);
-      return 0;
-    default:
-      return TControl::HandleEvent(nMsg, nWParam, nLParam);
-  }
+  if (auto painted = ownerDrawnPaint(nMsg, nWParam, [this](gui::DeviceContext& dc) { Paint(dc); })) return painted;
+  return TControl::HandleEvent(nMsg, nWParam, nLParam);
 }
 
 }  // namespace controls

@@ -6,6 +6,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/drawing/draw_helpers.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/owner_drawn.h"
@@ -33,15 +34,6 @@ std::shared_ptr<TFont> verdana(bool bold) { return TFont::New("Verdana", 0, -11,
 const gui::Font& fontOf(const std::shared_ptr<TFont>& f) {
   static const gui::Font fallback;
   return f ? f->font() : fallback;
-}
-
-// The height of a word-wrapped text in a box from `left` to `right`.
-int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right) {
-  gui::Bitmap scratch(1, 1);
-  gui::DeviceContext dc(scratch);
-  dc.selectFont(font);
-  gui::Rect r{0, left, 0, right};
-  return dc.drawText(text, r, gui::DT_WORDBREAK | gui::DT_CALCRECT);
 }
 
 // The three colours of the background and border: the grey set in the black look.

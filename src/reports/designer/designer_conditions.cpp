@@ -93,47 +93,52 @@ std::vector<InitialRow> readInitialRows(std::string_view cAlias, std::string_vie
   return out;
 }
 
-bool appendConditionRows(std::string_view cAlias, std::string_view cCode, const std::vector<ConditionRow>& aRows) {
+namespace {
+
+// Appends one record a row to the open table `cAlias`, under the report code `cCode` (upper case,
+// trimmed) as a report's own ("I"); `put` writes a row's own fields. A field that cannot be written
+// fails the whole, after the rest are written and committed.
+template <class Row, class Put>
+bool appendReportRows(std::string_view cAlias, std::string_view cCode, const std::vector<Row>& aRows, Put&& put) {
   AreaKeeper keep(cAlias);
   if (!keep.isOpen()) return false;
   dbf::WorkArea* area = dbf::currentArea();
   const std::string code = conditionUpperTrim(cCode);
   bool ok = true;
-  for (const ConditionRow& r : aRows) {
+  for (const Row& r : aRows) {
     if (!area->append()) return false;
     ok = area->fieldPut("INFORME", base::Value(code)) && ok;
     ok = area->fieldPut("INFDOC", base::Value("I")) && ok;
-    ok = area->fieldPut("TIPO", base::Value(r.cTipo)) && ok;
-    ok = area->fieldPut("ORDEN", base::Value(r.cOrden)) && ok;
-    ok = area->fieldPut("ENLACE", base::Value(r.nEnlace)) && ok;
-    ok = area->fieldPut("TABLA", base::Value(r.cTabla)) && ok;
-    ok = area->fieldPut("CAMPO", base::Value(r.cCampo)) && ok;
-    ok = area->fieldPut("OPERADOR", base::Value(r.nOperador)) && ok;
-    ok = area->fieldPut("VALOR", base::Value(r.cValor)) && ok;
-    ok = area->fieldPut("FLDTIPO", base::Value(r.cFldTipo)) && ok;
-    ok = area->fieldPut("TEXTOTIT", base::Value(r.cTextoTit)) && ok;
-    ok = area->fieldPut("TEXTOPIE", base::Value(r.cTextoPie)) && ok;
-    ok = area->fieldPut("COLUMNA", base::Value(r.cColumna)) && ok;
-    ok = area->fieldPut("IMPRIME", base::Value(r.cImprime)) && ok;
+    ok = put(*area, r) && ok;
   }
   return area->commit() && ok;
 }
 
+}  // namespace
+
+bool appendConditionRows(std::string_view cAlias, std::string_view cCode, const std::vector<ConditionRow>& aRows) {
+  return appendReportRows(cAlias, cCode, aRows, [](dbf::WorkArea& area, const ConditionRow& r) {
+    bool ok = area.fieldPut("TIPO", base::Value(r.cTipo));
+    ok = area.fieldPut("ORDEN", base::Value(r.cOrden)) && ok;
+    ok = area.fieldPut("ENLACE", base::Value(r.nEnlace)) && ok;
+    ok = area.fieldPut("TABLA", base::Value(r.cTabla)) && ok;
+    ok = area.fieldPut("CAMPO", base::Value(r.cCampo)) && ok;
+    ok = area.fieldPut("OPERADOR", base::Value(r.nOperador)) && ok;
+    ok = area.fieldPut("VALOR", base::Value(r.cValor)) && ok;
+    ok = area.fieldPut("FLDTIPO", base::Value(r.cFldTipo)) && ok;
+    ok = area.fieldPut("TEXTOTIT", base::Value(r.cTextoTit)) && ok;
+    ok = area.fieldPut("TEXTOPIE", base::Value(r.cTextoPie)) && ok;
+    ok = area.fieldPut("COLUMNA", base::Value(r.cColumna)) && ok;
+    return area.fieldPut("IMPRIME", base::Value(r.cImprime)) && ok;
+  });
+}
+
 bool appendInitialRows(std::string_view cAlias, std::string_view cCode, const std::vector<InitialRow>& aRows) {
-  AreaKeeper keep(cAlias);
-  if (!keep.isOpen()) return false;
-  dbf::WorkArea* area = dbf::currentArea();
-  const std::string code = conditionUpperTrim(cCode);
-  bool ok = true;
-  for (const InitialRow& r : aRows) {
-    if (!area->append()) return false;
-    ok = area->fieldPut("INFORME", base::Value(code)) && ok;
-    ok = area->fieldPut("INFDOC", base::Value("I")) && ok;
-    ok = area->fieldPut("ORDEN", base::Value(r.nOrden)) && ok;
-    ok = area->fieldPut("FUNCION", base::Value(r.cFuncion)) && ok;
-    ok = area->fieldPut("DESCRIPC", base::Value(r.cDescripc)) && ok;
-  }
-  return area->commit() && ok;
+  return appendReportRows(cAlias, cCode, aRows, [](dbf::WorkArea& area, const InitialRow& r) {
+    bool ok = area.fieldPut("ORDEN", base::Value(r.nOrden));
+    ok = area.fieldPut("FUNCION", base::Value(r.cFuncion)) && ok;
+    return area.fieldPut("DESCRIPC", base::Value(r.cDescripc)) && ok;
+  });
 }
 
 // =============================================================================================
