@@ -14,8 +14,8 @@
 #include "os/path.h"
 #include "os/side_by_side.h"
 #include "os/winpath.h"
-#include "update/company_folder.h"
-#include "update/run_state.h"
+#include "update/run/company_folder.h"
+#include "update/run/run_state.h"
 
 namespace update2011 {
 

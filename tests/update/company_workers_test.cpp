@@ -1,7 +1,7 @@
 // Tests of the walk over the companies side by side: each company's steps run with its own record of
 // Empresa, the first one in the program and the others in workers, whose writes to Empresa are made by
 // the program on the company's record; a worker never writes the tables the program holds.
-#include "update/company_workers.h"
+#include "update/run/company_workers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
 #include "os/worker.h"
-#include "update/company_folder.h"
-#include "update/company_run.h"
-#include "update/run_state.h"
-#include "update/shared_writes.h"
+#include "update/run/company_folder.h"
+#include "update/run/company_run.h"
+#include "update/run/run_state.h"
+#include "update/run/shared_writes.h"
 #include "update_layer_test_support.h"
 
 namespace update {

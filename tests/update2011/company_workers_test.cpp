@@ -22,7 +22,7 @@
 #include "os/syscall.h"
 #include "os/worker.h"
 #include "services/error_handler.h"
-#include "update/company_workers.h"
+#include "update/run/company_workers.h"
 #include "whole_update_test_support.h"
 
 namespace update2011::testing {

@@ -1,5 +1,5 @@
 // The writes to what the companies share (see shared_writes.h).
-#include "update/shared_writes.h"
+#include "update/run/shared_writes.h"
 
 #include <map>
 
@@ -8,8 +8,8 @@
 #include "frame/config_paths.h"
 #include "frame/users_state.h"
 #include "os/worker.h"
-#include "update/company_run.h"
-#include "update/table_conversion.h"
+#include "update/run/company_run.h"
+#include "update/run/table_conversion.h"
 
 namespace update {
 namespace {

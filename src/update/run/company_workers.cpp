@@ -5,7 +5,7 @@
 // (done: whether the walk goes on, the shared writes, the fields found missing, the syncs it noted) or
 // 'E' (the run-time error its steps ended in, the shared writes made before it, the routines it was
 // raised in).
-#include "update/company_workers.h"
+#include "update/run/company_workers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,13 +29,13 @@
 #include "os/process.h"
 #include "os/sync_batch.h"
 #include "os/worker.h"
-#include "update/company_folder.h"
-#include "update/company_run.h"
+#include "update/run/company_folder.h"
+#include "update/run/company_run.h"
 #include "update/field_text_p.h"
-#include "update/progress.h"
+#include "update/run/progress.h"
 #include "update/recalculation_dialog.h"
-#include "update/run_state.h"
-#include "update/shared_writes.h"
+#include "update/run/run_state.h"
+#include "update/run/shared_writes.h"
 #include "update/totals.h"
 
 namespace update {

@@ -1,4 +1,4 @@
-#include "update/company_folder.h"
+#include "update/run/company_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,9 +18,9 @@
 #include "os/side_by_side.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
-#include "update/progress.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
+#include "update/run/progress.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 #include "update/update_routines.h"
 
 namespace update {
