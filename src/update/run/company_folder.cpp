@@ -14,10 +14,10 @@
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "os/worker.h"
 #include "os/side_by_side.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
+#include "update/run/company_turn.h"
 #include "update/run/progress.h"
 #include "update/run/run_state.h"
 #include "update/run/table_conversion.h"
@@ -350,9 +350,9 @@ bool COPIAEMP(std::string_view code) {
   // The printer tables of the origin, rebuilt in the destination's common folder before the templates
   // are listed: the company's folder takes them with the other templates, the first company's too
   // (rebuilt after the copies, they would reach only the companies after it). Every rebuild gives the
-  // same tables: a company converted in a worker (company_workers.h) copies them as the first company
-  // rebuilt them, and leaves them alone while the other workers copy them too.
-  if (!os::inWorker()) commonPrinters(run.originFolder, templates);
+  // same tables: the first company of the walk rebuilds them (company_turn.h), and the companies after
+  // it copy them as it rebuilt them, leaving them alone while the others copy them too.
+  if (companyTurn().convertsCommonTables()) commonPrinters(run.originFolder, templates);
   const CopyPlan plan = planCopies(code);
   setStepsTotal(static_cast<double>(plan.listed + 92 + 100));
 

@@ -7,40 +7,54 @@
 #include "dbf/workarea.h"
 #include "frame/config_paths.h"
 #include "frame/users_state.h"
-#include "os/worker.h"
 #include "update/run/company_run.h"
 #include "update/run/table_conversion.h"
 
 namespace update {
 namespace {
 
-enum class WriteKind : std::int64_t { CompanyFields = 1, ConfigPath = 2, Routine = 3 };
-
-struct SharedWrite {
-  WriteKind kind = WriteKind::CompanyFields;
-  CompanyFields fields;
-  bool commit = false;
-  std::string key, folder, company, user;
-  int mode = 0;
-  std::vector<std::string> args;  // a routine's, its name in key
-};
-
 std::map<std::string, SharedRoutine>& routines() {
   static std::map<std::string, SharedRoutine> registered;
   return registered;
 }
 
-std::vector<SharedWrite>& kept() {
-  static std::vector<SharedWrite> writes;
-  return writes;
+}  // namespace
+
+void registerSharedRoutine(const std::string& name, SharedRoutine routine) { routines()[name] = std::move(routine); }
+
+void SharedWrites::putCompanyFields(const CompanyFields& fields, bool commit) {
+  Write w;
+  w.kind = Kind::CompanyFields;
+  w.fields = fields;
+  w.commit = commit;
+  writes_.push_back(std::move(w));
 }
 
-void make(const SharedWrite& w) {
-  if (w.kind == WriteKind::Routine) {
+void SharedWrites::rememberConfigPath(const std::string& key, const std::string& folder, int mode, const std::string& company) {
+  Write w;
+  w.kind = Kind::ConfigPath;
+  w.key = key;
+  w.folder = folder;
+  w.mode = mode;
+  w.company = company;
+  w.user = frame::CCODUSER();
+  writes_.push_back(std::move(w));
+}
+
+void SharedWrites::callShared(const std::string& name, std::vector<std::string> args) {
+  Write w;
+  w.kind = Kind::Routine;
+  w.key = name;
+  w.args = std::move(args);
+  writes_.push_back(std::move(w));
+}
+
+void SharedWrites::make(const Write& w) {
+  if (w.kind == Kind::Routine) {
     if (const auto found = routines().find(w.key); found != routines().end()) found->second(w.args);
     return;
   }
-  if (w.kind == WriteKind::ConfigPath) {
+  if (w.kind == Kind::ConfigPath) {
     (void)frame::SETCONFIGPATH(w.key, w.folder, w.mode, w.company, w.user);
     return;
   }
@@ -50,49 +64,15 @@ void make(const SharedWrite& w) {
   if (w.commit) storedOrFailed(area->commit(), *area);
 }
 
-void makeOrKeep(SharedWrite w) {
-  if (os::inWorker()) {
-    kept().push_back(std::move(w));
-  } else {
-    make(w);
-  }
+void SharedWrites::make() {
+  // A write that fails ends the company's end with its error: the ones after it are not made.
+  const std::vector<Write> writes = std::exchange(writes_, {});
+  for (const Write& w : writes) make(w);
 }
 
-}  // namespace
-
-void putCompanyFields(const CompanyFields& fields, bool commit) {
-  SharedWrite w;
-  w.kind = WriteKind::CompanyFields;
-  w.fields = fields;
-  w.commit = commit;
-  makeOrKeep(std::move(w));
-}
-
-void rememberConfigPath(const std::string& key, const std::string& folder, int mode, const std::string& company) {
-  SharedWrite w;
-  w.kind = WriteKind::ConfigPath;
-  w.key = key;
-  w.folder = folder;
-  w.mode = mode;
-  w.company = company;
-  w.user = frame::CCODUSER();
-  makeOrKeep(std::move(w));
-}
-
-void registerSharedRoutine(const std::string& name, SharedRoutine routine) { routines()[name] = std::move(routine); }
-
-void callShared(const std::string& name, std::vector<std::string> args) {
-  SharedWrite w;
-  w.kind = WriteKind::Routine;
-  w.key = name;
-  w.args = std::move(args);
-  makeOrKeep(std::move(w));
-}
-
-void packSharedWrites(base::Packer& out) {
-  std::vector<SharedWrite> writes = std::exchange(kept(), {});
-  out.integer(static_cast<std::int64_t>(writes.size()));
-  for (const SharedWrite& w : writes) {
+void SharedWrites::pack(base::Packer& out) const {
+  out.integer(static_cast<std::int64_t>(writes_.size()));
+  for (const Write& w : writes_) {
     out.integer(static_cast<std::int64_t>(w.kind)).integer(w.commit ? 1 : 0).integer(w.mode);
     out.text(w.key).text(w.folder).text(w.company).text(w.user);
     out.integer(static_cast<std::int64_t>(w.fields.size()));
@@ -102,21 +82,21 @@ void packSharedWrites(base::Packer& out) {
   }
 }
 
-bool makeSharedWrites(base::Unpacker& in) {
+bool SharedWrites::unpack(base::Unpacker& in) {
   std::int64_t count = 0;
   if (!in.integer(count) || count < 0) return false;
-  std::vector<SharedWrite> writes;
+  std::vector<Write> writes;
   for (std::int64_t i = 0; i < count; ++i) {
-    SharedWrite w;
+    Write w;
     std::int64_t kind = 0, commit = 0, mode = 0, fields = 0;
     if (!in.integer(kind) || !in.integer(commit) || !in.integer(mode) || !in.text(w.key) || !in.text(w.folder) ||
         !in.text(w.company) || !in.text(w.user) || !in.integer(fields) || fields < 0) {
       return false;
     }
-    if (kind < static_cast<std::int64_t>(WriteKind::CompanyFields) || kind > static_cast<std::int64_t>(WriteKind::Routine)) {
+    if (kind < static_cast<std::int64_t>(Kind::CompanyFields) || kind > static_cast<std::int64_t>(Kind::Routine)) {
       return false;
     }
-    w.kind = static_cast<WriteKind>(kind);
+    w.kind = static_cast<Kind>(kind);
     w.commit = commit != 0;
     w.mode = static_cast<int>(mode);
     for (std::int64_t f = 0; f < fields; ++f) {
@@ -134,7 +114,7 @@ bool makeSharedWrites(base::Unpacker& in) {
     }
     writes.push_back(std::move(w));
   }
-  for (const SharedWrite& w : writes) make(w);
+  writes_ = std::move(writes);
   return true;
 }
 
