@@ -13,8 +13,8 @@
 #include "frame/folders.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "os/ordered_runner.h"
 #include "os/path.h"
-#include "os/side_by_side.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
 #include "update/run/company_turn.h"
@@ -120,7 +120,7 @@ class FileCopies {
   std::mutex mutex_;
   std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
   // Declared last: joined (however the copies are left) before what its jobs use goes.
-  os::SideBySide helpers_;
+  os::OrderedRunner helpers_;
 };
 
 // What COPIAEMP copies into a company's folder, in the meter's steps: one per template table (with

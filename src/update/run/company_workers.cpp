@@ -347,7 +347,8 @@ class Walk {
   }
 
   // Company i converted in the program itself and ended as a worker's company ends; false when the
-  // walk ends with it.
+  // walk ends with it. Its steps copy no company folder ahead (nextCompanyCode() answers nothing
+  // outside forEachCompany): the workers forked after it must find no helper thread at work.
   bool runHere(std::size_t i) {
     if (!stand(i)) return false;
     showCompany(codes_[i], companyStepText());
