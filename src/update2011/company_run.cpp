@@ -157,11 +157,15 @@ void singleCompany() {
   const std::string code = kSingleCompanyCode;
   update::showCompany(code, code + " - " + kSingleCompanyName);
   // The one company is Empresa's first record.
+  std::uint32_t recno = 0;
   if (dbf::WorkArea* area = empresa()) {
     (void)area->setOrderNumber(1);
-    if (area->goTop()) update::setCompanyRecord(area->recNo());
+    if (area->goTop()) {
+      recno = area->recNo();
+      update::setCompanyRecord(recno);
+    }
   }
-  (void)update::companySteps([&] {
+  (void)update::runCompanyHere(code, recno, [&](update::CompanyTurn&) {
     (void)COPIAEMP(code);
     const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
     const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";

@@ -17,6 +17,7 @@
 #include "dbf/workarea.h"
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
+#include "gui/cursors.h"
 #include "os/worker.h"
 #include "update/run/company_folder.h"
 #include "update/run/company_run.h"
@@ -139,6 +140,22 @@ TEST_F(CompanyWorkersWalkTest, ACompanyDoesNotReadBackWhatItHandedItsTurn) {
       EXPECT_EQ(base::allTrim(seen.textOr("?")), "sin cambio");
     }
   }
+}
+
+// A worker's start forbids windows: the kit answers so to its steps (the wait cursor among them shows
+// nothing there), while the program's windows go on.
+TEST_F(CompanyWorkersWalkTest, OnlyTheProgramMayShowWindows) {
+  setCompanyWorkers(2);
+  forEachCompanyAside(
+      [](CompanyTurn& turn) {
+        turn.putCompanyFields({{"cFtpDir", base::Value(gui::mayShowWindows() ? "ventanas" : "sin ventanas")}}, true);
+        return true;
+      },
+      companyWorkers());
+  const std::map<std::string, std::string> expected = {{" 2", "ventanas"}, {"01", "sin ventanas"}, {"04", "sin ventanas"},
+                                                       {"05", "sin ventanas"}, {"3 ", "sin ventanas"}};
+  EXPECT_EQ(written(), expected);
+  EXPECT_TRUE(gui::mayShowWindows());
 }
 
 TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {

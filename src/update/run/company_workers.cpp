@@ -93,9 +93,10 @@ CompanyOutcome runTurn(const CompanyStepsOf& steps, CompanyTurn& turn) {
 // The company's end, in the program in its turn, however its steps ran: its writes to what the
 // companies share made on its record (those made before its error too, as one company after another
 // made them), then its error raised with the routines it was raised in, or what it noted taken.
-// Answers whether the walk goes on.
+// Answers whether the walk goes on. (A company without a record, recno 0, writes on whatever record
+// the run stands on.)
 bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
-  setCompanyRecord(recno);
+  if (recno != 0) setCompanyRecord(recno);
   outcome.writes.make();
   if (outcome.error) {
     base::keepUnwoundStack(std::move(outcome.stack));
@@ -572,6 +573,11 @@ void forEachCompanyAside(const CompanyStepsOf& steps, int workers) {
   }
   Walk walk(steps, workers);
   walk.run();
+}
+
+bool runCompanyHere(const std::string& code, std::uint32_t recno, const CompanyStepsOf& steps) {
+  CompanyTurn turn(code, recno, true);
+  return companySteps([&] { return endCompany(runTurn(steps, turn), recno); });
 }
 
 }  // namespace update

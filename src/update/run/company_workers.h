@@ -17,6 +17,7 @@
 // are stopped. A worker that ends without a word (killed, crashed) is a run-time error too.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,5 +40,10 @@ using CompanyStepsOf = std::function<bool(CompanyTurn& turn)>;
 // Every company of Empresa in its order 1: its turn is shown (showCompany with companyStepText()) and
 // its steps run. `workers` at most at once (0 or less: none, every company in the program).
 void forEachCompanyAside(const CompanyStepsOf& steps, int workers);
+
+// One company converted by itself in the program (an origin of a single company, outside Empresa's
+// walk), on Empresa's record `recno`: its steps run under its turn (it converts the common tables) and
+// it ends as every company of a walk ends. Answers what its steps answer.
+bool runCompanyHere(const std::string& code, std::uint32_t recno, const CompanyStepsOf& steps);
 
 }  // namespace update
