@@ -10,7 +10,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 #include <thread>
 #include <vector>
 
