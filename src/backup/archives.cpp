@@ -4,14 +4,9 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "backup/backup_run.h"
 #include "backup/product.h"
@@ -25,7 +20,7 @@
 #include "os/directory.h"
 #include "os/error.h"
 #include "os/file.h"
-#include "os/paced_wait.h"
+#include "os/ordered_runner.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
@@ -120,7 +115,6 @@ struct ArchiveJob {
   std::vector<std::string> patterns;
   std::vector<bool> matches;  // each pattern matched a file when listed
   std::vector<ListedFile> files;
-  std::atomic<bool> packed{false};
 };
 
 std::unique_ptr<ArchiveJob> prepareArchive(std::size_t index) {
@@ -203,24 +197,13 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
   if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
 }
 
-// Shows a job while it is packed elsewhere, letting the windows live until it is done.
-void followPacking(ArchiveJob& job, const StepDisplay& display, std::mutex& mutex, std::condition_variable& progress) {
+// Shows job i while the packers pack it, letting the windows live until it is done.
+void followPacking(ArchiveJob& job, const StepDisplay& display, os::OrderedRunner& packers, std::size_t i) {
   TC_SETSAY(display, 95, packingText(job));
   if (display.meter) display.meter(kFilesMeter, 0, 1);
-  {
-    std::unique_lock lock(mutex);
-    os::waitRunningEvents(lock, progress, [&] { return job.packed.load(); });
-  }
+  packers.waitFor(i);
   if (display.meter) display.meter(kFilesMeter, 1, 1);
   os::runPendingEvents();
-}
-
-// Archives packed at once, each by a thread of its own (whether the zip program's work runs in this
-// process or in a run of the program), so the items of a large run keep every processor busy instead
-// of one. (This thread only waits and shows.)
-std::size_t packersFor(std::size_t items) {
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(items, processors);
 }
 
 // Two items of one archive (the signatures and the images of a company share a name): each must be
@@ -293,67 +276,27 @@ bool TC_COMPRIME(const StepDisplay& display) {
     return endOfStepOne(display);
   }
 
-  // Every item is prepared here, in this thread, in order; packers take the items in order as soon as
-  // each is prepared (an item's preparation touches nothing another item packs: its own names table
-  // and its own leftover archive), and this thread shows and finishes each in order as its packing
-  // ends, so messages and records come in the same order as when items are made one by one.
+  // Every item is prepared here, in this thread, in order, and handed to the packers as soon as it is
+  // (an item's preparation touches nothing another item packs: its own names table and its own
+  // leftover archive); archives are packed at once, one per processor, whether the zip program's work
+  // runs in this process or in a run of the program, so a large run keeps every processor busy. This
+  // thread shows and finishes each in order as its packing ends, so messages and records come in the
+  // same order as when items are made one by one.
   const std::size_t count = run.items.size();
   std::vector<std::unique_ptr<ArchiveJob>> jobs(count);
-  std::mutex mutex;
-  std::condition_variable progress;
-  std::size_t prepared = 0;  // jobs[0, prepared) are ready to be packed; guarded by mutex
-  bool abandoned = false;    // no further job will be prepared; guarded by mutex
-  std::atomic<std::size_t> next{0};
-  const auto packer = [&] {
-    for (;;) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= count) return;
-      {
-        std::unique_lock lock(mutex);
-        progress.wait(lock, [&] { return prepared > i || abandoned; });
-        if (prepared <= i) return;
-      }
-      ArchiveJob& job = *jobs[i];
-      if (!job.pack) continue;
+  // Declared after the jobs: joined (however this function is left) before they go.
+  os::OrderedRunner packers(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    jobs[i] = prepareArchive(i);
+    ArchiveJob* job = jobs[i].get();
+    (void)packers.add([job] {
+      if (!job->pack) return;
       try {
-        packArchive(job);
+        packArchive(*job);
       } catch (...) {
         // What was not packed is found missing by the check of the archive.
       }
-      {
-        std::lock_guard lock(mutex);
-        job.packed.store(true);
-      }
-      progress.notify_all();
-    }
-  };
-  // Joined however this function is left: a packer takes no further item once `next` is past the
-  // end, and one waiting for an item that will not be prepared gives up.
-  struct Packers {
-    std::vector<std::thread> threads;
-    std::atomic<std::size_t>& next;
-    std::size_t end;
-    std::mutex& mutex;
-    bool& abandoned;
-    std::condition_variable& progress;
-    ~Packers() {
-      next.store(end);
-      {
-        std::lock_guard lock(mutex);
-        abandoned = true;
-      }
-      progress.notify_all();
-      for (std::thread& t : threads) t.join();
-    }
-  } packers{{}, next, count, mutex, abandoned, progress};
-  for (std::size_t n = packersFor(count); n > 0; --n) packers.threads.emplace_back(packer);
-  for (std::size_t i = 0; i < count; ++i) {
-    jobs[i] = prepareArchive(i);
-    {
-      std::lock_guard lock(mutex);
-      prepared = i + 1;
-    }
-    progress.notify_all();
+    });
   }
 
   for (std::size_t i = 0; i < run.items.size(); ++i) {
@@ -361,7 +304,7 @@ bool TC_COMPRIME(const StepDisplay& display) {
     TC_SETSAY(display, 93, run.items[i].name);
     os::runPendingEvents();
     if (!jobs[i]->pack) continue;
-    followPacking(*jobs[i], display, mutex, progress);
+    followPacking(*jobs[i], display, packers, i);
     finishArchive(i, *jobs[i]);
   }
   return endOfStepOne(display);

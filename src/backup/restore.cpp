@@ -36,11 +36,11 @@
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/library.h"
+#include "os/ordered_runner.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/save_file.h"
 #include "os/share.h"
-#include "os/side_by_side.h"
 #include "os/winpath.h"
 #include "services/file_dialogs.h"
 
@@ -702,7 +702,7 @@ class Unpackers {
   // Per unit: position of its first failure so far (none: past every position).
   std::vector<std::atomic<std::size_t>> failedAt_;
   // Declared last: joined (however the step is left) before the jobs it works on go.
-  os::SideBySide helpers_;
+  os::OrderedRunner helpers_;
 };
 
 // Puts every moved file back where it came from, in reverse order.

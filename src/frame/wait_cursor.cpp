@@ -2,12 +2,11 @@
 #include "frame/wait_cursor.h"
 
 #include "gui/cursors.h"
-#include "os/worker.h"
 
 namespace frame {
 
-// A worker has no screen of its own (os/worker.h).
-WaitCursor::WaitCursor() : shown_(!os::inWorker() && gui::showBusyCursor()) {}
+// The kit says whether anything may be shown (a worker of the program may not).
+WaitCursor::WaitCursor() : shown_(gui::showBusyCursor()) {}
 
 WaitCursor::~WaitCursor() {
   if (shown_) gui::restoreBusyCursor();

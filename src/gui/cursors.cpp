@@ -7,8 +7,17 @@
 
 namespace gui {
 
+namespace {
+
+bool g_windowsForbidden = false;
+
+}  // namespace
+
+bool mayShowWindows() { return !g_windowsForbidden; }
+void forbidWindows() { g_windowsForbidden = true; }
+
 bool showBusyCursor() {
-  if (QGuiApplication::instance() == nullptr) return false;
+  if (!mayShowWindows() || QGuiApplication::instance() == nullptr) return false;
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   return true;
 }

@@ -7,8 +7,15 @@ class QWidget;
 
 namespace gui {
 
+// Whether this process may show anything on the screen: true until forbidWindows(). A worker of the
+// program (os/worker.h) shares the program's window kit as it was forked but has no screen of its own;
+// its start forbids windows, and what the kit would show there is not shown.
+bool mayShowWindows();
+void forbidWindows();
+
 // Shows the busy pointer over the whole program until restoreBusyCursor(). Answers whether it was
-// shown: nothing is shown when no window kit is running (a run without a screen).
+// shown: nothing is shown when no window kit is running (a run without a screen) or windows are
+// forbidden.
 bool showBusyCursor();
 // Takes back one showBusyCursor() that answered true.
 void restoreBusyCursor();

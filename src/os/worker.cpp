@@ -28,6 +28,7 @@
 #include "os/process.h"
 #include "os/process_p.h"
 #include "os/io_p.h"
+#include "os/ordered_runner.h"
 #include "os/share_p.h"
 #include "os/syscall.h"
 
@@ -232,6 +233,13 @@ int Worker::kill() {
 }
 
 std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work) {
+  // A fork copies only the thread that makes it: whatever a helper thread held at that moment (the
+  // allocator's lock, a table's) would stay held in the worker for good. No worker is made while a
+  // helper of an ordered runner is alive.
+  if (OrderedRunner::liveHelpers() != 0) {
+    detail::failErrno(EBUSY, "fork", "worker: helper threads are running");
+    return nullptr;
+  }
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
     detail::failErrno(errno, "socketpair", "worker channel");

@@ -83,7 +83,9 @@ inline constexpr int kWorkerOrphaned = 76;
 inline constexpr int kWorkerAbandoned = 75;
 
 // Forks a worker that runs `work` with its end of the channel and exits with what it answers.
-// nullptr (error left) when no process could be made.
+// nullptr (error left) when no process could be made, and when a helper thread of an ordered runner
+// (ordered_runner.h) is alive: a worker is forked only from a process whose one thread at work is the
+// one forking it.
 [[nodiscard]] std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work);
 
 // True in a worker.

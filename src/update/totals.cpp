@@ -23,7 +23,7 @@
 #include "update/rectifying_differences.h"
 #include "update/saved_totals.h"
 #include "update/single_recalculation.h"
-#include "update/table_conversion.h"
+#include "update/run/table_conversion.h"
 #include "update/valuation.h"
 
 namespace update {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/progress.h"
+#include "update/run/progress.h"
 
 namespace update {
 

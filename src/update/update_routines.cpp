@@ -17,8 +17,8 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "update/field_text_p.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 
 namespace update {
 namespace {

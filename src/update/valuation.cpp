@@ -14,7 +14,7 @@
 #include "frame/locks.h"
 #include "frame/msgbox.h"
 #include "update/document_fields_p.h"
-#include "update/table_conversion.h"
+#include "update/run/table_conversion.h"
 
 namespace update {
 

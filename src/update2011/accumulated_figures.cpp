@@ -16,7 +16,7 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/masks.h"
-#include "update/run_state.h"
+#include "update/run/run_state.h"
 #include "update/update_routines.h"
 #include "update2011/conversion_support_p.h"
 

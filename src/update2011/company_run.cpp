@@ -23,13 +23,13 @@
 #include "os/save_file.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
-#include "update/company_folder.h"
-#include "update/company_run.h"
-#include "update/company_workers.h"
-#include "update/progress_dialog.h"
-#include "update/run_state.h"
-#include "update/shared_writes.h"
-#include "update/table_conversion.h"
+#include "update/run/company_folder.h"
+#include "update/run/company_run.h"
+#include "update/run/company_turn.h"
+#include "update/run/company_workers.h"
+#include "update/run/progress_dialog.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 #include "update2011/check_version.h"
 #include "update2011/codepage_conversion.h"
 #include "update2011/rectifying_links.h"
@@ -78,7 +78,7 @@ void logoAndImages() {
   // no file) the logo keeps its own path rather than be lost.
   update::CompanyFields fields = {{"cImagenOri", Value(original)}};
   if (!copied.empty()) fields.emplace_back("cImgLogo2", Value(copied));
-  update::putCompanyFields(fields, false);
+  update::companyTurn().putCompanyFields(fields, false);
 }
 
 void writeDefaults(const std::string& code, bool always) {
@@ -95,7 +95,7 @@ void writeDefaults(const std::string& code, bool always) {
     fields.emplace_back("nTactilArt", Value(1.0));
     fields.emplace_back("nTactilFam", Value(1.0));
   }
-  update::putCompanyFields(fields, true);
+  update::companyTurn().putCompanyFields(fields, true);
 }
 
 // The masks and decimals of every currency of the origin company.
@@ -118,7 +118,8 @@ void conversionSteps(const std::string& destinationCompany, const std::string& o
 
 void companyLoop() {
   const RunState& run = runState();
-  update::forEachCompanyAside([&run](const std::string& code) {
+  update::forEachCompanyAside([&run](update::CompanyTurn& turn) {
+    const std::string& code = turn.code();
     const std::string destinationCompany = os::withFinalSeparator(os::joinPath(run.destinationFolder, companyFolderName(code)));
     const std::string originCompany = os::withFinalSeparator(os::joinPath(run.originFolder, companyFolderName(code)));
     (void)COPIAEMP(code);
@@ -148,7 +149,7 @@ void companyLoop() {
   },
   // A point-of-sale origin's employees become agents picked by their place among the employees of
   // every company converted before: those companies are converted one after another.
-  LORIGENTPV() ? 1 : update::companyWorkers());
+  LORIGENTPV() ? 0 : update::companyWorkers());
 }
 
 void singleCompany() {
@@ -156,11 +157,15 @@ void singleCompany() {
   const std::string code = kSingleCompanyCode;
   update::showCompany(code, code + " - " + kSingleCompanyName);
   // The one company is Empresa's first record.
+  std::uint32_t recno = 0;
   if (dbf::WorkArea* area = empresa()) {
     (void)area->setOrderNumber(1);
-    if (area->goTop()) update::setCompanyRecord(area->recNo());
+    if (area->goTop()) {
+      recno = area->recNo();
+      update::setCompanyRecord(recno);
+    }
   }
-  (void)update::companySteps([&] {
+  (void)update::runCompanyHere(code, recno, [&](update::CompanyTurn&) {
     (void)COPIAEMP(code);
     const std::string destinationCompany = run.destinationFolder + "\\DBF01\\";
     const std::string originCompany = isDos() ? run.originFolder + "\\" : run.originFolder + "\\DBF\\";

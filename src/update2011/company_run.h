@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/company_run.h"
+#include "update/run/company_run.h"
 
 namespace update {
 struct ProgressDialog;

@@ -25,12 +25,11 @@
 #include "frame/startup_settings.h"
 #include "os/file.h"
 #include "os/winpath.h"
-#include "os/worker.h"
 #include "services/error_handler.h"
-#include "update/company_run.h"
-#include "update/run_state.h"
-#include "update/shared_writes.h"
-#include "update/table_conversion.h"
+#include "update/run/company_run.h"
+#include "update/run/company_turn.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 #include "update/update_routines.h"
 #include "update2011/codepage_conversion.h"
 #include "update2011/conversion_support_p.h"
@@ -794,11 +793,12 @@ void documentFormats(const Folders& f) {
   TableConversion items = conversionOf("wItemDoc", {tag("wItemDoc", "nClave")});
   items.refill = Refill::None;
   items.zapOnlyWithSource = true;
-  // The common items are converted alike by every company; a company converted in a worker beside
-  // others finds them converted by the first one and only reads them.
-  if (!os::inWorker()) convert(items, f.common, f.originCommon);
-  HeldTable itemTable = os::inWorker() ? HeldTable::reading(f.common + "wItemDoc", "wItemDoc", false)
-                                       : HeldTable::destination(f.common + "wItemDoc", "wItemDoc");
+  // The common items are converted by the first company of the walk; the companies after it only
+  // read what it converted.
+  const bool convertsCommon = update::companyTurn().convertsCommonTables();
+  if (convertsCommon) convert(items, f.common, f.originCommon);
+  HeldTable itemTable = convertsCommon ? HeldTable::destination(f.common + "wItemDoc", "wItemDoc")
+                                       : HeldTable::reading(f.common + "wItemDoc", "wItemDoc", false);
   if (itemTable.isOpen()) updateLinesFromItems(f.company + "WLinDoc", itemTable.area());
   formatLines(f, "WLinDocC",
               {tag("wLinDocC", "cCodigo + Str( nLinea, 2 ) + Str( nColumna, 5 )"), tag("nClave", "nClave")}, formats, true);
@@ -1107,8 +1107,8 @@ void releaseFixesOfSettings(dbf::WorkArea& t, const Folders& f, const OriginClav
   if (!releaseFlag("LVER2010L340") && number(t, "nTipEnlace") == 1 && !base::allTrim(text(t, "cPathConta")).empty() &&
       !base::allTrim(text(t, "cCodEmp")).empty()) {
     // Two companies may be linked to one accounting company: its journal is marked in their turns.
-    update::callShared(kMarkJournal, {text(t, "cPathConta"), text(t, "cCodEmp")});
-    update::callShared(kMarkJournal, {text(t, "cPathConta"), text(t, "cCodEmp2")});
+    update::companyTurn().callShared(kMarkJournal, {text(t, "cPathConta"), text(t, "cCodEmp")});
+    update::companyTurn().callShared(kMarkJournal, {text(t, "cPathConta"), text(t, "cCodEmp2")});
   }
   if (!releaseFlag("LVER2011R03")) {
     set({{"lVacaciRec", Value(true)}, {"nGastoRecC", Value(1)}, {"nGastoRecP", Value(2)}, {"cSCGasEmpV", Value("6260000")},

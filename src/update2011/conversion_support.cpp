@@ -13,8 +13,8 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/winpath.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 
 namespace update2011::support {
 

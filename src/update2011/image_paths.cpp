@@ -14,8 +14,8 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "os/file.h"
-#include "update/shared_writes.h"
-#include "update/table_conversion.h"
+#include "update/run/company_turn.h"
+#include "update/run/table_conversion.h"
 #include "update2011/conversion_support_p.h"
 
 namespace update2011 {
@@ -55,7 +55,7 @@ void moveImage(dbf::WorkArea& area, const char* imageField, const char* prefix, 
 
 // A folder an old release kept in its settings, remembered for the company.
 void rememberFolder(std::string_view key, const std::string& folder, const std::string& companyCode) {
-  if (!base::allTrim(folder).empty()) update::rememberConfigPath(std::string(key), base::allTrim(folder), frame::kModeEmpresaClave, companyCode);
+  if (!base::allTrim(folder).empty()) update::companyTurn().rememberConfigPath(std::string(key), base::allTrim(folder), frame::kModeEmpresaClave, companyCode);
 }
 
 }  // namespace

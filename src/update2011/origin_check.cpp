@@ -11,11 +11,11 @@
 #include "os/directory.h"
 #include "os/error.h"
 #include "os/file.h"
+#include "os/ordered_runner.h"
 #include "os/path.h"
-#include "os/side_by_side.h"
 #include "os/winpath.h"
-#include "update/company_folder.h"
-#include "update/run_state.h"
+#include "update/run/company_folder.h"
+#include "update/run/run_state.h"
 
 namespace update2011 {
 
@@ -61,7 +61,7 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
   // at one table after another would give.
   std::vector<std::optional<std::string>> problems(tables.size());
   std::vector<char> held(tables.size(), 0);
-  os::SideBySide helpers(
+  os::OrderedRunner helpers(
       tables.size(), 4,
       [&](std::size_t i) {
         try {

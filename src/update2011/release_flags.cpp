@@ -4,7 +4,7 @@
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "os/file.h"
-#include "update/run_state.h"
+#include "update/run/run_state.h"
 
 namespace update2011 {
 

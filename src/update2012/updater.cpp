@@ -18,8 +18,8 @@
 #include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
-#include "update/company_folder.h"
-#include "update/table_conversion.h"
+#include "update/run/company_folder.h"
+#include "update/run/table_conversion.h"
 #include "update/update_routines.h"
 
 namespace update2012 {

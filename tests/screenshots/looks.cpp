@@ -12,7 +12,7 @@
 #include "gui/dialog_window.h"
 #include "gui/modal.h"
 #include "gui/visual_theme.h"
-#include "update/progress_dialog.h"
+#include "update/run/progress_dialog.h"
 
 #include "classic_user.h"
 #include "shots.h"

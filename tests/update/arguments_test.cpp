@@ -1,5 +1,5 @@
 // The command line of upgrade2011 and the installation roots made of its folders.
-#include "update/arguments.h"
+#include "update/run/arguments.h"
 
 #include <gtest/gtest.h>
 

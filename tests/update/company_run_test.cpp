@@ -1,6 +1,6 @@
 // Tests of the per-company walk: each company's tables stay open between their closes and opens
 // within the company, and nothing stays open after it, however its work ends.
-#include "update/company_run.h"
+#include "update/run/company_run.h"
 
 #include <gtest/gtest.h>
 

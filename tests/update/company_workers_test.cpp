@@ -1,7 +1,7 @@
 // Tests of the walk over the companies side by side: each company's steps run with its own record of
 // Empresa, the first one in the program and the others in workers, whose writes to Empresa are made by
 // the program on the company's record; a worker never writes the tables the program holds.
-#include "update/company_workers.h"
+#include "update/run/company_workers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,13 @@
 #include "dbf/workarea.h"
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
+#include "gui/cursors.h"
 #include "os/worker.h"
-#include "update/company_folder.h"
-#include "update/company_run.h"
-#include "update/run_state.h"
-#include "update/shared_writes.h"
+#include "update/run/company_folder.h"
+#include "update/run/company_run.h"
+#include "update/run/company_turn.h"
+#include "update/run/run_state.h"
+#include "update/run/shared_writes.h"
 #include "update_layer_test_support.h"
 
 namespace update {
@@ -58,38 +60,110 @@ class CompanyWorkersWalkTest : public testing::UpdateTest {
   }
 };
 
-TEST_F(CompanyWorkersWalkTest, EachCompanyWritesItsOwnRecordThroughTheProgram) {
-  setCompanyWorkers(3);
+// Each company reads its own record, tries to write it straight and hands a write to its turn: only
+// the first company, run in the program, may write Empresa straight; every other one is refused, with
+// one worker as with eight, and its turn's write is made by the program on its record.
+TEST_F(CompanyWorkersWalkTest, EachCompanyWritesItsOwnRecordThroughItsTurn) {
+  for (const int workers : {1, 2, 8}) {
+    SCOPED_TRACE(workers);
+    setCompanyWorkers(workers);
+    std::string walked;
+    forEachCompanyAside(
+        [&walked](CompanyTurn& turn) {
+          const std::string& code = turn.code();
+          dbf::WorkArea* empresa = companyRecord();
+          if (empresa == nullptr) return false;
+          base::Value own;
+          (void)empresa->fieldGet("CodEmp", own);
+          const bool straight = empresa->fieldPut("cFtpDir", base::Value("directo")) && empresa->commit();
+          const std::string where = turn.convertsCommonTables() ? "primera" : "otra";
+          turn.putCompanyFields({{"cFtpDir", base::Value(where + (straight ? "+directo" : "") + "/" + own.textOr("?"))}}, true);
+          walked += code + ";";
+          return true;
+        },
+        companyWorkers());
+    // The first company, " 2" in Empresa's order, in the program; the rest in workers.
+    const std::map<std::string, std::string> expected = {{" 2", "primera+directo/ 2"}, {"01", "otra/01"}, {"04", "otra/04"},
+                                                         {"05", "otra/05"}, {"3 ", "otra/3"}};
+    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(walked, " 2;") << "the workers' own memory is not the program's";
+    EXPECT_EQ(runState().currentCompany, "3 ");
+  }
+}
+
+// Without workers every company runs in the program: each may write Empresa straight, but what it
+// hands its turn is still made at its end, and only the first converts the common tables.
+TEST_F(CompanyWorkersWalkTest, WithoutWorkersEveryCompanyEndsThroughItsTurn) {
+  setCompanyWorkers(kNoCompanyWorkers);
   std::string walked;
   forEachCompanyAside(
-      [&walked](const std::string& code) {
-        // Each company reads its own record, tries to write it straight, and hands the write over.
-        dbf::WorkArea* empresa = companyRecord();
-        if (empresa == nullptr) return false;
-        base::Value own;
-        (void)empresa->fieldGet("CodEmp", own);
-        const bool straight = empresa->fieldPut("cFtpDir", base::Value("directo")) && empresa->commit();
-        const std::string where = os::inWorker() ? "aparte" : "programa";
-        putCompanyFields({{"cFtpDir", base::Value(where + (straight ? "+directo" : "") + "/" + own.textOr("?"))}}, true);
-        walked += code + ";";
+      [&walked](CompanyTurn& turn) {
+        walked += turn.code() + (turn.convertsCommonTables() ? "*;" : ";");
+        turn.putCompanyFields({{"cFtpDir", base::Value("turno")}}, true);
         return true;
       },
       companyWorkers());
-  // The first company, " 2" in Empresa's order, in the program; the rest in workers, none of which
-  // could write Empresa itself.
-  const std::map<std::string, std::string> expected = {{" 2", "programa+directo/ 2"}, {"01", "aparte/01"}, {"04", "aparte/04"},
-                                                       {"05", "aparte/05"}, {"3 ", "aparte/3"}};
+  EXPECT_EQ(walked, " 2*;01;04;05;3 ;");
+  const std::map<std::string, std::string> expected = {{" 2", "turno"}, {"01", "turno"}, {"04", "turno"}, {"05", "turno"}, {"3 ", "turno"}};
   EXPECT_EQ(written(), expected);
-  EXPECT_EQ(walked, " 2;") << "the workers' own memory is not the program's";
-  EXPECT_EQ(runState().currentCompany, "3 ");
+}
+
+// What a company hands its turn is made at the company's end: its later reads of Empresa see the
+// record as its turn began, however many workers there are.
+TEST_F(CompanyWorkersWalkTest, ACompanyDoesNotReadBackWhatItHandedItsTurn) {
+  for (const int workers : {kNoCompanyWorkers, 1, 8}) {
+    SCOPED_TRACE(workers);
+    dbf::WorkArea& empresa = *dbf::areaOf("Empresa");
+    for (empresa.goTop(); !empresa.eof(); empresa.skip()) {
+      ASSERT_TRUE(empresa.fieldPut("cFtpDir", base::Value("")) && empresa.commit());
+    }
+    setCompanyWorkers(workers);
+    forEachCompanyAside(
+        [](CompanyTurn& turn) {
+          dbf::WorkArea* empresa = companyRecord();
+          if (empresa == nullptr) return false;
+          base::Value before, after;
+          (void)empresa->fieldGet("cFtpDir", before);
+          turn.putCompanyFields({{"cFtpDir", base::Value("entregado")}}, true);
+          (void)companyRecord()->fieldGet("cFtpDir", after);
+          turn.putCompanyFields({{"cUrlFtp", base::Value(base::allTrim(before.textOr("?")) == base::allTrim(after.textOr("!"))
+                                                             ? "sin cambio"
+                                                             : "cambiado")}},
+                                true);
+          return true;
+        },
+        companyWorkers());
+    for (empresa.goTop(); !empresa.eof(); empresa.skip()) {
+      base::Value ftp, seen;
+      ASSERT_TRUE(empresa.fieldGet("cFtpDir", ftp) && empresa.fieldGet("cUrlFtp", seen));
+      EXPECT_EQ(base::allTrim(ftp.textOr("?")), "entregado");
+      EXPECT_EQ(base::allTrim(seen.textOr("?")), "sin cambio");
+    }
+  }
+}
+
+// A worker's start forbids windows: the kit answers so to its steps (the wait cursor among them shows
+// nothing there), while the program's windows go on.
+TEST_F(CompanyWorkersWalkTest, OnlyTheProgramMayShowWindows) {
+  setCompanyWorkers(2);
+  forEachCompanyAside(
+      [](CompanyTurn& turn) {
+        turn.putCompanyFields({{"cFtpDir", base::Value(gui::mayShowWindows() ? "ventanas" : "sin ventanas")}}, true);
+        return true;
+      },
+      companyWorkers());
+  const std::map<std::string, std::string> expected = {{" 2", "ventanas"}, {"01", "sin ventanas"}, {"04", "sin ventanas"},
+                                                       {"05", "sin ventanas"}, {"3 ", "sin ventanas"}};
+  EXPECT_EQ(written(), expected);
+  EXPECT_TRUE(gui::mayShowWindows());
 }
 
 TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {
   setCompanyWorkers(4);
   forEachCompanyAside(
-      [](const std::string& code) {
-        putCompanyFields({{"cFtpDir", base::Value("hecho")}}, true);
-        return code != "04";
+      [](CompanyTurn& turn) {
+        turn.putCompanyFields({{"cFtpDir", base::Value("hecho")}}, true);
+        return turn.code() != "04";
       },
       companyWorkers());
   const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", "hecho"}, {"05", ""}, {"3 ", ""}};
@@ -109,7 +183,8 @@ TEST_F(SharedFolderWalkTest, CompaniesOfOneFolderAreConvertedOneAfterTheOther) {
   setCompanyWorkers(4);
   const std::string marks = dir();
   forEachCompanyAside(
-      [&marks](const std::string& code) {
+      [&marks](CompanyTurn& turn) {
+        const std::string& code = turn.code();
         // The company holds its folder's mark while it works; a mark already there is another company
         // of the same folder at work.
         const std::string mark = marks + "en_curso_" + companyFolderName(code);
@@ -119,7 +194,7 @@ TEST_F(SharedFolderWalkTest, CompaniesOfOneFolderAreConvertedOneAfterTheOther) {
           ::close(fd);
           ::unlink(mark.c_str());
         }
-        putCompanyFields({{"cFtpDir", base::Value(fd >= 0 ? "sola" : "a la vez")}}, true);
+        turn.putCompanyFields({{"cFtpDir", base::Value(fd >= 0 ? "sola" : "a la vez")}}, true);
         return true;
       },
       companyWorkers());

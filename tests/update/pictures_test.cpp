@@ -5,7 +5,7 @@
 #include "controls/kit/appearance.h"
 #include "gui/font.h"
 #include "gui/system_metrics.h"
-#include "update/pictures.h"
+#include "update/run/pictures.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "gui/dialog_window.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
-#include "update/pictures.h"
-#include "update/progress_dialog.h"
-#include "update/run_state.h"
+#include "update/run/pictures.h"
+#include "update/run/progress_dialog.h"
+#include "update/run/run_state.h"
 #include "update_layer_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "frame/frame_test_support.h"
 #include "update/recalculation_dialog.h"
-#include "update/run_state.h"
+#include "update/run/run_state.h"
 #include "update/saved_totals.h"
 #include "update/single_recalculation.h"
 #include "update/totals.h"

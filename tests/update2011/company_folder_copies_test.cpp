@@ -17,8 +17,8 @@
 #include "os/path.h"
 #include "os/sync_batch.h"
 #include "os/syscall.h"
-#include "update/company_folder.h"
-#include "update/progress.h"
+#include "update/run/company_folder.h"
+#include "update/run/progress.h"
 #include "update_test_support.h"
 
 namespace update2011 {

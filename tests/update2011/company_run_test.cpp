@@ -14,7 +14,7 @@
 #include "os/outside_names.h"
 #include "os/path.h"
 #include "os/save_file.h"
-#include "update/company_folder.h"
+#include "update/run/company_folder.h"
 #include "update2011/check_version.h"
 #include "update2011/rectifying_links.h"
 #include "update2011/release_flags.h"

@@ -22,7 +22,7 @@
 #include "os/syscall.h"
 #include "os/worker.h"
 #include "services/error_handler.h"
-#include "update/company_workers.h"
+#include "update/run/company_workers.h"
 #include "whole_update_test_support.h"
 
 namespace update2011::testing {
@@ -31,11 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What may differ between two runs however the companies are walked: the notices' new identifier,
-// made afresh by every run, and the change counter of the common items' index, which each company
-// converted in the program counts once more (its keys are the same).
-bool differsByRun(const std::string& file) {
-  return file.starts_with("DBF/Avisos.") || file == "DBF/wItemDoc.cdx";
-}
+// made afresh by every run. (The common items are converted by the first company alone, wherever the
+// others run: their index is the same too.)
+bool differsByRun(const std::string& file) { return file.starts_with("DBF/Avisos."); }
 
 // The open of one company table that fails, or kills the process that makes it, in the destination.
 std::string g_refusedPath;
@@ -151,14 +149,17 @@ TEST_F(CompanyWorkersTest, CompaniesSideBySideLeaveWhatOneAfterAnotherLeaves) {
                                     {{"CNOMBRE", 'C', 64, 0}, {"CDRIVER", 'C', 33, 0}, {"CPUERTO", 'C', 33, 0}}, printers));
     std::ofstream(os::hostPath(origin()) + "/DBF/GESVEN01.DAT") << "formulario de venta";
   };
-  const Outcome oneAfterAnother = runWith(1, prepare);
+  const Outcome oneAfterAnother = runWith(update::kNoCompanyWorkers, prepare);
   ASSERT_EQ(oneAfterAnother.exitCode, kExitDone) << oneAfterAnother.texts;
   ASSERT_TRUE(oneAfterAnother.files.count("EXE/Correcto.txt"));
   ASSERT_TRUE(oneAfterAnother.files.count("DBF30/GESPRN01.DBF"));
-  const Outcome sideBySide = runWith(3, prepare);
-  EXPECT_EQ(sideBySide.exitCode, kExitDone);
-  expectSameFiles(oneAfterAnother, sideBySide);
-  EXPECT_EQ(sideBySide.texts, oneAfterAnother.texts);
+  for (const int workers : {1, 2, 8}) {
+    SCOPED_TRACE(workers);
+    const Outcome sideBySide = runWith(workers, prepare);
+    EXPECT_EQ(sideBySide.exitCode, kExitDone);
+    expectSameFiles(oneAfterAnother, sideBySide);
+    EXPECT_EQ(sideBySide.texts, oneAfterAnother.texts);
+  }
   EXPECT_NE(oneAfterAnother.texts.find("Agentes"), std::string::npos) << oneAfterAnother.texts;
   EXPECT_LT(oneAfterAnother.texts.find("Agentes"), oneAfterAnother.texts.find("Familias")) << oneAfterAnother.texts;
 }
@@ -170,9 +171,12 @@ TEST_F(CompanyWorkersTest, ACompanyThatFailsEndsTheRunWithItsError) {
     g_refusedPath = "/DESTINO/DBF05/Clientes.dbf";
     os::syscalls().open = openRefusingOne;
   };
-  const Outcome oneAfterAnother = runWith(1, refuse);
+  const Outcome oneAfterAnother = runWith(update::kNoCompanyWorkers, refuse);
   const Outcome sideBySide = runWith(4, refuse);
-  for (const Outcome* o : {&oneAfterAnother, &sideBySide}) {
+  const Outcome oneWorker = runWith(1, refuse);
+  EXPECT_EQ(errorLine(oneWorker.errorLog), errorLine(oneAfterAnother.errorLog));
+  EXPECT_TRUE(oneWorker.files.at("DBF/Empresa.dbf") == oneAfterAnother.files.at("DBF/Empresa.dbf"));
+  for (const Outcome* o : {&oneAfterAnother, &sideBySide, &oneWorker}) {
     EXPECT_EQ(o->exitCode, 1);
     EXPECT_FALSE(o->files.count("EXE/Correcto.txt"));
     EXPECT_NE(errorLine(o->errorLog).find("Open error: Clientes"), std::string::npos) << o->errorLog;
@@ -210,7 +214,7 @@ TEST_F(CompanyWorkersTest, AWorkerThatDiesEndsTheRun) {
 // A run stopped midway (the program killed while its workers convert) leaves no worker writing behind
 // it, and the next run converts the installation as a whole run does.
 TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
-  const Outcome whole = runWith(1);
+  const Outcome whole = runWith(update::kNoCompanyWorkers);
   ASSERT_EQ(whole.exitCode, kExitDone) << whole.texts;
 
   restart();
@@ -296,7 +300,7 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
 // conversion carries, never those of the company converted before it, however the companies are
 // walked: here the stock control of the first company's settings stays off the next one's articles.
 TEST_F(CompanyWorkersTest, ACompanyWithoutSettingsTakesNoneFromTheCompanyBefore) {
-  for (const int workers : {1, 3}) {
+  for (const int workers : {update::kNoCompanyWorkers, 1, 3}) {
     SCOPED_TRACE(workers);
     restart();
     fixtures::OriginPlan p = plan();

@@ -11,7 +11,7 @@
 #include "fixtures/installation.h"
 #include "fixtures/tables.h"
 #include "os/file.h"
-#include "update/company_folder.h"
+#include "update/run/company_folder.h"
 #include "whole_update_test_support.h"
 
 namespace update2011 {

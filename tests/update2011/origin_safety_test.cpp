@@ -28,7 +28,7 @@
 #include "os/share.h"
 #include "os/syscall.h"
 #include "services/error_handler.h"
-#include "update/company_folder.h"
+#include "update/run/company_folder.h"
 #include "update2011/company_run.h"
 #include "update2011/origin_check.h"
 #include "update2011/program.h"

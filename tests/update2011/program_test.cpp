@@ -11,8 +11,8 @@
 #include <QWidget>
 #include "os/file.h"
 #include "os/outside_names.h"
-#include "update/arguments.h"
-#include "update/progress_dialog.h"
+#include "update/run/arguments.h"
+#include "update/run/progress_dialog.h"
 #include "update2011/check_version.h"
 #include "update_test_support.h"
 

@@ -1,6 +1,6 @@
 // Converting one table: tags on the template, emptied and refilled from the origin by name, by
 // position or through a DOS field map, fixes by release flag, and the text of DOS tables.
-#include "update/table_conversion.h"
+#include "update/run/table_conversion.h"
 
 #include <string_view>
 

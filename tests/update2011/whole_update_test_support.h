@@ -16,7 +16,7 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "update/company_run.h"
+#include "update/run/company_run.h"
 #include "update2011/program.h"
 #include "update_test_support.h"
 

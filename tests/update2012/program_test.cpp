@@ -16,8 +16,8 @@
 #include "frame/frame_test_support.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "update/company_run.h"
-#include "update/run_state.h"
+#include "update/run/company_run.h"
+#include "update/run/run_state.h"
 
 namespace update2012 {
 namespace {

@@ -45,7 +45,7 @@
 #include "gui/qt_text.h"
 #include "gui/screenshot.h"
 #include "services/registration.h"
-#include "update/progress_dialog.h"
+#include "update/run/progress_dialog.h"
 #include "update2011/program.h"
 #include "users/registration.h"
 

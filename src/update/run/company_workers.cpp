@@ -1,11 +1,8 @@
 // The companies converted side by side in workers (see company_workers.h).
 //
-// A worker speaks first with one letter: 'S' the steps meter and 'R' the recalculation's meter (what
-// changed in them), 'A' a message box to show (it then waits for the answer, 'a'), and at its end 'D'
-// (done: whether the walk goes on, the shared writes, the fields found missing, the syncs it noted) or
-// 'E' (the run-time error its steps ended in, the shared writes made before it, the routines it was
-// raised in).
-#include "update/company_workers.h"
+// A worker's messages begin with a WorkerWord (company_outcome.h): its meters' changes, the message
+// boxes it waits on, and at its end the company's outcome.
+#include "update/run/company_workers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +10,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -23,19 +19,22 @@
 #include "base/registry.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
+#include "gui/cursors.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/sync_batch.h"
 #include "os/worker.h"
-#include "update/company_folder.h"
-#include "update/company_run.h"
+#include "update/run/company_folder.h"
+#include "update/run/company_outcome.h"
+#include "update/run/company_run.h"
+#include "update/run/company_turn.h"
 #include "update/field_text_p.h"
-#include "update/progress.h"
+#include "update/run/progress.h"
 #include "update/recalculation_dialog.h"
-#include "update/run_state.h"
-#include "update/shared_writes.h"
+#include "update/run/run_state.h"
+#include "update/run/shared_writes.h"
 #include "update/totals.h"
 
 namespace update {
@@ -72,20 +71,70 @@ struct MeterState {
 };
 
 // =====================================================================================================
+// One company's end, wherever its steps ran
+// =====================================================================================================
+
+// Runs a company's steps under its turn and answers how they ended: the run-time error they ended in
+// is the outcome's, with the shared writes handed over before it.
+CompanyOutcome runTurn(const CompanyStepsOf& steps, CompanyTurn& turn) {
+  CompanyOutcome outcome;
+  try {
+    outcome.goOn = steps(turn);
+  } catch (const base::RuntimeError& e) {
+    outcome.stack = base::callStack();
+    outcome.error = e;
+    outcome.goOn = false;
+  }
+  outcome.writes = turn.takeSharedWrites();
+  return outcome;
+}
+
+// The company's end, in the program in its turn, however its steps ran: its writes to what the
+// companies share made on its record (those made before its error too, as one company after another
+// made them), then its error raised with the routines it was raised in, or what it noted taken.
+// Answers whether the walk goes on. (A company without a record, recno 0, writes on whatever record
+// the run stands on.)
+bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
+  if (recno != 0) setCompanyRecord(recno);
+  outcome.writes.make();
+  if (outcome.error) {
+    base::keepUnwoundStack(std::move(outcome.stack));
+    throw *outcome.error;
+  }
+  RunState& run = runState();
+  for (std::string& entry : outcome.missingFields) {
+    if (std::find(run.missingFields.begin(), run.missingFields.end(), entry) == run.missingFields.end()) {
+      run.missingFields.push_back(std::move(entry));
+    }
+  }
+  if (!os::SyncBatch::adoptNoted({std::move(outcome.syncFiles), std::move(outcome.syncFolders)})) {
+    const os::SystemError failure = os::lastSystemError();
+    throw base::RuntimeError(base::EG_WRITE, "BASE", 0, "Write error", failure.message());
+  }
+  return outcome.goOn;
+}
+
+// =====================================================================================================
 // The worker's side
 // =====================================================================================================
 
-os::WorkerChannel* g_channel = nullptr;
+// The worker's line to the program, for the routines that speak through it from anywhere in its
+// steps (a message box, the recalculation's meter). Only a worker has one.
+struct WorkerLine {
+  os::WorkerChannel& channel;
+  class WorkerMeter* stepsMeter = nullptr;
+};
+WorkerLine* g_line = nullptr;
 
 void sendOrEnd(const base::Packer& message) {
-  if (g_channel == nullptr || !g_channel->send(message.bytes())) ::_exit(os::kWorkerAbandoned);
+  if (g_line == nullptr || !g_line->channel.send(message.bytes())) ::_exit(os::kWorkerAbandoned);
 }
 
 // A meter of the worker: each change goes to the program; a value only every kEventsPaceMs, as a
 // window would draw it, and the last one before any other change and at the end.
 class WorkerMeter : public Progress {
  public:
-  explicit WorkerMeter(char which) : which_(which) {}
+  explicit WorkerMeter(WorkerWord which) : which_(which) {}
   ~WorkerMeter() override { flush(); }
   void setText(std::string_view text) override { send(kText, Value(text)); }
   void setTotal(double total) override { send(kTotal, Value(total)); }
@@ -112,27 +161,26 @@ class WorkerMeter : public Progress {
   }
   void sendNow(MeterChange c, const Value& v) {
     base::Packer m;
-    m.text(std::string(1, which_)).integer(c).value(v);
+    packWord(m, which_);
+    m.integer(c).value(v);
     sendOrEnd(m);
   }
-  char which_;
+  WorkerWord which_;
   std::int64_t sent_ = INT64_MIN / 2;
   std::optional<double> held_;
 };
 
-WorkerMeter* g_stepsMeter = nullptr;
-
 int relayAlert(const Value& text, const Value& buttons, const Value& title, const Value& icon) {
-  if (g_stepsMeter != nullptr) g_stepsMeter->flush();
+  if (g_line->stepsMeter != nullptr) g_line->stepsMeter->flush();
   base::Packer m;
-  m.text("A").value(text).value(buttons).value(title).value(icon);
+  packWord(m, WorkerWord::Alert);
+  m.value(text).value(buttons).value(title).value(icon);
   sendOrEnd(m);
   std::string answer;
-  if (!g_channel->receive(answer)) ::_exit(os::kWorkerAbandoned);
+  if (!g_line->channel.receive(answer)) ::_exit(os::kWorkerAbandoned);
   base::Unpacker in(answer);
-  std::string letter;
   std::int64_t pressed = 0;
-  if (!in.text(letter) || letter != "a" || !in.integer(pressed)) ::_exit(os::kWorkerAbandoned);
+  if (unpackWord(in) != WorkerWord::Answer || !in.integer(pressed)) ::_exit(os::kWorkerAbandoned);
   return static_cast<int>(pressed);
 }
 
@@ -141,7 +189,7 @@ Value recalculateInWorker(base::Args a) {
   const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
   if (folder.empty()) return Value();
   const bool full = a.size() < 3 || !a[2].isLogical() || a[2].logical();
-  WorkerMeter meter('R');
+  WorkerMeter meter(WorkerWord::RecalculationMeter);
   meter.change(kBegin);
   RECALCULARDOCUMENTOS(folder, meter, full);
   meter.flush();
@@ -149,21 +197,19 @@ Value recalculateInWorker(base::Args a) {
   return Value();
 }
 
-int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, double companiesMeter,
-                       const std::function<bool(const std::string&)>& steps) {
-  g_channel = &channel;
-  WorkerMeter stepsMeter('S');
-  g_stepsMeter = &stepsMeter;
-  Progress silent;
-  RunMeters meters(silent, stepsMeter);
+// The worker's start: what it may and may not do from now on, in this copy of the program.
+void enterWorker(os::WorkerChannel& channel) {
+  // No window of the kit may show in a worker: it has no screen of its own.
+  gui::forbidWindows();
+  static WorkerLine line{channel};
+  g_line = &line;
   frame::setAlertRelay(relayAlert);
   base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Effects::WritesTables, recalculateInWorker);
   base::registerFunction("RECALCULARDOCUMENTOS", base::Effects::WritesTables, recalculateInWorker);
-
   // The tables the program holds open (Empresa among them) are its own: the worker reads them and
-  // hands its writes to the program (shared_writes.h).
+  // hands its writes to its company's turn.
   dbf::refuseWritesToOpenAreas();
-  RunState& run = runState();
+  const RunState& run = runState();
   // The companies read the common folders of both installations side by side; each company's own
   // folders stay its worker's alone.
   os::readBesideOtherWorkers({run.destinationFolder + "\\DBF", run.originFolder + "\\DBF"});
@@ -174,41 +220,50 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, doub
     shared.push_back(run.originFolder + folder);
   }
   os::refuseWritesIn(shared);
+  // The syncs the program noted before the worker was made stay the program's to make.
+  (void)os::SyncBatch::takeNoted();
+}
+
+int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, std::uint32_t recno, double companiesMeter,
+                       const CompanyStepsOf& steps) {
+  enterWorker(channel);
+  WorkerMeter stepsMeter(WorkerWord::StepsMeter);
+  g_line->stepsMeter = &stepsMeter;
+  Progress silent;
+  RunMeters meters(silent, stepsMeter);
+  RunState& run = runState();
   run.currentCompany = code;
   run.companiesMeter = companiesMeter;
   const std::size_t missingBefore = run.missingFields.size();
-  // The syncs the program noted before the worker was made stay the program's to make.
-  (void)os::SyncBatch::takeNoted();
-  base::Packer end;
-  try {
-    const bool goOn = companySteps([&] { return steps(code); });
-    stepsMeter.flush();
-    end.text("D").integer(goOn ? 1 : 0);
-    packSharedWrites(end);
-    end.integer(static_cast<std::int64_t>(run.missingFields.size() - missingBefore));
-    for (std::size_t i = missingBefore; i < run.missingFields.size(); ++i) end.text(run.missingFields[i]);
-    const os::NotedSyncs noted = os::SyncBatch::takeNoted();
-    end.integer(static_cast<std::int64_t>(noted.files.size()));
-    for (const std::string& file : noted.files) end.text(file);
-    end.integer(static_cast<std::int64_t>(noted.folders.size()));
-    for (const std::string& folder : noted.folders) end.text(folder);
-  } catch (const base::RuntimeError& e) {
-    const std::vector<base::CallFrame> stack = base::callStack();
-    stepsMeter.flush();
-    end = base::Packer();
-    // The writes made before the error are made, as they were one company after another, and the
-    // error reports the routines it was raised in.
-    end.text("E").error(e);
-    packSharedWrites(end);
-    end.stack(stack);
-  } catch (const std::exception& e) {
-    const std::vector<base::CallFrame> stack = base::callStack();
-    end = base::Packer();
-    end.text("E").error(base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what()));
-    packSharedWrites(end);
-    end.stack(stack);
+  CompanyOutcome outcome;
+  {
+    CompanyTurn turn(code, recno, false);
+    try {
+      (void)companySteps([&] {
+        outcome = runTurn(steps, turn);
+        return outcome.goOn;
+      });
+    } catch (const base::RuntimeError& e) {
+      // The company's descriptors could not be let go.
+      if (!outcome.error) {
+        outcome.stack = base::callStack();
+        outcome.error = e;
+      }
+    } catch (const std::exception& e) {
+      outcome.stack = base::callStack();
+      outcome.error = base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what());
+      outcome.writes = turn.takeSharedWrites();
+    }
   }
-  sendOrEnd(end);
+  stepsMeter.flush();
+  if (!outcome.error) {
+    outcome.missingFields.assign(run.missingFields.begin() + static_cast<std::ptrdiff_t>(missingBefore), run.missingFields.end());
+    os::NotedSyncs noted = os::SyncBatch::takeNoted();
+    outcome.syncFiles = std::move(noted.files);
+    outcome.syncFolders = std::move(noted.folders);
+  }
+  const std::string message = packOutcome(outcome);
+  if (!channel.send(message)) ::_exit(os::kWorkerAbandoned);
   return 0;
 }
 
@@ -224,7 +279,7 @@ struct Turn {
   std::unique_ptr<os::Worker> worker;
   MeterState steps, recalculation;
   std::optional<std::string> alert;    // a box waiting for the company's turn
-  std::optional<std::string> outcome;  // its 'D' or 'E', kept until the company's turn
+  std::optional<std::string> outcome;  // its packed outcome, kept until the company's turn
   bool silent = false;                 // its channel closed
 };
 
@@ -239,7 +294,7 @@ base::RuntimeError workerLost(const Turn& turn) {
 
 class Walk {
  public:
-  Walk(const std::function<bool(const std::string&)>& steps, int workers) : steps_(steps), most_(static_cast<std::size_t>(workers)) {}
+  Walk(const CompanyStepsOf& steps, int workers) : steps_(steps), most_(static_cast<std::size_t>(std::max(workers, 0))) {}
 
   void run() {
     dbf::WorkArea* area = dbf::areaOf("Empresa");
@@ -291,12 +346,14 @@ class Walk {
         std::count_if(turns_.begin(), turns_.end(), [](const Turn& t) { return !t.outcome && !t.silent; }));
   }
 
-  // Company i converted in the program itself, as the walk one after another converts it; false when
-  // the walk ends with it.
+  // Company i converted in the program itself and ended as a worker's company ends; false when the
+  // walk ends with it. Its steps copy no company folder ahead (nextCompanyCode() answers nothing
+  // outside forEachCompany): the workers forked after it must find no helper thread at work.
   bool runHere(std::size_t i) {
     if (!stand(i)) return false;
     showCompany(codes_[i], companyStepText());
-    return companySteps([&] { return steps_(codes_[i]); });
+    CompanyTurn turn(codes_[i], records_[i], i == 0);
+    return companySteps([&] { return endCompany(runTurn(steps_, turn), records_[i]); });
   }
 
   // Two companies whose codes give one folder (" 5" and "05") are converted one after the other, the
@@ -323,7 +380,9 @@ class Walk {
     // Where the companies meter will stand in the company's turn.
     const double meter = runState().companiesMeter + static_cast<double>(turns_.empty() ? 1 : turns_.size());
     const std::string code = turn.code;
-    turn.worker = os::startWorker([&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, meter, steps_); });
+    const std::uint32_t recno = turn.recno;
+    turn.worker = os::startWorker(
+        [&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, recno, meter, steps_); });
     if (!turn.worker) return false;
     turns_.push_back(std::move(turn));
     if (turns_.size() == 1) beginTurn();
@@ -343,14 +402,18 @@ class Walk {
   void mirrorRecalculation() {
     const MeterState& r = turns_.front().recalculation;
     if (!r.active) {
-      if (recalculation_) {
-        recalculation_->end();
-        recalculation_.reset();
-      }
+      mirrorRecalculationEnd();
       return;
     }
     if (!recalculation_) recalculation_ = std::make_unique<RecalculationDialog>();
     r.replay(*recalculation_);
+  }
+
+  void mirrorRecalculationEnd() {
+    if (recalculation_) {
+      recalculation_->end();
+      recalculation_.reset();
+    }
   }
 
   // Does what the head company's worker waits for or has finished with; false when the head changed
@@ -371,14 +434,14 @@ class Walk {
 
   void answer(Turn& turn, const std::string& message) {
     base::Unpacker in(message);
-    std::string letter;
     Value text, buttons, title, icon;
-    if (!in.text(letter) || !in.value(text) || !in.value(buttons) || !in.value(title) || !in.value(icon)) {
+    if (unpackWord(in) != WorkerWord::Alert || !in.value(text) || !in.value(buttons) || !in.value(title) || !in.value(icon)) {
       throw workerLost(turn);
     }
     const int pressed = frame::ALERT_(text, buttons, title, icon);
     base::Packer reply;
-    reply.text("a").integer(pressed);
+    packWord(reply, WorkerWord::Answer);
+    reply.integer(pressed);
     if (!turn.worker->channel().send(reply.bytes())) throw workerLost(turn);
   }
 
@@ -386,46 +449,11 @@ class Walk {
   void finish() {
     Turn head = std::move(turns_.front());
     turns_.pop_front();
-    const std::string message = std::move(*head.outcome);
-    base::Unpacker in(message);
-    std::string letter;
-    if (!in.text(letter)) throw workerLost(head);
-    // The company's writes to Empresa are made on its own record.
-    setCompanyRecord(head.recno);
-    if (letter == "E") {
-      base::RuntimeError error;
-      std::vector<base::CallFrame> stack;
-      if (!in.error(error) || !makeSharedWrites(in) || !in.stack(stack)) throw workerLost(head);
-      base::keepUnwoundStack(std::move(stack));
-      throw error;
-    }
-    std::int64_t goOn = 0;
-    if (!in.integer(goOn) || !makeSharedWrites(in)) throw workerLost(head);
-    std::int64_t count = 0;
-    if (!in.integer(count)) throw workerLost(head);
-    RunState& run = runState();
-    for (std::int64_t i = 0; i < count; ++i) {
-      std::string entry;
-      if (!in.text(entry)) throw workerLost(head);
-      if (std::find(run.missingFields.begin(), run.missingFields.end(), entry) == run.missingFields.end()) {
-        run.missingFields.push_back(std::move(entry));
-      }
-    }
-    os::NotedSyncs noted;
-    for (std::set<std::string>* into : {&noted.files, &noted.folders}) {
-      if (!in.integer(count)) throw workerLost(head);
-      for (std::int64_t i = 0; i < count; ++i) {
-        std::string path;
-        if (!in.text(path)) throw workerLost(head);
-        into->insert(std::move(path));
-      }
-    }
-    if (!os::SyncBatch::adoptNoted(std::move(noted))) {
-      const os::SystemError failure = os::lastSystemError();
-      throw base::RuntimeError(base::EG_WRITE, "BASE", 0, "Write error", failure.message());
-    }
+    std::optional<CompanyOutcome> outcome = unpackOutcome(*head.outcome);
+    if (!outcome) throw workerLost(head);
+    const bool goOn = endCompany(std::move(*outcome), head.recno);
     (void)head.worker->wait();
-    if (goOn == 0) {
+    if (!goOn) {
       // The walk ends with this company: the companies after it are stopped, and what their workers had
       // made of their folders goes, as if they had not been walked.
       stopped_ = true;
@@ -439,13 +467,6 @@ class Walk {
       beginTurn();
     } else {
       mirrorRecalculationEnd();
-    }
-  }
-
-  void mirrorRecalculationEnd() {
-    if (recalculation_) {
-      recalculation_->end();
-      recalculation_.reset();
     }
   }
 
@@ -478,44 +499,44 @@ class Walk {
 
   void take(Turn& turn, std::string message) {
     base::Unpacker in(message);
-    std::string letter;
-    if (!in.text(letter) || letter.empty()) {
+    const std::optional<WorkerWord> word = unpackWord(in);
+    if (!word) {
       turn.silent = true;
       return;
     }
     const bool head = &turn == &turns_.front();
-    switch (letter[0]) {
-      case 'S':
-      case 'R': {
+    switch (*word) {
+      case WorkerWord::StepsMeter:
+      case WorkerWord::RecalculationMeter: {
         std::int64_t change = 0;
         Value v;
         if (!in.integer(change) || !in.value(v)) {
           turn.silent = true;
           return;
         }
-        MeterState& state = letter[0] == 'S' ? turn.steps : turn.recalculation;
-        state.apply(change, v);
-        if (head && letter[0] == 'S') {
+        const bool steps = *word == WorkerWord::StepsMeter;
+        (steps ? turn.steps : turn.recalculation).apply(change, v);
+        if (head && steps) {
           MeterState once;
           once.apply(change, v);
           once.replay(stepsProgress());
         }
-        if (head && letter[0] == 'R') mirrorRecalculation();
+        if (head && !steps) mirrorRecalculation();
         return;
       }
-      case 'A':
+      case WorkerWord::Alert:
         turn.alert = std::move(message);
         return;
-      case 'D':
-      case 'E':
+      case WorkerWord::Ended:
+      case WorkerWord::Failed:
         turn.outcome = std::move(message);
         return;
-      default:
+      case WorkerWord::Answer:
         turn.silent = true;
     }
   }
 
-  const std::function<bool(const std::string&)>& steps_;
+  const CompanyStepsOf& steps_;
   std::size_t most_;
   std::vector<std::uint32_t> records_;
   std::vector<std::string> codes_;
@@ -531,21 +552,31 @@ int g_companyWorkers = 0;
 void setCompanyWorkers(int workers) { g_companyWorkers = workers; }
 
 int companyWorkers() {
+  if (g_companyWorkers < 0) return 0;
   if (g_companyWorkers > 0) return g_companyWorkers;
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<int>(std::min<unsigned>(processors, kMostCompanyWorkers));
 }
 
-void forEachCompanyAside(const std::function<bool(const std::string& code)>& steps, int workers) {
-  if (workers <= 1) {
-    forEachCompany([&](std::uint32_t, const std::string& code) {
+void forEachCompanyAside(const CompanyStepsOf& steps, int workers) {
+  if (workers <= 0) {
+    // Every company here, one after another, each ended as a worker's company ends; the next
+    // company's folder may be copied ahead meanwhile, as no worker is forked.
+    bool first = true;
+    forEachCompany([&](std::uint32_t recno, const std::string& code) {
       showCompany(code, companyStepText());
-      return steps(code);
+      CompanyTurn turn(code, recno, std::exchange(first, false));
+      return endCompany(runTurn(steps, turn), recno);
     });
     return;
   }
   Walk walk(steps, workers);
   walk.run();
+}
+
+bool runCompanyHere(const std::string& code, std::uint32_t recno, const CompanyStepsOf& steps) {
+  CompanyTurn turn(code, recno, true);
+  return companySteps([&] { return endCompany(runTurn(steps, turn), recno); });
 }
 
 }  // namespace update

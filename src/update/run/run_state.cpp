@@ -1,4 +1,4 @@
-#include "update/run_state.h"
+#include "update/run/run_state.h"
 
 namespace update {
 namespace {

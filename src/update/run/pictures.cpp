@@ -1,5 +1,5 @@
 // The progress dialog's pictures, drawn with the window classes' drawing helpers.
-#include "update/pictures.h"
+#include "update/run/pictures.h"
 
 #include "controls/drawing/draw_helpers.h"
 #include "controls/kit/appearance.h"

@@ -1,5 +1,5 @@
 // Converting one table (see table_conversion.h).
-#include "update/table_conversion.h"
+#include "update/run/table_conversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/winpath.h"
-#include "update/progress.h"
-#include "update/run_state.h"
+#include "update/run/progress.h"
+#include "update/run/run_state.h"
 
 namespace update {
 namespace {

@@ -1,5 +1,5 @@
 // The per-company run both updates share (see company_run.h).
-#include "update/company_run.h"
+#include "update/run/company_run.h"
 
 #include <vector>
 
@@ -11,11 +11,11 @@
 #include "os/kept_descriptors.h"
 #include "os/path.h"
 #include "os/process.h"
-#include "update/company_folder.h"
+#include "update/run/company_folder.h"
 #include "update/field_text_p.h"
-#include "update/progress.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
+#include "update/run/progress.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 
 namespace update {
 namespace {

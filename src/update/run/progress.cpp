@@ -1,5 +1,5 @@
 // The meters of the run under way (see progress.h).
-#include "update/progress.h"
+#include "update/run/progress.h"
 
 namespace update {
 namespace {

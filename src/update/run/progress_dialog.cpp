@@ -1,5 +1,5 @@
 // The progress dialog DLGINS.
-#include "update/progress_dialog.h"
+#include "update/run/progress_dialog.h"
 
 #include "base/registry.h"
 #include "base/text.h"
@@ -19,8 +19,8 @@
 #include "gui/window_icon.h"
 #include "gui/window_tree.h"
 #include "os/file.h"
-#include "update/pictures.h"
-#include "update/run_state.h"
+#include "update/run/pictures.h"
+#include "update/run/run_state.h"
 
 namespace update {
 namespace {
@@ -67,7 +67,7 @@ void styleMeter(controls::TMeter& meter, const std::shared_ptr<TFont>& font) {
   meter.SetFont(font);
 }
 
-// The program's two marks, drawn by us (update/pictures.h), registered once under their resource
+// The program's two marks, drawn by us (update/run/pictures.h), registered once under their resource
 // names unless the program brings its own.
 void registerMarks() {
   if (!gui::findResourceBitmap(kConvertedMark)) gui::registerResourceBitmap(kConvertedMark, convertedMark());

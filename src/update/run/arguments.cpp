@@ -1,4 +1,4 @@
-#include "update/arguments.h"
+#include "update/run/arguments.h"
 
 #include "base/text.h"
 #include "os/path.h"

@@ -1,4 +1,4 @@
-#include "update/company_folder.h"
+#include "update/run/company_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,14 +13,14 @@
 #include "frame/folders.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "os/ordered_runner.h"
 #include "os/path.h"
-#include "os/worker.h"
-#include "os/side_by_side.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
-#include "update/progress.h"
-#include "update/run_state.h"
-#include "update/table_conversion.h"
+#include "update/run/company_turn.h"
+#include "update/run/progress.h"
+#include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 #include "update/update_routines.h"
 
 namespace update {
@@ -120,7 +120,7 @@ class FileCopies {
   std::mutex mutex_;
   std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
   // Declared last: joined (however the copies are left) before what its jobs use goes.
-  os::SideBySide helpers_;
+  os::OrderedRunner helpers_;
 };
 
 // What COPIAEMP copies into a company's folder, in the meter's steps: one per template table (with
@@ -350,9 +350,9 @@ bool COPIAEMP(std::string_view code) {
   // The printer tables of the origin, rebuilt in the destination's common folder before the templates
   // are listed: the company's folder takes them with the other templates, the first company's too
   // (rebuilt after the copies, they would reach only the companies after it). Every rebuild gives the
-  // same tables: a company converted in a worker (company_workers.h) copies them as the first company
-  // rebuilt them, and leaves them alone while the other workers copy them too.
-  if (!os::inWorker()) commonPrinters(run.originFolder, templates);
+  // same tables: the first company of the walk rebuilds them (company_turn.h), and the companies after
+  // it copy them as it rebuilt them, leaving them alone while the others copy them too.
+  if (companyTurn().convertsCommonTables()) commonPrinters(run.originFolder, templates);
   const CopyPlan plan = planCopies(code);
   setStepsTotal(static_cast<double>(plan.listed + 92 + 100));
 
