@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "controls/pictures/kit_pictures.h"
 #include "gui/brush.h"
 #include "gui/device_context.h"
 
@@ -128,28 +129,6 @@ void check(gui::DeviceContext& dc) {
   dc.polyline(tick);
 }
 
-// A door with a red arrow going out.
-void terminar(gui::DeviceContext& dc) {
-  box(dc, 2, 1, 10, 15, gui::rgb(150, 100, 50));
-  frame(dc, 2, 1, 10, 15, kInk);
-  box(dc, 7, 8, 9, 9, kYellow);
-  pen(dc, 2, kRed);
-  line(dc, 9, 8, 15, 8);
-  line(dc, 12, 5, 15, 8);
-  line(dc, 12, 11, 15, 8);
-}
-
-// A printer with its sheet.
-void imprimir(gui::DeviceContext& dc) {
-  box(dc, 4, 1, 12, 6, kPaper);
-  frame(dc, 4, 1, 12, 6, kInk);
-  box(dc, 1, 6, 15, 12, gui::kGrey);
-  frame(dc, 1, 6, 15, 12, kInk);
-  box(dc, 12, 7, 14, 8, kGreen);
-  box(dc, 4, 10, 12, 15, kPaper);
-  frame(dc, 4, 10, 12, 15, kInk);
-}
-
 // A tree: a trunk with branches to three nodes.
 void arbol(gui::DeviceContext& dc) {
   pen(dc, 1, kInk);
@@ -205,12 +184,21 @@ void ejecutar(gui::DeviceContext& dc) {
   dc.polygon(play);
 }
 
+// Information: a blue disc with a white "i" (the debug mode's button of a data browse).
+void informacion(gui::DeviceContext& dc) {
+  pen(dc, 1, gui::rgb(20, 50, 120));
+  dc.selectBrush(gui::Brush::solid(kBlue));
+  dc.ellipse(gui::Rect{0, 0, 16, 16});
+  box(dc, 7, 3, 9, 5, kPaper);
+  box(dc, 7, 6, 9, 13, kPaper);
+}
+
 struct Picture {
   std::string_view name;
   void (*draw)(gui::DeviceContext&);
 };
 
-constexpr std::array<Picture, 19> kPictures{{{"TD_TABLAS", tablas},
+constexpr std::array<Picture, 18> kPictures{{{"TD_TABLAS", tablas},
                                              {"TD_CAMPOS", campos},
                                              {"TD_INDICES", indices},
                                              {"TD_RELACION", relacion},
@@ -221,14 +209,13 @@ constexpr std::array<Picture, 19> kPictures{{{"TD_TABLAS", tablas},
                                              {"TD_CATEGORIAS", folder},
                                              {"TI_GRAFICOS", graficos},
                                              {"TD_CHECK", check},
-                                             {"PBMPEND1", terminar},
-                                             {"PBMPIMP1", imprimir},
                                              {"TI_ARBOL", arbol},
                                              {"PBMPDUP1", duplicar},
                                              {"PBMPSEL1", seleccionar},
                                              {"TI_COLUMNAS", columnas},
                                              {"TI_RUNINFORME", ejecutar},
-                                             {"PBMPCOP1", copiarInforme}}};
+                                             {"PBMPCOP1", copiarInforme},
+                                             {"TD_Info", informacion}}};
 
 constexpr std::array<std::string_view, kPictures.size()> namesOf() {
   std::array<std::string_view, kPictures.size()> names{};
@@ -255,6 +242,7 @@ gui::Bitmap dictionaryPicture(std::string_view name) {
 }
 
 void registerDictionaryPictures() {
+  controls::registerKitPictures();  // the record buttons' ("PBMPEND1", "PBMPIMP1" ...)
   for (const Picture& p : kPictures)
     if (!gui::findResourceBitmap(p.name)) gui::registerResourceBitmap(p.name, dictionaryPicture(p.name));
 }

@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/registry.h"
 #include "controls/drawing/glossy.h"
@@ -36,7 +39,8 @@ bool opaque(const QColor& c) { return c.alpha() == 255; }
 TEST_F(KitPicturesTest, EveryNamedPictureIsRegisteredAndNotBlank) {
   registerKitPictures();
   for (const char* name : {"Lupa", "FAVORITO", "ARROWW", "BMP_STOP", "BMP_BOMBA", "BMPPINON", "BMPPINOFF", "BMP_LOGO_QZ",
-                           "BMP_LOGO_QZ_INIT_PRN"}) {
+                           "BMP_LOGO_QZ_INIT_PRN", "PBmpAdd1", "PBmpMod1", "PBmpDel1", "PBmpZoo1", "PBmpFin1",
+                           "PBmpImp1", "PBmpFon1", "PBmpEnd1"}) {
     const std::optional<gui::Bitmap> picture = gui::findResourceBitmap(name);
     ASSERT_TRUE(picture.has_value()) << name;
     ASSERT_FALSE(picture->isNull()) << name;
@@ -81,6 +85,23 @@ TEST_F(KitPicturesTest, ChosenPixels) {
       {"BMP_LOGO_QZ", 0, 0, -1, -1, -1},     // the rounded corner
       {"BMP_LOGO_QZ_INIT_PRN", 24, 30, 255, 255, 255},  // the printer's body
       {"BMP_LOGO_QZ_INIT_PRN", 24, 27, 0, 132, 105},    // its slot
+      // The record buttons', on the magenta key the bar buttons leave out.
+      {"PBmpAdd1", 0, 0, 255, 0, 255},       // the key, in the top-left pixel of each
+      {"PBmpAdd1", 4, 4, 51, 102, 204},      // the record's title band
+      {"PBmpAdd1", 12, 9, 51, 153, 51},      // the plus
+      {"PBmpAdd1", 12, 12, 255, 255, 255},   // its white cross
+      {"PBmpMod1", 10, 11, 240, 200, 40},    // the pencil
+      {"PBmpDel1", 11, 11, 204, 51, 51},     // the cross over the record
+      {"PBmpDel1", 5, 10, 120, 120, 120},    // a line of the record
+      {"PBmpZoo1", 4, 4, 200, 225, 250},     // the glass
+      {"PBmpZoo1", 13, 13, 170, 120, 60},    // the handle
+      {"PBmpFin1", 4, 9, 200, 225, 250},     // a lens of the binoculars
+      {"PBmpFin1", 8, 6, 40, 40, 40},        // the bridge
+      {"PBmpImp1", 2, 8, 128, 128, 128},     // the printer's body
+      {"PBmpImp1", 6, 12, 255, 255, 255},    // the sheet coming out
+      {"PBmpEnd1", 4, 4, 170, 120, 60},      // the door
+      {"PBmpEnd1", 14, 8, 51, 153, 51},      // the arrow out of it
+      {"PBmpEnd1", 12, 14, 255, 0, 255},     // beside the door
   };
   for (const auto& r : rows) {
     const QColor c = at(picture(r.name), r.x, r.y);
@@ -97,6 +118,19 @@ TEST_F(KitPicturesTest, ChosenPixels) {
 
 // The loaders find them without anyone registering them first: the bitmap cache (TBitmap's
 // pictures, "Lupa" of the users window) and the button atlas (the favourite button).
+// The record buttons' pictures are among the names, in a browse bar's order.
+TEST_F(KitPicturesTest, TheRecordPicturesAreNamedInTheBarsOrder) {
+  const auto names = recordPictureNames();
+  EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()),
+            (std::vector<std::string_view>{"PBmpAdd1", "PBmpMod1", "PBmpDel1", "PBmpZoo1", "PBmpFin1", "PBmpImp1",
+                                           "PBmpFon1", "PBmpEnd1"}));
+  for (std::string_view name : names) {
+    const auto all = kitPictureNames();
+    EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+    EXPECT_FALSE(kitPicture(name).isNull()) << name;
+  }
+}
+
 TEST_F(KitPicturesTest, TheLoadersFindThemUnasked) {
   std::string missing;
   setPictureLog([&](const std::string& line) { missing += line; });

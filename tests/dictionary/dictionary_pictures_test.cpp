@@ -36,13 +36,14 @@ TEST(DictionaryPictures, EveryButtonOfTheBarHasAPictureThatIsNotBlank) {
   gui::clearResourceBitmaps();
 }
 
-// The extra buttons of the data browse windows name pictures of their own too.
+// The extra buttons of the data browse windows name pictures of their own too, and so does the
+// information button of debug mode; the record buttons' pictures come with them.
 TEST(DictionaryPictures, EveryExtraButtonOfTheBrowseWindowsHasAPicture) {
   gui::ensureApplication();
   gui::clearResourceBitmaps();
   dictionary::registerDictionaryPictures();
   for (const char* name : {"PBMPDUP1", "PBMPSEL1", "TD_TABLAS", "TD_CAMPOS", "TD_INDICES", "TI_COLUMNAS",
-                           "TI_RUNINFORME", "PBMPCOP1"}) {
+                           "TI_RUNINFORME", "PBMPCOP1", "TD_Info", "PBmpAdd1", "PBmpEnd1"}) {
     const std::optional<gui::Bitmap> picture = gui::findResourceBitmap(name);
     ASSERT_TRUE(picture.has_value()) << name;
     int drawn = 0;
@@ -71,8 +72,6 @@ TEST(DictionaryPictures, ChosenPixelsShowWhatEachPictureIs) {
       {"TI_GRAFICOS", 7, 6, 0x3366CC},    // the tallest bar
       {"TI_GRAFICOS", 7, 2, -1},          // above it
       {"TD_CHECK", 4, 10, 0x28963C},      // the tick
-      {"PBMPEND1", 4, 4, 0x966432},       // the door
-      {"PBMPIMP1", 2, 8, 0x808080},       // the printer's body
       {"TI_ARBOL", 3, 10, 0x303030},      // the trunk
       {"PBMPDUP1", 9, 7, 0x3366CC},       // a line of the front page
       {"PBMPDUP1", 3, 4, 0x808080},       // a line of the page behind
@@ -84,6 +83,10 @@ TEST(DictionaryPictures, ChosenPixelsShowWhatEachPictureIs) {
       {"TI_RUNINFORME", 9, 10, 0x28963C}, // the arrow head
       {"PBMPCOP1", 8, 5, 0x28963C},       // the copy's header band
       {"PBMPCOP1", 3, 3, 0x3366CC},       // the original's
+      {"TD_Info", 8, 10, 0xFFFFFF},       // the stem of the "i"
+      {"TD_Info", 3, 8, 0x3366CC},        // the disc
+      {"TD_Info", 0, 0, -1},              // outside it
+      {"PBMPEND1", 4, 4, -2},             // the kit's (kit_pictures_test.cpp)
       {"NADA", 0, 0, -2},                 // no such picture
   };
   for (const Case& c : cases) {
