@@ -138,6 +138,39 @@ TEST_F(SideBarTest, AFoldedBarKeepsItsButtonsHiddenWhileScrolling) {
 
 // ---- The light rounded button ------------------------------------------------------------------
 
+// A document window's bar outside the 2007 look stands down its side; opening the window leaves its
+// buttons stacked where the bar put them (the 2007 look's re-lay in a row is for its top bar).
+TEST(DocumentWindowSideBar, OpeningTheWindowKeepsTheButtonsStacked) {
+  controls::test_support::resetKit();
+  DELBMPBTN();
+  setPictureLog([](const std::string&) {});
+  auto child = TMdiChild::New(0, 0, 400, 600, "Clientes");
+  auto bar = TBar::New(*child, 25, 25);
+  child->oBar = bar;
+  for (const char* tip : {"Añadir", "Modificar", "Salir"}) {
+    BtnBmpDef def;
+    def.cToolTip = tip;
+    def.lGroup = std::string_view(tip) == "Salir";
+    TBtnBmp::NewBar(def, *bar);
+  }
+  ASSERT_EQ(bar->nMode, kBarLeft);
+  child->Activate();
+  const auto& b = bar->aBotones;
+  ASSERT_EQ(b.size(), 3u);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    EXPECT_EQ(b[i]->nLeft(), 1) << i;
+    EXPECT_TRUE(b[i]->IsVisible()) << i;
+  }
+  const int gap = b[1]->nTop() - (b[0]->nTop() + b[0]->height());
+  EXPECT_GE(gap, 0);                                                 // one under the other
+  EXPECT_EQ(b[2]->nTop(), b[1]->nTop() + b[1]->height() + gap + 8);  // a group starts
+  child->End();
+  bar.reset();
+  child.reset();
+  setPictureLog(nullptr);
+  controls::test_support::resetKit();
+}
+
 TEST(ClearButton, GradientInsideARoundedOutline) {
   gui::Bitmap bmp(60, 30, 0x123456);
   {

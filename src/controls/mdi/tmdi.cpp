@@ -745,7 +745,9 @@ int TMdiChild::Activate(bool lCentered, bool lNoWait) {
   if (oClient) oClient->SetFocus();
   auto* bar = dynamic_cast<TBar*>(oBar.get());
   if (bar && addFavouriteButton(*bar)) return answer;
-  if (bar) bar->ResizeLFF2();
+  // The re-lay is the 2007 look's, of the top bar it makes of a document window's bar; a side bar of
+  // the other looks keeps its buttons stacked where the bar put them.
+  if (bar && bar->lSuperior) bar->ResizeLFF2();
   return answer;
 }
 
