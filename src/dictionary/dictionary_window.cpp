@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "dbf/workarea.h"
@@ -160,6 +161,8 @@ void TDictQZ::ShowWindow() {
                                                                    : gui::getSysColor(gui::COLOR_BTNFACE));
   frame->SetMenu(controls::TMenu::New());
   frame->cMsg = kDictionaryMessage;
+  // The message bar, where the buttons of the frame and of its browse windows explain themselves.
+  (void)controls::TMsgBar::New(*frame, kDictionaryMessage);
 
   registerDictionaryPictures();  // no button of the bar without its picture
   auto bar = controls::TBar::New(*frame, 25, 27, true);

@@ -2,11 +2,14 @@
 #include "dictionary/tbrwdataqz.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/registry.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
@@ -15,13 +18,16 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
+#include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/tabs/ttabs.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_pictures.h"
 #include "frame/msgbox.h"
+#include "gui/cursors.h"
 #include "gui/dialog_window.h"
 #include "gui/messages.h"
+#include "gui/window_rects.h"
 
 namespace dictionary {
 
@@ -384,67 +390,123 @@ void TBrwDataQZ::buildBrowse(controls::TWindow& owner) {
   oBrw->bKeyDown = [this](int nKey, unsigned) { BrowseKeys(nKey); };
 }
 
+// The window is a document window of the program's frame (a window of its own where the program has
+// none). Its button bar is the kit's: a bar of 25 x 25 picture buttons made by NEWBAR2010, which the
+// kit puts along the top or the side of a document window as the user's look has it.
 void TBrwDataQZ::buildWindow() {
-  constexpr int kTextButtonHeight = 30;
-  constexpr int kExtraButtonSize = 25;
-  oWnd = controls::TWindow::New(0, 0, 360, 600, cCaption);
-  controls::TWindow& w = *oWnd;
-  const bool full = cAcceso == "2";
-  int x = 2;
-  auto button = [&](const std::string& prompt, std::function<void()> action, bool enabled) {
-    auto b = controls::TButton::New(2, x, prompt, w, std::move(action), 74, kTextButtonHeight, {}, false, true);
-    b->cToolTip = prompt;
-    if (!enabled) b->Disable();
-    aPopupButtons.push_back(b);
-    x += 76;
-  };
-  if (lAdd) button("Añadir", [this] { AddRecord(); }, full);
-  if (lEdit) button("Modificar", [this] { EditRecord(); }, full);
-  if (lDel) button("Eliminar", [this] { DelRecord(); }, full);
-  x += 8;
-  if (lSearch) button("Localizar", [this] { SearchRecord(); }, true);
-  if (lPrint) button("Imprimir", [this] { (void)BrwReport(); }, true);
-  if (lFont) button("Fuentes", [this] { BrwFont(); }, true);
-  if (dictionaryClassData().lDebug) button("Alias", [this] { frame::MsgInfo(base::Value(DebugInfo())); }, true);
-  // The extra buttons are picture buttons of the bar's size: the tooltip names each one and its
-  // prompt, often a whole sentence, is the message the mouse over it leaves on the message bar.
-  if (!aExtraButtons.empty()) {
-    registerDictionaryPictures();  // none of them blank
-    x += 8;
+  constexpr int kWidth = 640, kHeight = 360;
+  int top = 0, left = 0, bottom = kHeight, right = kWidth;
+  controls::TMdiFrame* frame = controls::GETWNDFRAME();
+  if (frame && lCentered) {
+    const int margin = lChild ? 40 : 30;
+    const controls::Placement area = frame->clientArea();
+    if (area.width > 2 * margin && area.height > 2 * margin) {
+      top = left = margin;
+      bottom = area.height - margin;
+      right = area.width - margin;
+    }
   }
+  auto child = controls::TMdiChild::New(top, left, bottom, right, cCaption, frame);
+  oWnd = child;
+  auto bar = controls::TBar::New(*child, 25, 25);
+  child->oBar = bar;
+  // The buttons speak on the message bar of the frame; a window without one (no frame, or a frame
+  // without a bar) carries its own along its foot, over the end of a bar down its side.
+  if (!child->msgBar()) controls::TMsgBar::New(*child);
+  const bool full = cAcceso == "2";
+  auto button = [&](const std::string& picture, const std::string& name, std::function<void()> action, bool lGroup,
+                    bool enabled) {
+    controls::BtnBmpDef def;
+    def.cResName1 = picture;
+    def.cToolTip = name;
+    def.cMsg = name;
+    def.lGroup = lGroup;
+    def.bAction = std::move(action);
+    auto b = controls::NEWBAR2010(def, *bar);
+    if (!enabled) b->Disable();
+    gui::setHandCursor(b->widget(), true);
+    aPopupButtons.push_back(b);
+    return b;
+  };
+  registerDictionaryPictures();  // none of the buttons blank: the record pictures and the extra ones
+  if (lAdd) button("PBmpAdd1", "Añadir", [this] { AddRecord(); }, false, full);
+  if (lEdit) button("PBmpMod1", "Modificar", [this] { EditRecord(); }, false, full);
+  if (lDel) button("PBmpDel1", "Eliminar", [this] { DelRecord(); }, false, full);
+  bool group = true;  // the search and what follows it start a group
+  auto next = [&group] { return std::exchange(group, false); };
+  if (lSearch) button("PBmpFin1", "Localizar", [this] { SearchRecord(); }, next(), true);
+  if (lPrint) button("PBmpImp1", "Imprimir", [this] { (void)BrwReport(); }, next(), true);
+  if (lFont) button("PBmpFon1", "Fuentes", [this] { BrwFont(); }, next(), true);
+  if (dictionaryClassData().lDebug)
+    button("TD_Info", "Alias", [this] { frame::MsgInfo(base::Value(DebugInfo())); }, next(), true);
+  // The extra buttons: the tooltip names each one and its prompt, often a whole sentence, is the
+  // message the mouse over it leaves on the message bar.
+  group = true;
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };
-    auto b = controls::TBtnBmp::New(2 + (kTextButtonHeight - kExtraButtonSize) / 2, x, kExtraButtonSize,
-                                    kExtraButtonSize, extra.cBitmap, {}, withRow(action), w,
-                                    extraButtonToolTip(extra));
+    auto b = button(extra.cBitmap, extraButtonToolTip(extra), withRow(action), next(), full);
     b->cMsg = extra.cPrompt;
-    if (!full) b->Disable();
-    aPopupButtons.push_back(b);
-    x += kExtraButtonSize + 2;
   }
-  x += 8;
-  button("Salir", [this] { oWnd->End(); }, true);
-  // Wide enough for every button of the row.
-  const int width = std::max(640, x + 2);
-  const int height = 360;
-  w.Move(w.nTop(), w.nLeft(), width, height);
-  buildBrowse(w);
+  if (lExit) button("PBmpEnd1", "Salir", [this] { oWnd->End(); }, true, true);
+
+  // Wide enough for every button of a bar along the top, high enough for every button of a bar down
+  // the side (which hides a button within 15 pixels of its foot) above the window's own message bar.
+  int wider = 0, higher = 0;
+  if (child->widget()) {
+    const gui::Rect client = gui::childRect(*child->widget());
+    const int foot = child->oMsgBar ? controls::TMsgBar::kHeight : 0;
+    for (const auto& b : aPopupButtons) {
+      if (bar->nMode == controls::kBarTop) wider = std::max(wider, b->nLeft() + b->nWidth() + 4 - client.width());
+      if (bar->nMode == controls::kBarLeft || bar->nMode == controls::kBarRight)
+        higher = std::max(higher, b->nTop() + b->nHeight() + 15 + foot - client.height());
+    }
+  }
+  if (wider > 0 || higher > 0)
+    child->Move(child->nTop(), child->nLeft(), child->nWidth() + std::max(0, wider),
+                child->nHeight() + std::max(0, higher));
+
+  buildBrowse(*child);
+  child->oClient = oBrw;
   // The tabs of the table's tags, unless a filter holds the browse to one tag.
   std::vector<std::string> tags;
   if (dbf::WorkArea* area = dbf::areaOf(cAlias); area && (cField.empty() || uValue1.isNil()))
     for (const auto& order : area->orders()) tags.push_back(order.name);
-  constexpr int kTabsHeight = 24;
   if (!tags.empty()) {
     const int current = std::max(1, dbf::areaOf(cAlias)->orderNumber());
-    oTabs = controls::TTabs::New(height - kTabsHeight, 0, tags, [this](int n) { LoadTabs(n); }, w, current, width,
+    oTabs = controls::TTabs::New(0, 0, tags, [this](int n) { LoadTabs(n); }, *child, current, child->nWidth(),
                                  kTabsHeight, true);
   }
-  oBrw->Move(36, 0, width, height - 36 - (tags.empty() ? 0 : kTabsHeight));
+  child->bResized = [this](int, int) { layoutWindow(); };
+  layoutWindow();
   BuildPopup();
-  w.bValid = [this] {
+  child->bValid = [this] {
     End();
     return true;
   };
+}
+
+void TBrwDataQZ::layoutWindow() {
+  auto* child = dynamic_cast<controls::TMdiChild*>(oWnd.get());
+  if (!child || !child->widget() || !oBrw) return;
+  const gui::Rect client = gui::childRect(*child->widget());
+  int top = 0, left = 0, right = client.width(), bottom = client.height();
+  if (auto* bar = dynamic_cast<controls::TBar*>(child->oBar.get()); bar && bar->IsVisible()) {
+    bar->Adjust();
+    switch (bar->nMode) {
+      case controls::kBarTop: top = bar->nTop() + bar->nHeight(); break;
+      case controls::kBarLeft: left = bar->nLeft() + bar->nWidth(); break;
+      case controls::kBarRight: right = bar->nLeft(); break;
+      case controls::kBarBottom: bottom = bar->nTop(); break;
+      default: break;
+    }
+  }
+  if (child->oMsgBar) bottom = std::min(bottom, child->oMsgBar->nTop());
+  // In the 2007 look the tabs are a combo box on the bar and take no room.
+  if (oTabs && !oTabs->oCombo) {
+    bottom -= kTabsHeight;
+    oTabs->Move(bottom, left, std::max(1, right - left), kTabsHeight);
+  }
+  oBrw->Move(top, left, std::max(1, right - left), std::max(1, bottom - top));
 }
 
 void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {

@@ -1,5 +1,5 @@
-// TBrwDataQZ: the window that browses one open table of the dictionary, as a window of its own with
-// a row of buttons or inside a resource dialog: add, modify, delete, search, print and font
+// TBrwDataQZ: the window that browses one open table of the dictionary, as a document window with a
+// bar of picture buttons or inside a resource dialog: add, modify, delete, search, print and font
 // buttons, extra buttons of the caller, a filter on one field and the current user's access to a
 // menu option.
 //
@@ -69,8 +69,8 @@ inline constexpr int kSearchFollow = 200;
 inline constexpr int kSearchText = 300;
 inline constexpr int kSearchButton = 400;
 
-// An extra button of the caller: in a window of its own a 25 x 25 picture button; in a dialog the
-// dialog's own button of that place.
+// An extra button of the caller: in a window of its own a picture button of the window's bar; in a
+// dialog the dialog's own button of that place.
 struct ExtraButton {
   std::string cBitmap;   // bitmap resource name (dictionary_pictures.h draws those the system names)
   std::string cToolTip;  // "" becomes "Tooltip"
@@ -117,7 +117,10 @@ class TBrwDataQZ : public TDictQZ {
                                          bool lChild = false, std::string_view cOpcionMenu = {});
 
   // Activate(): builds the window (or binds the controls of oDlg when the browse lives in a
-  // dialog): buttons, browse, filter; then shows it. The access level is settled first.
+  // dialog): buttons, browse, filter; then shows it. The access level is settled first. The window
+  // is a document window of the program's frame, inside its client area with a margin of 30 pixels
+  // (40 for a second-level child) when centred; its buttons show their message on the frame's
+  // message bar, or on the window's own when the frame has none.
   void Activate(controls::TWindow* oDlg = nullptr);
   void Show();
   // End(): clears the layout's open flag and lets the browse go; the set stays open.
@@ -165,6 +168,9 @@ class TBrwDataQZ : public TDictQZ {
 
  private:
   void buildWindow();
+  // The bar, the browse, the tabs and the message bar in the window's present size.
+  void layoutWindow();
+  static constexpr int kTabsHeight = 24;
   void bindDialog(controls::TWindow& oDlg);
   void buildBrowse(controls::TWindow& owner);
   void afterAction();

@@ -12,7 +12,7 @@
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
-#include "controls/choices/tbutton.h"
+#include "controls/bars/tbtnbmp.h"
 #include "controls/kit/font_chooser.h"
 #include "controls/kit/twindow.h"
 #include "dbf/workarea.h"
@@ -22,6 +22,7 @@
 #include "os/clock.h"
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "popup_probe.h"
 
 namespace {
 
@@ -109,11 +110,19 @@ class BrowsePrintTest : public DictionaryTest {
     }
     return out;
   }
-  std::shared_ptr<controls::TButton> buttonOf(TBrwDataQZ& b, const std::string& prompt) {
+  // The picture button of the window's bar whose message is that text.
+  static QWidget* buttonOf(TBrwDataQZ& b, const std::string& message) {
     for (const auto& c : b.aPopupButtons)
-      if (auto button = std::dynamic_pointer_cast<controls::TButton>(c); button && button->GetText() == prompt)
-        return button;
+      if (auto button = std::dynamic_pointer_cast<controls::TBtnBmp>(c); button && button->cMsg == message)
+        return button->widget();
     return nullptr;
+  }
+  // A click of the mouse on it, as the user's.
+  static void click(QWidget* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(top, QPoint(button->width() / 2, button->height() / 2)));
+    popup_probe::settle();
   }
   std::string current() {
     Value v;
@@ -138,7 +147,7 @@ TEST_F(BrowsePrintTest, ThePrintButtonPrintsTheBrowseAndTheBrowseKeepsItsRecord)
   auto quiet = acceptAll();
   auto print = buttonOf(*b, "Imprimir");
   ASSERT_NE(print, nullptr);
-  print->Click();
+  click(print);
   ASSERT_EQ(pages.size(), 1u);
   const Strings expected = {"Informes",
                             "Fecha: " + base::dToC(base::today()) + ", Hora: 10:30:05",
@@ -179,7 +188,7 @@ TEST_F(BrowsePrintTest, TheFontButtonChangesTheBrowsesFont) {
   });
   auto font = buttonOf(*b, "Fuentes");
   ASSERT_NE(font, nullptr);
-  font->Click();
+  click(font);
   EXPECT_FALSE(title.empty());
   EXPECT_NE(b->oBrw->browseFont().logFont().height, before);
   EXPECT_EQ(std::abs(b->oBrw->browseFont().logFont().height), 30);

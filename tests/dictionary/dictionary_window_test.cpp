@@ -2,11 +2,14 @@
 // visibility switch of a field and the expression builder's functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
+#include "controls/pictures/kit_pictures.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
@@ -130,8 +133,11 @@ TEST_F(DictionaryWindowTest, TheExtraButtonsSayWhatTheyDo) {
   };
   auto extras = [](const std::shared_ptr<dictionary::TBrwDataQZ>& brw) {
     std::vector<Row> rows;
+    // The row's own buttons before them show the kit's record pictures.
+    const auto records = controls::recordPictureNames();
     for (const auto& b : brw->aPopupButtons)
-      if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(b))
+      if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(b);
+          picture && std::find(records.begin(), records.end(), picture->cResName1) == records.end())
         rows.push_back({picture->cResName1, picture->cToolTip, picture->cMsg});
     return rows;
   };

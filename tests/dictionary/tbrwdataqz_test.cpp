@@ -7,13 +7,17 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
 #include "controls/bars/tmsgbar.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/table_source.h"
 #include "controls/browse/twbrowse.h"
+#include "controls/kit/appearance.h"
 #include "controls/kit/tdialog.h"
+#include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
+#include "controls/pictures/kit_pictures.h"
 #include "controls/menus/tmenu.h"
 #include "controls/tabs/ttabs.h"
 #include "dbf/workarea.h"
@@ -47,6 +51,17 @@ TEST(DataLayouts, ALayoutIsFoundByItsNameTrimmedInAnyCase) {
     int position;
   } cases[] = {{"Tablas", 1}, {"  informes ", 7}, {"CABECERAS", 12}, {"Subcategorias", 15}, {"Nada", 0}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(dictionary::TB_BrowseStructure(c.name), c.position) << c.name;
+}
+
+// Whether a button of the browse is one of the caller's extra buttons: in a window, a picture that is
+// not one of the record buttons' nor the information button's; in a dialog, a button with a message.
+bool isExtra(const controls::TControl& button) {
+  if (auto* picture = dynamic_cast<const controls::TBtnBmp*>(&button)) {
+    const auto records = controls::recordPictureNames();
+    return picture->cResName1 != "TD_Info" &&
+           std::find(records.begin(), records.end(), picture->cResName1) == records.end();
+  }
+  return !button.cMsg.empty();
 }
 
 class DataBrowseTest : public DictionaryTest {
@@ -220,12 +235,13 @@ TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
       prompts.push_back(item->cPrompt);
       active.push_back(item->lActive);
     }
+    ASSERT_GE(menu.aItems.size(), 4u);
     menu.aItems[3]->Click();  // Localizar
   });
   ASSERT_TRUE(b->oBrw->bRClicked);
   b->oBrw->bRClicked(10, 10, 0);
   controls::setContextMenuRunner(nullptr);
-  EXPECT_EQ(prompts, (std::vector<std::string>{"Añadir", "Modificar", "Eliminar", "Localizar", "Salir"}));
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Añadir", "&Modificar", "&Eliminar", "&Localizar", "&Salir"}));
   EXPECT_EQ(active, (std::vector<bool>{false, false, false, true, true}));
   EXPECT_EQ(searches, 1);
   b->oWnd->End();
@@ -293,105 +309,237 @@ TEST_F(DataBrowseTest, ExtraButtonsHaveTooltips) {
     b->Activate(dlg.get());
     std::vector<std::pair<std::string, std::string>> tips;
     for (const auto& button : b->aPopupButtons)
-      if (!button->cMsg.empty()) tips.emplace_back(button->cToolTip, button->cMsg);
+      if (isExtra(*button)) tips.emplace_back(button->cToolTip, button->cMsg);
     EXPECT_EQ(tips, (std::vector<std::pair<std::string, std::string>>{{"Primero", "El primero"},
                                                                       {"Tooltip", "El segundo"}}));
     if (!inDialog) b->oWnd->End();
   }
 }
 
-// The extra buttons of a window of its own are picture buttons of the bar's size, each with a
-// picture of its own even where the product's bitmap is missing: a click of the mouse runs the
-// button's action, and the mouse over it shows its sentence on the window's message bar.
-TEST_F(DataBrowseTest, ExtraButtonsArePicturesThatAClickRunsAndTheBarExplains) {
+// Where a data browse window stands: the look the kit gives its bar, and whether the program's frame
+// holds it (the frame's message bar then speaks for its buttons) or it is a window of its own (with
+// a message bar of its own).
+struct Place {
+  const char* id;
+  bool classic;  // the user's classic look: a 3-D bar along the top, buttons 25 less 6
+  bool look07;   // the 2007 look: the document window's top bar, 25 x 25 on a screen up to 1024 wide
+  bool inFrame;
+  QSize button;  // the size of the buttons the kit makes of the 25 x 25 bar
+};
+// The side style (neither look) stacks captioned buttons the bar's width less 5, and 2, wide and 29 less
+// 2 high; the 2007 look's top bar makes them 25 wide and 45 high under the bar's title.
+const Place kPlaces[] = {
+    {"side style, a window of its own", false, false, false, QSize(123, 27)},
+    {"classic look, in the frame", true, false, true, QSize(19, 19)},
+    {"2007 look, in the frame", false, true, true, QSize(25, 45)},
+};
+
+class ClassicUser : public controls::Appearance {
+ public:
+  bool classicLook() const override { return true; }
+};
+
+// The browse's bar in each place: the kit's bar buttons, each with its picture, its hand cursor and
+// its message on the message bar while the mouse is over it; a real click of the mouse runs it.
+class DataBrowseBarTest : public DataBrowseTest {
+ protected:
+  void TearDown() override {
+    controls::setAppearance(nullptr);
+    if (frame) frame->End();
+    frame.reset();
+    controls::resetMdi();
+    DataBrowseTest::TearDown();
+  }
+  void enter(const Place& place) {
+    controls::setAppearance(place.classic ? std::make_unique<ClassicUser>() : nullptr);
+    const bool look07 = place.look07;
+    base::registerFunction("LLOOK07", base::Effects::None, [look07](base::Args) { return Value(look07); });
+    if (place.inFrame) {
+      frame = controls::TMdiFrame::New(1000, 700, "Diccionario");
+      frame->Activate();
+      frameBar = controls::TMsgBar::New(*frame, "Generador de informes");
+    }
+  }
+  void leave() {
+    controls::setAppearance(nullptr);
+    if (frame) frame->End();
+    frame.reset();
+    frameBar.reset();
+    controls::resetMdi();
+  }
+  static std::vector<std::shared_ptr<controls::TBtnBmp>> barButtons(TBrwDataQZ& b) {
+    std::vector<std::shared_ptr<controls::TBtnBmp>> buttons;
+    for (const auto& control : b.aPopupButtons)
+      if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) buttons.push_back(picture);
+    return buttons;
+  }
+  // Whether the button as the screen shows it has a pixel of that colour (0xRRGGBB), and how many
+  // pixels inside its edge differ from its face.
+  static bool shows(QWidget* button, long colour) {
+    const QImage image = button->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (static_cast<long>(image.pixel(x, y) & 0xFFFFFF) == colour) return true;
+    return false;
+  }
+  static int drawn(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    const QRgb face = image.pixel(3, 3);
+    int n = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+      for (int x = 3; x < image.width() - 3; ++x) n += image.pixel(x, y) != face ? 1 : 0;
+    return n;
+  }
+  // The mouse moved over the button, as the user's mouse does; and a click there.
+  static void mouseOver(QWidget* button) {
+    QWidget* top = button->window();
+    QTest::mouseMove(top->windowHandle(), button->mapTo(top, QPoint(button->width() / 2, button->height() / 2)));
+    popup_probe::settle();
+  }
+  static void click(QWidget* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(top, QPoint(button->width() / 2, button->height() / 2)));
+    popup_probe::settle();
+  }
+  std::shared_ptr<controls::TMdiFrame> frame;
+  std::shared_ptr<controls::TMsgBar> frameBar;
+};
+
+TEST_F(DataBrowseBarTest, EveryButtonIsAPictureOfTheBarThatAClickRunsAndTheMessageBarExplains) {
   gui::clearResourceBitmaps();  // none of the products' bitmaps
-  struct Case {
+  struct Row {
     const char* picture;
     const char* toolTip;
     const char* message;
-    int x, y;       // a pixel of the button that shows the picture...
-    long colour;    // ...and its colour (0xRRGGBB)
-  } cases[] = {
-      {"TD_TABLAS", "Relaciones indirectas", "Chequear relaciones indirectas generadas", 10, 7, 0x3366CC},
-      {"PBMPDUP1", "Duplicar", "Asignar esta expresión a otro entorno", 13, 11, 0x3366CC},
+    long colour;       // a colour of its picture (0xRRGGBB), -1 where the picture is text
+    const char* runs;  // what a click ran ("" not clicked here: the print and the font chooser open
+                       // windows of their own, see browse_print_test.cpp)
   };
-  auto b = counted();
-  std::vector<std::string> ran;
-  for (const Case& c : cases)
-    b->aExtraButtons.push_back({c.picture, c.toolTip, c.message, [&ran, &c] { ran.push_back(c.picture); }});
-  b->Activate();
-  ASSERT_NE(b->oWnd, nullptr);
-  auto bar = controls::TMsgBar::New(*b->oWnd, "Informes");
-  QWidget* top = b->oWnd->widget();
-  top->show();
-  std::vector<std::shared_ptr<controls::TBtnBmp>> buttons;
-  for (const auto& control : b->aPopupButtons)
-    if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) buttons.push_back(picture);
-  ASSERT_EQ(buttons.size(), std::size(cases));
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.picture);
-    controls::TBtnBmp& button = *buttons[i];
-    EXPECT_EQ(button.cResName1, c.picture);
-    EXPECT_EQ(button.cToolTip, c.toolTip);
-    QWidget* shown = button.widget();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->size(), QSize(25, 25));
-    // Drawn as the screen shows it: the picture's own colour where expected, and more than a dot
-    // that is not the button's face inside its edge.
-    const QImage image = shown->grab().toImage();
-    EXPECT_EQ(static_cast<long>(image.pixel(c.x, c.y) & 0xFFFFFF), c.colour);
-    const QRgb face = image.pixel(3, 3);
-    int drawn = 0;
-    for (int y = 3; y < 22; ++y)
-      for (int x = 3; x < 22; ++x) drawn += image.pixel(x, y) != face ? 1 : 0;
-    EXPECT_GE(drawn, 40);
-    // The mouse over the button: its sentence on the bar; away from it, the bar's prompt again.
-    QWindow* handle = top->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    const QPoint over = shown->mapTo(top, QPoint(12, 12));
-    QTest::mouseMove(handle, over);
-    popup_probe::settle();
-    EXPECT_EQ(bar->shownText(), c.message);
-    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, over);
-    popup_probe::settle();
-    EXPECT_EQ(ran.size(), i + 1);
-    QTest::mouseMove(handle, b->oBrw->widget()->mapTo(top, QPoint(60, 60)));
-    popup_probe::settle();
-    EXPECT_EQ(bar->shownText(), "Informes");
+  const Row rows[] = {
+      {"PBmpAdd1", "&Añadir", "Añadir", 0x339933, "add"},
+      {"PBmpMod1", "&Modificar", "Modificar", 0xF0C828, "edit"},
+      {"PBmpDel1", "&Eliminar", "Eliminar", 0xCC3333, "delete"},
+      {"PBmpFin1", "&Localizar", "Localizar", 0xC8E1FA, "search"},
+      {"PBmpImp1", "&Imprimir", "Imprimir", 0x808080, ""},
+      {"PBmpFon1", "&Fuentes", "Fuentes", -1, ""},
+      {"TD_Info", "Alias", "Alias", 0x3366CC, "Alias : LISTAS\r\nIndice : INFORME\r\nRegistros : 4"},
+      {"TD_TABLAS", "Relaciones indirectas", "Chequear relaciones indirectas generadas", 0x3366CC, "TD_TABLAS"},
+      {"PBMPDUP1", "Duplicar", "Asignar esta expresión a otro entorno", 0x3366CC, "PBMPDUP1"},
+      {"PBmpEnd1", "&Salir", "Salir", 0xAA783C, "closed"},
+  };
+  for (const Place& place : kPlaces) {
+    SCOPED_TRACE(place.id);
+    enter(place);
+    dictionary::dictionaryClassData().lDebug = true;  // the information button
+    std::vector<std::string> ran;
+    auto b = TBrwDataQZ::New("Informes", "LISTAS", "Informes");
+    b->bAdd = [&] { ran.push_back("add"); };
+    b->bEdit = [&] { ran.push_back("edit"); };
+    b->bDel = [&] { ran.push_back("delete"); };
+    b->bSearch = [&] { ran.push_back("search"); };
+    for (const Row& r : {rows[7], rows[8]})
+      b->aExtraButtons.push_back({r.picture, r.toolTip, r.message, [&ran, r] { ran.push_back(r.picture); }});
+    b->Activate();
+    auto* child = dynamic_cast<controls::TMdiChild*>(b->oWnd.get());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->frame(), frame.get());
+    auto* bar = dynamic_cast<controls::TBar*>(child->oBar.get());
+    ASSERT_NE(bar, nullptr);
+    controls::TMsgBar* messages = child->msgBar();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(messages == frameBar.get(), place.inFrame);
+    const std::string prompt = messages->shownText();
+    auto seenInfo = acceptAll();
+    const auto buttons = barButtons(*b);
+    ASSERT_EQ(buttons.size(), std::size(rows));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const Row& r = rows[i];
+      SCOPED_TRACE(r.picture);
+      controls::TBtnBmp& button = *buttons[i];
+      EXPECT_EQ(button.oBar, bar);
+      EXPECT_EQ(button.cResName1, r.picture);
+      EXPECT_EQ(button.cToolTip, r.toolTip);
+      QWidget* shown = button.widget();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_EQ(shown->size(), place.button);
+      EXPECT_EQ(shown->cursor().shape(), Qt::PointingHandCursor);
+      // Drawn as the screen shows it: a colour of the picture, and more than a dot that is not the face.
+      if (r.colour >= 0) {
+        EXPECT_TRUE(shows(shown, r.colour));
+      }
+      EXPECT_GE(drawn(shown), 40);
+      // The mouse over the button: its message on the bar; away from it, the bar's prompt again.
+      mouseOver(shown);
+      EXPECT_EQ(messages->shownText(), r.message);
+      mouseOver(b->oBrw->widget());
+      EXPECT_EQ(messages->shownText(), prompt);
+    }
+    // A click on each runs what the button does.
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const Row& r = rows[i];
+      SCOPED_TRACE(r.picture);
+      if (std::string_view(r.runs).empty()) continue;
+      seen.clear();
+      click(buttons[i]->widget());
+      if (std::string_view(r.runs) == "closed") {
+        EXPECT_TRUE(b->oWnd->isEnded());
+      } else if (r.picture == std::string_view("TD_Info")) {
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, r.runs);
+      } else {
+        ASSERT_FALSE(ran.empty());
+        EXPECT_EQ(ran.back(), r.runs);
+        ran.clear();
+      }
+    }
+    dictionary::dictionaryClassData().lDebug = false;
+    leave();
   }
-  EXPECT_EQ(ran, (std::vector<std::string>{"TD_TABLAS", "PBMPDUP1"}));
-  b->oWnd->End();
 }
 
-// With read access the extra button is a greyed picture that a click does not run.
-TEST_F(DataBrowseTest, ReadAccessGreysTheExtraButtonsPictureAndRefusesItsClick) {
+// With read access Añadir, Modificar, Eliminar and the extra buttons are greyed pictures a click does
+// not run; the others still run.
+TEST_F(DataBrowseBarTest, ReadAccessGreysTheButtonsThatChangeAndRefusesTheirClick) {
   base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
   base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
   gui::clearResourceBitmaps();
-  auto b = counted("Informes");
-  int runs = 0;
-  b->aExtraButtons = {{"PBMPDUP1", "Duplicar", "Asignar esta expresión a otro entorno", [&] { ++runs; }}};
-  b->Activate();
-  std::shared_ptr<controls::TBtnBmp> button;
-  for (const auto& control : b->aPopupButtons)
-    if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) button = picture;
-  ASSERT_NE(button, nullptr);
-  QWidget* shown = button->widget();
-  QWidget* top = b->oWnd->widget();
-  top->show();
-  EXPECT_FALSE(shown->isEnabled());
-  const QImage image = shown->grab().toImage();
-  EXPECT_NE(static_cast<long>(image.pixel(13, 11) & 0xFFFFFF), 0x3366CC);  // no longer blue
-  const QRgb face = image.pixel(3, 3);
-  int drawn = 0;
-  for (int y = 3; y < 22; ++y)
-    for (int x = 3; x < 22; ++x) drawn += image.pixel(x, y) != face ? 1 : 0;
-  EXPECT_GE(drawn, 20);  // still there, greyed
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, shown->mapTo(top, QPoint(12, 12)));
-  popup_probe::settle();
-  EXPECT_EQ(runs, 0);
-  b->oWnd->End();
+  struct Row {
+    const char* picture;
+    long colour;  // the picture's colour, gone where the button is greyed
+    bool enabled;
+  };
+  const Row rows[] = {{"PBmpAdd1", 0x339933, false}, {"PBmpMod1", 0xF0C828, false}, {"PBmpDel1", 0xCC3333, false},
+                      {"PBmpFin1", 0xC8E1FA, true},  {"PBMPDUP1", 0x3366CC, false}};
+  for (const Place& place : kPlaces) {
+    SCOPED_TRACE(place.id);
+    enter(place);
+    auto b = counted("Informes");
+    b->lPrint = false;
+    b->lFont = false;
+    b->lExit = false;
+    int extras = 0;
+    b->aExtraButtons = {{"PBMPDUP1", "Duplicar", "Asignar esta expresión a otro entorno", [&] { ++extras; }}};
+    b->Activate();
+    const auto buttons = barButtons(*b);
+    ASSERT_EQ(buttons.size(), std::size(rows));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const Row& r = rows[i];
+      SCOPED_TRACE(r.picture);
+      QWidget* shown = buttons[i]->widget();
+      EXPECT_EQ(buttons[i]->cResName1, r.picture);
+      EXPECT_EQ(shown->isEnabled(), r.enabled);
+      EXPECT_EQ(shows(shown, r.colour), r.enabled);
+      EXPECT_GE(drawn(shown), 20);  // still there, greyed
+      click(shown);
+    }
+    EXPECT_EQ(adds + edits + dels + extras, 0);
+    EXPECT_EQ(searches, 1);
+    searches = 0;
+    b->oWnd->End();
+    leave();
+  }
 }
 
 // The headers' layout shows the active mark as a picture and prints it as its text.

@@ -1,11 +1,19 @@
 // Pictures of the dictionary window over a generated dictionary that knows one application table:
-// the frame with its button bar, and the browse windows of tables and of that table's fields.
+// the frame with its button bar and message bar, and the browse windows of tables (alone, in the
+// frame, with the mouse over a button, and in the 2007 look) and of that table's fields.
 #include <stdlib.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/registry.h"
+#include "controls/kit/tcontrol.h"
 #include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
 #include "dbf/tablefiles.h"
@@ -62,6 +70,24 @@ std::string makeDictionaryFolder() {
   return folder;
 }
 
+// The picture button of the browse's bar whose message is that text.
+QWidget* buttonWithMessage(dictionary::TBrwDataQZ& browse, const std::string& message) {
+  for (const auto& control : browse.aPopupButtons)
+    if (control->cMsg == message) return control->widget();
+  return nullptr;
+}
+
+// The mouse moving over the button (a real mouse-move event, as the user's mouse sends it), and leaving.
+void hover(QWidget* button) {
+  const QPointF at(5, 5);
+  QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &move);
+}
+void leave(QWidget* button) {
+  QEvent e(QEvent::Leave);
+  QCoreApplication::sendEvent(button, &e);
+}
+
 }  // namespace
 
 ZS_SCREENSHOTS(dictionaryWindow) {
@@ -74,20 +100,43 @@ ZS_SCREENSHOTS(dictionaryWindow) {
   const std::string folder = makeDictionaryFolder();
   if (folder.empty()) return;
   {
-    auto dict = dictionary::TDictQZ::New(folder);
+    std::shared_ptr<dictionary::TDictQZ> dict = dictionary::TDictQZ::New(folder);
     dictionary::dictionaryClassData().lShowWindow = true;
     if (dict->Activate()) {
       (void)dictionary::replaceTableDescription("CLIENTES", "CLIENTES", folder + "data/");
       if (dict->oWnd && dict->oWnd->widget()) shots::saveWindow(*dict->oWnd->widget(), "dictionary_window");
       auto tablas = dictionary::Tablas(*dict);
-      if (tablas && tablas->oWnd && tablas->oWnd->widget())
+      if (tablas && tablas->oWnd && tablas->oWnd->widget()) {
         shots::saveWindow(*tablas->oWnd->widget(), "dictionary_tables");
+        // The browse in the frame, and the mouse over its print button: the frame's message bar says it.
+        if (dict->oWnd && dict->oWnd->widget()) {
+          shots::saveWindow(*dict->oWnd->widget(), "dictionary_tables_in_frame");
+          if (QWidget* print = buttonWithMessage(*tablas, "Imprimir")) {
+            hover(print);
+            shots::saveWindow(*dict->oWnd->widget(), "dictionary_tables_hover");
+            leave(print);
+          }
+        }
+      }
       auto campos = dictionary::Campos(*dict, "CLIENTES");
       if (campos && campos->oWnd && campos->oWnd->widget())
         shots::saveWindow(*campos->oWnd->widget(), "dictionary_fields");
       dictionary::resetDictionaryWindows();
       dict->End();
     }
+    // The same browse in the 2007 look, whose document windows carry their bar along the top.
+    const base::Function* found = base::findFunction("LLOOK07");
+    const base::Function previous = found ? *found : base::Function([](base::Args) { return Value(false); });
+    base::registerFunction("LLOOK07", base::Effects::None, [](base::Args) { return Value(true); });
+    dict = dictionary::TDictQZ::New(folder);
+    if (dict->Activate()) {
+      auto tablas = dictionary::Tablas(*dict);
+      if (tablas && dict->oWnd && dict->oWnd->widget())
+        shots::saveWindow(*dict->oWnd->widget(), "dictionary_tables_2007");
+      dictionary::resetDictionaryWindows();
+      dict->End();
+    }
+    base::registerFunction("LLOOK07", base::Effects::None, previous);
     dictionary::dictionaryClassData().lShowWindow = false;
     // The window's slots are kept in the layer's state: let them go while the application lives.
     dictionary::resetForTests();
