@@ -6,6 +6,7 @@
 
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
+#include "controls/bars/tmsgbar.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
@@ -77,7 +78,51 @@ TEST_F(DictionaryWindowTest, OpeningTheSetShowsTheWindowOnlyWhenAsked) {
   EXPECT_EQ(frame->GetText(), "Diccionario");
   EXPECT_FALSE(frame->lDashBoard);
   EXPECT_TRUE(frame->oBar);
+  ASSERT_TRUE(frame->oMsgBar);
+  EXPECT_EQ(frame->oMsgBar->shownText(), "Generador de informes");
   EXPECT_TRUE(seen.empty());
+}
+
+// The browse windows the dictionary window opens are its document windows: their buttons speak on
+// its message bar, and a centred one stands 30 pixels inside its client area.
+TEST_F(DictionaryWindowTest, TheBrowseWindowsAreDocumentWindowsOfTheFrame) {
+  makeDictionary();
+  addRows("Tablas", {{Value("CLIENTES"), Value(""), Value("CLIENTES"), Value("Clientes")}});
+  open(true);
+  auto frame = std::dynamic_pointer_cast<controls::TMdiFrame>(dict_->oWnd);
+  ASSERT_TRUE(frame);
+  const auto tablas = dictionary::Tablas(*dict_);
+  ASSERT_TRUE(tablas);
+  auto* child = dynamic_cast<controls::TMdiChild*>(tablas->oWnd.get());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->frame(), frame.get());
+  EXPECT_EQ(child->msgBar(), frame->oMsgBar.get());
+  EXPECT_FALSE(child->oMsgBar);
+  const controls::Placement area = frame->clientArea();
+  struct Row {
+    const char* id;
+    bool lCentered, lChild;
+    int margin;  // -1: at the default place
+  };
+  for (const Row& r : {Row{"not centred", false, false, -1}, Row{"centred", true, false, 30},
+                       Row{"centred second-level child", true, true, 40}}) {
+    SCOPED_TRACE(r.id);
+    auto brw = dictionary::TBrwDataQZ::New("Indices", TDictQZ::alias(SetTable::Indices), "Indices", r.lCentered, 0,
+                                           r.lChild);
+    brw->Activate();
+    ASSERT_TRUE(brw->oWnd);
+    if (r.margin >= 0) {
+      EXPECT_EQ(brw->oWnd->nTop(), r.margin);
+      EXPECT_EQ(brw->oWnd->nLeft(), r.margin);
+      EXPECT_EQ(brw->oWnd->nWidth(), area.width - 2 * r.margin);
+      EXPECT_EQ(brw->oWnd->nHeight(), area.height - 2 * r.margin);
+    } else {
+      EXPECT_EQ(brw->oWnd->nTop(), 0);
+      EXPECT_EQ(brw->oWnd->nLeft(), 0);
+    }
+    brw->oWnd->End();
+  }
+  tablas->oWnd->End();
 }
 
 TEST_F(DictionaryWindowTest, ARightClickOpensTheButtonsAsAContextMenuWhereTheMouseIs) {
