@@ -1,12 +1,13 @@
 // The pictures the programs draw in code for their bars and lists, each saved as it is (no frame, at
-// its own size), and the carousel's covers in perspective, resized and reflected, so a change to how they are drawn can be compared pixel by pixel: the planning
-// calendar's, the data dictionary's, the listing viewer's and the preview's, and a picture blended
+// its own size), and the carousel's covers in perspective, resized and reflected, so a change to how they are drawn can be compared pixel by pixel: the kit's
+// record buttons', the planning calendar's icon and notice, the data dictionary's, the listing viewer's and the preview's, and a picture blended
 // with a constant alpha over a colour key the way the desktop's shell draws its logos.
 #include <QImage>
 #include <QString>
 
 #include <string>
 
+#include "controls/pictures/kit_pictures.h"
 #include "dictionary/dictionary_pictures.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
@@ -33,8 +34,12 @@ ZS_SCREENSHOTS(own_pictures) {
   // Names are found in any case and a layer registers only the names not registered yet: each layer's
   // pictures are taken alone.
   gui::clearResourceBitmaps();
+  controls::registerKitPictures();
+  for (std::string_view name : controls::recordPictureNames()) saveOwnPicture("kit", name);
+  gui::clearResourceBitmaps();
   services::registerPlanningPictures();
-  for (std::string_view name : services::planningPictureNames()) saveOwnPicture("planning", name);
+  for (std::string_view name : {std::string_view(services::kPlanningIcon), std::string_view("BMP_INFORMACION")})
+    saveOwnPicture("planning", name);
   gui::clearResourceBitmaps();
   dictionary::registerDictionaryPictures();
   for (std::string_view name : dictionary::dictionaryPictureNames()) saveOwnPicture("dictionary", name);
