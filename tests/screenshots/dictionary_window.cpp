@@ -1,6 +1,7 @@
 // Pictures of the dictionary window over a generated dictionary that knows one application table:
 // the frame with its button bar and message bar, and the browse windows of tables (alone, in the
-// frame, with the mouse over a button, and in the 2007 look) and of that table's fields.
+// frame, with the mouse over a button, in the 2007 look and in the classic look) and of that table's
+// fields.
 #include <stdlib.h>
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "classic_user.h"
+#include "controls/kit/appearance.h"
 #include "controls/kit/tcontrol.h"
 #include "controls/kit/twindow.h"
 #include "dbf/areahost.h"
@@ -137,6 +140,17 @@ ZS_SCREENSHOTS(dictionaryWindow) {
       dict->End();
     }
     base::registerFunction("LLOOK07", base::Effects::None, previous);
+    // And in the user's classic look, whose document windows carry a 3-D bar along the top.
+    controls::setAppearance(std::make_unique<shots::ClassicUser>());
+    dict = dictionary::TDictQZ::New(folder);
+    if (dict->Activate()) {
+      auto tablas = dictionary::Tablas(*dict);
+      if (tablas && dict->oWnd && dict->oWnd->widget())
+        shots::saveWindow(*dict->oWnd->widget(), "dictionary_tables_classic");
+      dictionary::resetDictionaryWindows();
+      dict->End();
+    }
+    controls::setAppearance(nullptr);
     dictionary::dictionaryClassData().lShowWindow = false;
     // The window's slots are kept in the layer's state: let them go while the application lives.
     dictionary::resetForTests();
