@@ -19,10 +19,10 @@
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tsay.h"
 #include "controls/mdi/tmdi.h"
-#include "controls/menus/menu_look.h"
 #include "controls/tabs/ttabs.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_pictures.h"
+#include "dictionary/popup_menu.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
 #include "gui/dialog_window.h"
@@ -541,7 +541,18 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
 void TBrwDataQZ::BuildPopup() {
   if (!oBrw) return;
   oBrw->bRClicked = [this](int nRow, int nCol, unsigned) {
-    (void)controls::POPUPMENU(nRow, nCol, oBrw.get(), aPopupButtons);
+    // The window's buttons in their order, a separator where the bar starts a group.
+    std::vector<PopUpButton> buttons;
+    for (const auto& control : aPopupButtons) {
+      if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) {
+        buttons.push_back({picture->cToolTip, false, picture->lGroup, [picture] { picture->Click(); },
+                           [picture] { return picture->IsEnabled(); }});
+      } else if (auto push = std::dynamic_pointer_cast<controls::TButton>(control)) {
+        buttons.push_back({push->GetText(), true, false, [push] { push->Click(); },
+                           [push] { return push->IsEnabled() && push->lWhen(); }});
+      }
+    }
+    (void)PopUp(nRow, nCol, oBrw.get(), buttons, {});
   };
 }
 

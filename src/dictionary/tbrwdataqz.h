@@ -150,7 +150,7 @@ class TBrwDataQZ : public TDictQZ {
   // LoadTabs(): the order of tag n (1-based) for the browse, which stays on its record.
   void LoadTabs(int nTag);
   // BuildPopup: a right click on the browse (or the context-menu key) shows the window's buttons as a
-  // context menu; a disabled button is a greyed item.
+  // context menu (PopUp), a separator where the bar starts a group; a disabled button is a greyed item.
   void BuildPopup();
   // The filter's range applied to the area (the tag nOrdenFiltro and the value).
   void BuildFilter();

@@ -218,8 +218,9 @@ TEST_F(DataBrowseTest, TheWindowShowsTheTableInItsOrderAndTheSearchRestoresSoftS
   EXPECT_FALSE(dictionary::dictionaryClassData().alOpen[6]);
 }
 
-// A right click on the browse shows the window's buttons as a context menu: greyed where the user's
-// access leaves the button disabled, and an item runs what its button runs.
+// A right click on the browse shows the window's buttons as a context menu, a separator where the
+// bar starts a group: greyed where the user's access leaves the button disabled, and an item runs
+// what its button runs.
 TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
   base::registerFunction("NACCESOMENU", base::Effects::None, [](base::Args) { return Value(4.0); });
   base::registerFunction("CACCESOMENU", base::Effects::None, [](base::Args) { return Value("1"); });
@@ -232,17 +233,17 @@ TEST_F(DataBrowseTest, TheContextMenuMirrorsTheButtonsAndTheirAccess) {
   std::vector<bool> active;
   controls::setContextMenuRunner([&](controls::TMenu& menu, controls::TWindow*, int, int) {
     for (auto& item : menu.aItems) {
-      prompts.push_back(item->cPrompt);
+      prompts.push_back(item->lSeparator ? "-" : item->cPrompt);
       active.push_back(item->lActive);
     }
-    ASSERT_GE(menu.aItems.size(), 4u);
-    menu.aItems[3]->Click();  // Localizar
+    ASSERT_GE(menu.aItems.size(), 5u);
+    menu.aItems[4]->Click();  // Localizar
   });
   ASSERT_TRUE(b->oBrw->bRClicked);
   b->oBrw->bRClicked(10, 10, 0);
   controls::setContextMenuRunner(nullptr);
-  EXPECT_EQ(prompts, (std::vector<std::string>{"&Añadir", "&Modificar", "&Eliminar", "&Localizar", "&Salir"}));
-  EXPECT_EQ(active, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_EQ(prompts, (std::vector<std::string>{"&Añadir", "&Modificar", "&Eliminar", "-", "&Localizar", "-", "&Salir"}));
+  EXPECT_EQ(active, (std::vector<bool>{false, false, false, true, true, true, true}));
   EXPECT_EQ(searches, 1);
   b->oWnd->End();
 }
