@@ -242,7 +242,7 @@ gui::Bitmap dictionaryPicture(std::string_view name) {
 }
 
 void registerDictionaryPictures() {
-  controls::registerKitPictures();  // the record buttons' ("PBMPEND1", "PBMPIMP1" ...)
+  controls::registerRecordPictures();  // the record buttons' ("PBMPEND1", "PBMPIMP1" ...)
   for (const Picture& p : kPictures)
     if (!gui::findResourceBitmap(p.name)) gui::registerResourceBitmap(p.name, dictionaryPicture(p.name));
 }

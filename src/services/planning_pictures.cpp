@@ -53,7 +53,7 @@ const std::vector<std::string_view>& planningPictureNames() {
 }
 
 void registerPlanningPictures() {
-  controls::registerKitPictures();  // the bar's
+  controls::registerRecordPictures();  // the bar's
   if (!gui::findResourceBitmap("BMP_INFORMACION"))
     gui::registerResourceBitmap("BMP_INFORMACION", clearPicture(32, information));
   if (!gui::findResourceBitmap(kPlanningIcon)) gui::registerResourceBitmap(kPlanningIcon, clearPicture(16, calendar));

@@ -38,6 +38,7 @@ bool opaque(const QColor& c) { return c.alpha() == 255; }
 
 TEST_F(KitPicturesTest, EveryNamedPictureIsRegisteredAndNotBlank) {
   registerKitPictures();
+  registerRecordPictures();
   for (const char* name : {"Lupa", "FAVORITO", "ARROWW", "BMP_STOP", "BMP_BOMBA", "BMPPINON", "BMPPINOFF", "BMP_LOGO_QZ",
                            "BMP_LOGO_QZ_INIT_PRN", "PBmpAdd1", "PBmpMod1", "PBmpDel1", "PBmpZoo1", "PBmpFin1",
                            "PBmpImp1", "PBmpFon1", "PBmpEnd1"}) {
@@ -56,6 +57,7 @@ TEST_F(KitPicturesTest, EveryNamedPictureIsRegisteredAndNotBlank) {
 
 TEST_F(KitPicturesTest, ChosenPixels) {
   registerKitPictures();
+  registerRecordPictures();
   const auto picture = [](const char* name) { return *gui::findResourceBitmap(name); };
   const struct {
     const char* name;
@@ -140,6 +142,18 @@ TEST_F(KitPicturesTest, TheLoadersFindThemUnasked) {
   gui::clearResourceBitmaps();
   EXPECT_FALSE(atlasPicture("FAVORITO").isNull());
   EXPECT_EQ(missing, "");
+}
+
+// The record buttons' pictures wait for a window that names them: a layer that draws its own under
+// one of those names keeps it where it registers first, and the kit's fills only what is missing.
+TEST_F(KitPicturesTest, TheRecordPicturesComeWhenAWindowAsksAndLeaveOthersInPlace) {
+  registerKitPictures();
+  EXPECT_FALSE(gui::findResourceBitmap("PBmpAdd1"));
+  const gui::Bitmap own(16, 16, gui::rgb(1, 2, 3));
+  gui::registerResourceBitmap("PBMPEND1", own);
+  registerRecordPictures();
+  EXPECT_EQ(gui::findResourceBitmap("PBmpEnd1")->pixel(5, 5), gui::rgb(1, 2, 3));
+  EXPECT_EQ(gui::findResourceBitmap("PBmpAdd1")->pixel(0, 0), gui::rgb(255, 0, 255));
 }
 
 // The glossy button of the 2010 look shows its white arrow at (top + half - 2, right - 16).

@@ -34,7 +34,7 @@ ZS_SCREENSHOTS(own_pictures) {
   // Names are found in any case and a layer registers only the names not registered yet: each layer's
   // pictures are taken alone.
   gui::clearResourceBitmaps();
-  controls::registerKitPictures();
+  controls::registerRecordPictures();
   for (std::string_view name : controls::recordPictureNames()) saveOwnPicture("kit", name);
   gui::clearResourceBitmaps();
   services::registerPlanningPictures();

@@ -321,9 +321,15 @@ gui::Bitmap kitPicture(std::string_view name) {
   return {};
 }
 
-void registerKitPictures() {
-  for (std::string_view name : kNames)
+namespace {
+void registerNames(std::span<const std::string_view> names) {
+  for (std::string_view name : names)
     if (!gui::findResourceBitmap(name)) gui::registerResourceBitmap(name, kitPicture(name));
 }
+}  // namespace
+
+void registerKitPictures() { registerNames(std::span<const std::string_view>(kNames).first(kOwnPictures)); }
+
+void registerRecordPictures() { registerNames(recordPictureNames()); }
 
 }  // namespace controls
