@@ -1,5 +1,6 @@
 // The data browse: its layouts, the access to its menu option, the rules of its record actions and
-// keys, and its search over a generated table.
+// keys, its search over a generated table, and its bar of picture buttons in each look, with and
+// without the program's frame.
 #include <gtest/gtest.h>
 
 #include <QImage>
