@@ -178,7 +178,8 @@ struct OrderedRunner::Processes {
 
   // Job i's turn, the turns of the jobs before it first.
   void waitFor(std::size_t i) {
-    while (turn <= i && turn < jobs.size()) {
+    if (i >= jobs.size()) return;
+    while (turn <= i) {
       startWhatFits();
       Job& job = jobs[turn];
       if (turn == started) {

@@ -91,7 +91,10 @@ class Tripling : public OrderedRunner::Process {
 // ran here.
 std::string turnsInOrder(std::size_t jobs, bool here) {
   std::string turns;
-  for (std::size_t i = 0; i < jobs; ++i) turns += here ? "h" + std::to_string(i) : "b" + std::to_string(i) + "e" + std::to_string(i);
+  for (std::size_t i = 0; i < jobs; ++i) {
+    const std::string n = std::to_string(i);
+    turns += here ? "h" + n : "b" + n + "e" + n;
+  }
   return turns;
 }
 
