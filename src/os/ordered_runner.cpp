@@ -1,7 +1,9 @@
-// Jobs run side by side on helper threads and taken in order (see ordered_runner.h).
+// Jobs run side by side in helper threads or in workers and taken in order (see ordered_runner.h).
 #include "os/ordered_runner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "os/paced_wait.h"
+#include "os/process.h"
+#include "os/worker.h"
 
 namespace os {
 namespace {
@@ -25,6 +29,7 @@ struct OrderedRunner::State {
   struct Job {
     std::function<void()> run;
     bool taken = false;  // a thread runs it or has run it
+    bool here = false;   // no helper takes it: the waiting thread runs it in its turn
     bool done = false;
     std::exception_ptr error;
   };
@@ -63,8 +68,8 @@ struct OrderedRunner::State {
             added.wait(lock, [&] { return closed || next < jobs.size(); });
             if (closed) return;
             job = &jobs[next++];
-            // A job the waiting thread ran itself is not run again.
-            if (!job->taken) break;
+            // A job the waiting thread runs (or ran) itself is no helper's.
+            if (!job->taken && !job->here) break;
           }
           job->taken = true;
         }
@@ -96,6 +101,125 @@ struct OrderedRunner::State {
   }
 };
 
+// The processes lane: the jobs' workers are forked, heard and ended on the one thread that adds and
+// waits, so it needs no lock.
+struct OrderedRunner::Processes {
+  struct Job {
+    std::unique_ptr<Process> process;
+    std::unique_ptr<Worker> worker;
+    bool heardAll = false;  // nothing more is heard from its worker
+    bool begun = false;     // its turn has begun
+    std::exception_ptr error;  // what hearing it let out, raised in its turn
+  };
+  std::size_t most = 0;
+  std::deque<Job> jobs;
+  std::size_t started = 0;  // jobs [0, started) were started, or had their turn without a worker
+  std::size_t turn = 0;     // jobs [0, turn) had their turn
+  bool closed = false;
+
+  std::size_t atWork() const {
+    return static_cast<std::size_t>(std::count_if(jobs.begin() + static_cast<std::ptrdiff_t>(turn),
+                                                  jobs.begin() + static_cast<std::ptrdiff_t>(started),
+                                                  [](const Job& j) { return j.worker && !j.heardAll; }));
+  }
+
+  // The next jobs forked, in order, while the lane has room; a job no process could be made for
+  // holds back the ones after it.
+  void startWhatFits() {
+    while (!closed && started < jobs.size() && atWork() < most) {
+      Job& job = jobs[started];
+      try {
+        job.worker = job.process->start();
+        if (!job.worker) return;
+      } catch (...) {
+        // What its start let out is its turn's.
+        job.error = std::current_exception();
+        job.heardAll = true;
+      }
+      ++started;
+    }
+  }
+
+  // A word of a job's worker; whatever hearing it lets out is kept for its turn.
+  void hear(Job& job, std::string word) {
+    try {
+      job.heardAll = job.process->hear(*job.worker, std::move(word), job.begun);
+    } catch (...) {
+      job.error = std::current_exception();
+      job.heardAll = true;
+    }
+  }
+
+  // Lets the windows live, then waits a moment for words of the workers at work and hears every word
+  // already waiting; returns after a job's last word, which changes what is listened to.
+  void listen() {
+    std::vector<WorkerChannel*> channels;
+    std::vector<Job*> listened;
+    for (std::size_t j = turn; j < started; ++j) {
+      if (!jobs[j].worker || jobs[j].heardAll) continue;
+      channels.push_back(&jobs[j].worker->channel());
+      listened.push_back(&jobs[j]);
+    }
+    runPendingEventsPaced();
+    if (channels.empty()) return;
+    std::optional<std::chrono::milliseconds> wait = std::chrono::milliseconds(kEventsPaceMs);
+    while (const std::optional<std::size_t> ready = waitForChannel(channels, wait)) {
+      Job& job = *listened[*ready];
+      std::string word;
+      if (job.worker->channel().receive(word)) {
+        hear(job, std::move(word));
+      } else {
+        job.heardAll = true;
+      }
+      if (job.heardAll) return;
+      wait = std::chrono::milliseconds(0);
+    }
+  }
+
+  // Job i's turn, the turns of the jobs before it first.
+  void waitFor(std::size_t i) {
+    if (i >= jobs.size()) return;
+    while (turn <= i) {
+      startWhatFits();
+      Job& job = jobs[turn];
+      if (turn == started) {
+        // Not started, and none at work before it: it runs here, its error raised once.
+        ++started;
+        ++turn;
+        job.process->runHere();
+        continue;
+      }
+      try {
+        if (!std::exchange(job.begun, true) && job.worker) job.process->beginTurn(*job.worker);
+        if (job.error) std::rethrow_exception(std::exchange(job.error, nullptr));
+        if (job.heardAll) {
+          job.process->end(*job.worker);
+          (void)job.worker->wait();
+          job.worker.reset();
+          ++turn;
+          continue;
+        }
+      } catch (...) {
+        job.worker.reset();
+        ++turn;
+        throw;
+      }
+      listen();
+    }
+  }
+
+  void join() {
+    closed = true;
+    for (std::size_t j = turn; j < started; ++j) {
+      Job& job = jobs[j];
+      if (job.worker && !job.heardAll) {
+        (void)job.worker->kill();
+        job.heardAll = true;
+      }
+    }
+  }
+};
+
 OrderedRunner::OrderedRunner(std::size_t most, Around around) : state_(std::make_unique<State>()) {
   state_->around = std::move(around);
   state_->start(most);
@@ -110,9 +234,37 @@ OrderedRunner::OrderedRunner(std::size_t jobs, std::size_t most, std::function<v
   s.start(std::min(jobs, most));
 }
 
+OrderedRunner::OrderedRunner(Lane lane, std::size_t most) : state_(std::make_unique<State>()) {
+  if (lane == Lane::Threads) {
+    state_->start(most);
+    return;
+  }
+  processes_ = std::make_unique<Processes>();
+  processes_->most = most;
+}
+
 OrderedRunner::~OrderedRunner() { join(); }
 
+namespace {
+
+// A function in the processes lane: no worker is made for it.
+class Here : public OrderedRunner::Process {
+ public:
+  explicit Here(std::function<void()> run) : run_(std::move(run)) {}
+  std::unique_ptr<Worker> start() override { return nullptr; }
+  void runHere() override { run_(); }
+  bool hear(Worker&, std::string, bool) override { return true; }
+  void beginTurn(Worker&) override {}
+  void end(Worker&) override {}
+
+ private:
+  std::function<void()> run_;
+};
+
+}  // namespace
+
 std::size_t OrderedRunner::add(std::function<void()> job) {
+  if (processes_) return add(std::make_unique<Here>(std::move(job)));
   State& s = *state_;
   std::size_t i = 0;
   {
@@ -124,13 +276,34 @@ std::size_t OrderedRunner::add(std::function<void()> job) {
   return i;
 }
 
+std::size_t OrderedRunner::add(std::unique_ptr<Process> job) {
+  if (processes_) {
+    Processes& p = *processes_;
+    p.jobs.emplace_back().process = std::move(job);
+    p.startWhatFits();
+    return p.jobs.size() - 1;
+  }
+  // The threads lane makes no worker: the job runs on the waiting thread.
+  State& s = *state_;
+  std::lock_guard lock(s.mutex);
+  State::Job& added = s.jobs.emplace_back();
+  added.here = true;
+  added.run = [process = std::shared_ptr<Process>(std::move(job))] { process->runHere(); };
+  return s.jobs.size() - 1;
+}
+
 void OrderedRunner::waitFor(std::size_t i) {
+  if (processes_) {
+    processes_->waitFor(i);
+    return;
+  }
   State& s = *state_;
   std::unique_lock lock(s.mutex);
   if (i >= s.jobs.size()) return;
   State::Job& job = s.jobs[i];
-  if (s.threads.empty() && !job.taken) {
-    // No helper (none could be started, or they were joined): the waiting thread runs the job.
+  if ((s.threads.empty() || job.here) && !job.taken) {
+    // No helper (none could be started, or they were joined), or a job no helper takes: the waiting
+    // thread runs it.
     job.taken = true;
     lock.unlock();
     s.runTaken(job);
@@ -141,6 +314,7 @@ void OrderedRunner::waitFor(std::size_t i) {
 }
 
 void OrderedRunner::join() {
+  if (processes_) processes_->join();
   State& s = *state_;
   {
     std::lock_guard lock(s.mutex);

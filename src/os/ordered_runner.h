@@ -1,12 +1,20 @@
-// The one way this system runs work side by side in threads: jobs run on a few helper threads while
-// the thread that shows the windows takes them in order, letting the windows live as it waits.
+// The one way this system runs work side by side: jobs run ahead in a lane of their own while the
+// thread that shows the windows takes them in order, letting the windows live as it waits. A runner
+// has one of two lanes, chosen as it is made:
 //
-// - Results in order: waitFor(i) answers once job i has run; what the job wrote is then visible to
-//   the waiting thread.
+// - Threads: a job is a function, run on one of a few helper threads.
+// - Processes: a job is a Process, a worker (os/worker.h) forked on the thread that adds and waits,
+//   so that no helper thread lives as it forks. Its worker's words are heard on that thread as they
+//   come, and the job's turn (what it relays, what it answers, its end) comes when waitFor reaches it.
+//
+// Both lanes keep one contract:
+// - Results in order: waitFor(i) answers once job i has run (and, in the processes lane, once the jobs
+//   before it had their turns); what the job made is then visible to the waiting thread.
 // - Errors in order: an exception a job lets out is kept and raised by its waitFor, so the waiting
 //   thread meets the jobs' errors in the jobs' order, whatever order they ran in.
-// - A pool of one takes the same path as a pool of eight: one helper runs the jobs in turn. Only when
-//   no helper thread can be started does waitFor run each job itself.
+// - A pool of one takes the same path as a pool of eight: the jobs go through the lane in turn. Only
+//   when the lane cannot take a job (no helper thread, no process could be made, or the runner was
+//   joined) does waitFor run it on the waiting thread.
 //
 // Helper threads and forked workers do not mix: a process forked while a helper runs would hold a
 // copy of whatever lock the helper held. The runners count their helpers (liveHelpers()), and
@@ -16,30 +24,59 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace os {
 
+class Worker;
+
 class OrderedRunner {
  public:
+  enum class Lane { Threads, Processes };
   using Around = std::function<void(const std::function<void()>& loop)>;
 
-  // Up to `most` helpers (no more than the machine's processors), which take the jobs 0, 1, ... in
-  // turn as they are added. around, when given, runs on each helper around all of its jobs: it must
-  // call the loop it is handed once (a scope or a batch that lasts the helper's life).
+  // A job of the processes lane. Each of its parts is called on the thread that adds and waits.
+  class Process {
+   public:
+    virtual ~Process() = default;
+    // Forks its worker (startWorker), in the jobs' order once the lane has room; nullptr when no
+    // process could be made: it is asked again later.
+    virtual std::unique_ptr<Worker> start() = 0;
+    // Does its work on the waiting thread, in its turn, when no worker was made for it.
+    virtual void runHere() = 0;
+    // A word of its worker, as it comes (inTurn: its turn has begun; the words before are the job's
+    // to keep until then). True when nothing more is to be heard from it.
+    virtual bool hear(Worker& worker, std::string word, bool inTurn) = 0;
+    // Its turn begins, the jobs before it having ended.
+    virtual void beginTurn(Worker& worker) = 0;
+    // Its turn ends: nothing more is heard from its worker (its last word came, its channel closed,
+    // or the runner was joined). The worker is collected afterwards.
+    virtual void end(Worker& worker) = 0;
+  };
+
+  // Threads: up to `most` helpers (no more than the machine's processors), which take the jobs 0, 1,
+  // ... in turn as they are added. around, when given, runs on each helper around all of its jobs: it
+  // must call the loop it is handed once (a scope or a batch that lasts the helper's life).
   explicit OrderedRunner(std::size_t most, Around around = {});
-  // `jobs` jobs added at once, job i running run(i); no more helpers than jobs.
+  // Threads: `jobs` jobs added at once, job i running run(i); no more helpers than jobs.
   OrderedRunner(std::size_t jobs, std::size_t most, std::function<void(std::size_t)> run, Around around = {});
+  // Processes: up to `most` workers at work at once.
+  OrderedRunner(Lane lane, std::size_t most);
   // Joined however the jobs are left (join()).
   ~OrderedRunner();
   OrderedRunner(const OrderedRunner&) = delete;
   OrderedRunner& operator=(const OrderedRunner&) = delete;
 
-  // The next job (its number: the jobs added before it); a helper takes it in its turn.
+  // The next job (its number: the jobs added before it), of the runner's lane; the lane takes it in
+  // its turn.
   std::size_t add(std::function<void()> job);
+  std::size_t add(std::unique_ptr<Process> job);
   // Waits until job i has run, letting the pending window events run meanwhile, and raises the
-  // exception it let out, if any (once: a second wait for it answers at once).
+  // exception it let out, if any (once: a second wait for it answers at once). In the processes lane
+  // the jobs before i have their turns first.
   void waitFor(std::size_t i);
-  // No helper takes a further job; waits for the helpers to end.
+  // No job is started any more; the lane ends: its helper threads are joined once their jobs are
+  // done, its workers still at work are killed.
   void join();
 
   // The helper threads of every runner of this process that are alive now.
@@ -47,7 +84,9 @@ class OrderedRunner {
 
  private:
   struct State;
+  struct Processes;
   std::unique_ptr<State> state_;
+  std::unique_ptr<Processes> processes_;
 };
 
 }  // namespace os

@@ -1,8 +1,9 @@
-// Jobs run side by side on helper threads and taken in order by the waiting thread: every job runs
-// once, its result is seen once waited for, its error is raised by its own wait (so in the jobs'
-// order), each helper's surroundings run once around its jobs, a pool of one runs them on its one
-// helper, and with no helper the waiting thread runs each job itself. No worker is forked while a
-// helper is alive.
+// Jobs run side by side on helper threads or in workers and taken in order by the waiting thread:
+// every job runs once, its result is seen once waited for, its error is raised by its own wait (so in
+// the jobs' order), each helper's surroundings run once around its jobs, a pool of one runs them on
+// its one helper or worker at a time, and with none the waiting thread runs each job itself. A
+// worker's words are heard in its turn once the jobs before it have ended. No worker is forked while
+// a helper is alive.
 #include "os/ordered_runner.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "os/error.h"
@@ -20,6 +22,81 @@
 
 namespace os {
 namespace {
+
+// What the jobs of the processes lane leave: each job's result, the turns as the waiting thread
+// took them ("b" a turn begun, "e" ended, "h" a job run here, each with its number), and how many
+// workers were at work at once.
+struct ProcessLog {
+  explicit ProcessLog(std::size_t jobs, bool dying = false) : results(jobs, 0), dying(dying) {}
+  std::vector<int> results;
+  bool dying;  // the workers of the jobs with i % 7 == 5 end without a word
+  std::string turns;
+  int atWork = 0, mostAtWork = 0;
+  int heardOutOfTurn = 0;  // a word handed as in its turn before its turn began, or the other way
+};
+
+// Job i of the processes lane: its worker says "uno" and then i * 3; the jobs with i % 7 == 3 end in
+// the error "trabajo i", and, when the log says so, the workers of those with i % 7 == 5 end (5)
+// without a word.
+class Tripling : public OrderedRunner::Process {
+ public:
+  Tripling(ProcessLog& log, std::size_t i) : log_(log), i_(static_cast<int>(i)) {}
+  std::unique_ptr<Worker> start() override {
+    const int i = i_;
+    const bool dies = log_.dying && i % 7 == 5;
+    std::unique_ptr<Worker> worker = startWorker([i, dies](WorkerChannel& channel) {
+      if (dies) return 5;
+      return channel.send("uno") && channel.send(std::to_string(i * 3)) ? 0 : 1;
+    });
+    if (worker) log_.mostAtWork = std::max(log_.mostAtWork, ++log_.atWork);
+    return worker;
+  }
+  void runHere() override {
+    log_.turns += "h" + std::to_string(i_);
+    failIfSo();
+    log_.results[static_cast<std::size_t>(i_)] = i_ * 3;
+  }
+  bool hear(Worker&, std::string word, bool inTurn) override {
+    if (inTurn != begun_) ++log_.heardOutOfTurn;
+    if (word == "uno") return false;
+    result_ = std::stoi(word);
+    --log_.atWork;
+    return true;
+  }
+  void beginTurn(Worker&) override {
+    begun_ = true;
+    log_.turns += "b" + std::to_string(i_);
+  }
+  void end(Worker& worker) override {
+    log_.turns += "e" + std::to_string(i_);
+    if (result_ < 0) {
+      --log_.atWork;
+      throw std::runtime_error("perdido " + std::to_string(i_) + " " + std::to_string(worker.wait()));
+    }
+    failIfSo();
+    log_.results[static_cast<std::size_t>(i_)] = result_;
+  }
+
+ private:
+  void failIfSo() const {
+    if (i_ % 7 == 3) throw std::runtime_error("trabajo " + std::to_string(i_));
+  }
+  ProcessLog& log_;
+  int i_;
+  int result_ = -1;
+  bool begun_ = false;
+};
+
+// The turns taken one after another: "b0e0b1e1..." when each job ran in a worker, "h0h1..." when each
+// ran here.
+std::string turnsInOrder(std::size_t jobs, bool here) {
+  std::string turns;
+  for (std::size_t i = 0; i < jobs; ++i) {
+    const std::string n = std::to_string(i);
+    turns += here ? "h" + n : "b" + n + "e" + n;
+  }
+  return turns;
+}
 
 TEST(OrderedRunnerTest, EveryJobRunsOnceAndIsSeenInOrder) {
   for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
@@ -93,6 +170,59 @@ TEST(OrderedRunnerTest, JobsAddedAsTheyComeRaiseTheirErrorsInOrder) {
   }
 }
 
+// The processes lane: every job forked as the lane has room, heard as its worker speaks, and taken in
+// its turn; its errors raised by its own wait, a worker that ends without a word met in its turn; a
+// pool of one has one worker at work at a time, and with none every job runs here.
+TEST(OrderedRunnerTest, ProcessJobsAreTakenInTheirTurnsWithTheirErrorsInOrder) {
+  const struct {
+    std::size_t most;
+    bool dying;
+  } cases[] = {{0, false}, {1, false}, {4, false}, {8, false}, {0, true}, {1, true}, {8, true}};
+  for (const auto& [most, dying] : cases) {
+    SCOPED_TRACE(::testing::Message() << most << (dying ? " dying" : ""));
+    constexpr std::size_t kJobs = 24;
+    ProcessLog log(kJobs, dying);
+    std::string errors, expected;
+    {
+      OrderedRunner runner(OrderedRunner::Lane::Processes, most);
+      for (std::size_t i = 0; i < kJobs; ++i) EXPECT_EQ(runner.add(std::make_unique<Tripling>(log, i)), i);
+      // Forked as they were added, as many as the lane has room for, and none heard yet.
+      EXPECT_EQ(log.atWork, static_cast<int>(std::min(most, kJobs)));
+      for (std::size_t i = 0; i < kJobs; ++i) {
+        if (i % 7 == 3) expected += "trabajo " + std::to_string(i) + ";";
+        if (i % 7 == 5 && dying && most > 0) expected += "perdido " + std::to_string(i) + " 5;";
+        try {
+          runner.waitFor(i);
+          EXPECT_EQ(log.results[i], static_cast<int>(i) * 3);
+        } catch (const std::runtime_error& e) {
+          errors += std::string(e.what()) + ";";
+        }
+      }
+      // Raised once: a second wait answers at once.
+      EXPECT_NO_THROW(runner.waitFor(3));
+    }
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(log.turns, turnsInOrder(kJobs, most == 0));
+    // (A worker that ended without a word is no longer at work for the lane, though the log counts it
+    // until its turn.)
+    if (!dying) {
+      EXPECT_EQ(log.mostAtWork, static_cast<int>(most));
+    }
+    EXPECT_EQ(log.atWork, 0);
+    EXPECT_EQ(log.heardOutOfTurn, 0);
+  }
+}
+
+// A wait for a later job gives the jobs before it their turns first.
+TEST(OrderedRunnerTest, AWaitForALaterProcessJobTakesTheTurnsBeforeIt) {
+  ProcessLog log(3);
+  OrderedRunner runner(OrderedRunner::Lane::Processes, 2);
+  for (std::size_t i = 0; i < 3; ++i) runner.add(std::make_unique<Tripling>(log, i));
+  runner.waitFor(2);
+  EXPECT_EQ(log.turns, "b0e0b1e1b2e2");
+  EXPECT_EQ(log.results, (std::vector<int>{0, 3, 6}));
+}
+
 // A job not taken when the runner is joined is run by the thread that waits for it.
 TEST(OrderedRunnerTest, AJobLeftWhenJoinedRunsOnTheWaitingThread) {
   OrderedRunner runner(1);
@@ -116,6 +246,56 @@ TEST(OrderedRunnerTest, NoWorkerIsForkedWhileAHelperIsAlive) {
   const std::unique_ptr<Worker> worker = startWorker([](WorkerChannel&) { return 9; });
   ASSERT_NE(worker, nullptr);
   EXPECT_EQ(worker->wait(), 9);
+}
+
+// While a helper thread lives, the processes lane forks nothing: each of its jobs runs on the waiting
+// thread in its turn, as a job of a lane that cannot take it does.
+TEST(OrderedRunnerTest, ProcessJobsRunHereWhileAHelperIsAlive) {
+  ProcessLog log(3);
+  {
+    OrderedRunner threads(2);
+    OrderedRunner processes(OrderedRunner::Lane::Processes, 2);
+    for (std::size_t i = 0; i < 3; ++i) processes.add(std::make_unique<Tripling>(log, i));
+    EXPECT_EQ(log.atWork, 0);
+    processes.waitFor(2);
+    // A job of the other lane's kind is run on the waiting thread too.
+    std::thread::id ranOn;
+    const std::size_t function = processes.add([&ranOn] { ranOn = std::this_thread::get_id(); });
+    processes.waitFor(function);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    ProcessLog other(1);
+    threads.waitFor(threads.add(std::make_unique<Tripling>(other, 0)));
+    EXPECT_EQ(other.turns, "h0");
+  }
+  EXPECT_EQ(log.turns, "h0h1h2");
+  EXPECT_EQ(log.mostAtWork, 0);
+  EXPECT_EQ(log.results, (std::vector<int>{0, 3, 6}));
+}
+
+// A worker still at work when its runner is joined is killed, and met in its turn as one that ended
+// without a word.
+TEST(OrderedRunnerTest, JoiningKillsTheWorkersAtWork) {
+  ProcessLog log(1);
+  OrderedRunner runner(OrderedRunner::Lane::Processes, 1);
+  class Sleeping : public Tripling {
+   public:
+    using Tripling::Tripling;
+    std::unique_ptr<Worker> start() override {
+      return startWorker([](WorkerChannel& channel) {
+        std::string never;
+        (void)channel.receive(never);
+        return 0;
+      });
+    }
+  };
+  runner.add(std::make_unique<Sleeping>(log, 0));
+  runner.join();
+  try {
+    runner.waitFor(0);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "perdido 0 137");
+  }
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// The companies converted side by side in workers (see company_workers.h).
+// The companies converted side by side in workers (see company_workers.h), each a job of the ordered
+// runner's processes lane (os/ordered_runner.h).
 //
 // A worker's messages begin with a WorkerWord (company_outcome.h): its meters' changes, the message
 // boxes it waits on, and at its end the company's outcome.
 #include "update/run/company_workers.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "gui/cursors.h"
 #include "os/clock.h"
 #include "os/file.h"
+#include "os/ordered_runner.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/sync_batch.h"
@@ -271,31 +271,34 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, std:
 // The program's side
 // =====================================================================================================
 
-// A company under way in a worker.
-struct Turn {
-  std::string code;
-  std::uint32_t recno = 0;  // its record of Empresa
-  std::string stepText;
-  std::unique_ptr<os::Worker> worker;
-  MeterState steps, recalculation;
-  std::optional<std::string> alert;    // a box waiting for the company's turn
-  std::optional<std::string> outcome;  // its packed outcome, kept until the company's turn
-  bool silent = false;                 // its channel closed
-};
+class Walk;
 
-// The run-time error of a worker that ended without telling how, or told what is not a message of
-// ours (it is stopped, should it still be at work).
-base::RuntimeError workerLost(const Turn& turn) {
-  const int status = turn.worker->kill();
-  base::RuntimeError error(base::EG_CLOSE, "BASE", 0, "Worker ended",
-                           companyFolderName(turn.code) + ": exit status " + std::to_string(status));
-  return error;
-}
+// A company converted in a worker, a job of the runner's processes lane: what its worker reports
+// before the company's turn is kept, and shown when its turn begins.
+class CompanyJob : public os::OrderedRunner::Process {
+ public:
+  CompanyJob(Walk& walk, std::size_t i) : walk_(walk), i_(i) {}
+  std::unique_ptr<os::Worker> start() override;
+  void runHere() override;
+  bool hear(os::Worker& worker, std::string word, bool inTurn) override;
+  void beginTurn(os::Worker& worker) override;
+  void end(os::Worker& worker) override;
+
+ private:
+  Walk& walk_;
+  std::size_t i_;
+  std::string stepText_;
+  MeterState steps_, recalculation_;
+  std::optional<std::string> alert_;    // a box waiting for the company's turn
+  std::optional<std::string> outcome_;  // its packed outcome, kept until the company's turn
+};
 
 class Walk {
  public:
   Walk(const CompanyStepsOf& steps, int workers) : steps_(steps), most_(static_cast<std::size_t>(std::max(workers, 0))) {}
 
+  // The first company here (it converts what the companies share), then the others in the runner's
+  // processes lane, taken in their order.
   void run() {
     dbf::WorkArea* area = dbf::areaOf("Empresa");
     if (area == nullptr) return;
@@ -304,63 +307,104 @@ class Walk {
       records_.push_back(area->recNo());
       codes_.push_back(detail::fieldText(*area, "CodEmp"));
     }
-    std::size_t next = 0;
-    // The first company here: it converts what the companies share.
-    if (next < records_.size()) {
-      if (!runHere(next)) return;
-      ++next;
+    started_.assign(records_.size(), false);
+    if (records_.empty() || !runHere(0)) return;
+    // Company i of the walk is the runner's job i - 1.
+    os::OrderedRunner runner(os::OrderedRunner::Lane::Processes, most_);
+    std::size_t ended = 1;  // the companies before it have ended
+    const auto endUpTo = [&](std::size_t last) {
+      for (; ended < last && !stopped_; ++ended) runner.waitFor(ended - 1);
+    };
+    for (std::size_t i = 1; i < records_.size() && !stopped_; ++i) {
+      // Two companies whose codes give one folder (" 5" and "05") are converted one after the other,
+      // the later one taking the folder over as it would one company after another.
+      for (std::size_t j = ended; j < i; ++j) {
+        if (companyFolderName(codes_[j]) == companyFolderName(codes_[i])) endUpTo(j + 1);
+      }
+      if (!stopped_) (void)runner.add(std::make_unique<CompanyJob>(*this, i));
     }
-    while (next < records_.size() || !turns_.empty()) {
-      while (!stopped_ && next < records_.size() && running() < most_ && !folderUnderWay(codes_[next])) {
-        if (!stand(next)) {
-          stopped_ = true;
-          break;
-        }
-        if (start(next)) {
-          ++next;
-          continue;
-        }
-        // No worker could be made: the company starts once one has ended, or here when none is at work.
-        if (!turns_.empty()) break;
-        if (!runHere(next)) stopped_ = true;
-        ++next;
-      }
-      if (turns_.empty()) {
-        if (stopped_ || next >= records_.size()) break;
-        continue;
-      }
-      if (!serveHead()) continue;
-      waitForWord();
+    endUpTo(records_.size());
+    if (!stopped_) return;
+    // The walk ended with a company: the companies after it are stopped, and what their workers had
+    // made of their folders goes, as if they had not been walked.
+    runner.join();
+    for (std::size_t j = ended; j < records_.size(); ++j) {
+      if (started_[j]) (void)os::removeTree(os::joinPath(runState().destinationFolder, companyFolderName(codes_[j])));
     }
   }
 
-  ~Walk() {
-    if (recalculation_) recalculation_->end();
+  ~Walk() { mirrorRecalculationEnd(); }
+
+  // Company i converted in the program itself and ended as a worker's company ends; false (the walk
+  // ends with it) too when Empresa cannot stand on it. Its steps copy no company folder ahead
+  // (nextCompanyCode() answers nothing outside forEachCompany): the workers forked after it must
+  // find no helper thread at work.
+  bool runHere(std::size_t i) {
+    mirrorRecalculationEnd();
+    if (!stand(i)) return stop();
+    show(i, companyStepText());
+    CompanyTurn turn(codes_[i], records_[i], i == 0);
+    return companySteps([&] { return endCompany(runTurn(steps_, turn), records_[i]); }) || stop();
+  }
+
+  // Company i's worker, forked on its record of Empresa; nullptr when no process could be made.
+  std::unique_ptr<os::Worker> start(std::size_t i) {
+    if (!stand(i)) return nullptr;
+    // Where the companies meter will stand in the company's turn.
+    const double meter = runState().companiesMeter + static_cast<double>(i - shown_);
+    const std::string& code = codes_[i];
+    const std::uint32_t recno = records_[i];
+    std::unique_ptr<os::Worker> worker = os::startWorker(
+        [&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, recno, meter, steps_); });
+    started_[i] = worker != nullptr;
+    return worker;
+  }
+
+  // Company i shown as the walk one after another shows it.
+  void show(std::size_t i, const std::string& stepText) {
+    showCompany(codes_[i], stepText);
+    shown_ = i;
+  }
+
+  // Company i's end, in its turn: false when the walk ends with it.
+  bool end(CompanyOutcome outcome, std::size_t i) { return endCompany(std::move(outcome), records_[i]) || stop(); }
+
+  // The recalculation meter of the company in its turn on the program's waiting dialog, while it has one.
+  void mirrorRecalculation(const MeterState& r) {
+    if (!r.active) {
+      mirrorRecalculationEnd();
+      return;
+    }
+    if (!recalculation_) recalculation_ = std::make_unique<RecalculationDialog>();
+    r.replay(*recalculation_);
+  }
+
+  // The message box company i's worker waits on, shown and answered.
+  void answer(os::Worker& worker, const std::string& message, std::size_t i) {
+    base::Unpacker in(message);
+    Value text, buttons, title, icon;
+    if (unpackWord(in) != WorkerWord::Alert || !in.value(text) || !in.value(buttons) || !in.value(title) || !in.value(icon)) {
+      throw workerLost(worker, i);
+    }
+    const int pressed = frame::ALERT_(text, buttons, title, icon);
+    base::Packer reply;
+    packWord(reply, WorkerWord::Answer);
+    reply.integer(pressed);
+    if (!worker.channel().send(reply.bytes())) throw workerLost(worker, i);
+  }
+
+  // The run-time error of company i's worker that ended without telling how, or told what is not a
+  // message of ours (it is stopped, should it still be at work).
+  base::RuntimeError workerLost(os::Worker& worker, std::size_t i) const {
+    const int status = worker.kill();
+    return base::RuntimeError(base::EG_CLOSE, "BASE", 0, "Worker ended",
+                              companyFolderName(codes_[i]) + ": exit status " + std::to_string(status));
   }
 
  private:
-  // The workers still at work: those that ended wait in their place for their company's turn without
-  // keeping the next company from starting.
-  std::size_t running() const {
-    return static_cast<std::size_t>(
-        std::count_if(turns_.begin(), turns_.end(), [](const Turn& t) { return !t.outcome && !t.silent; }));
-  }
-
-  // Company i converted in the program itself and ended as a worker's company ends; false when the
-  // walk ends with it. Its steps copy no company folder ahead (nextCompanyCode() answers nothing
-  // outside forEachCompany): the workers forked after it must find no helper thread at work.
-  bool runHere(std::size_t i) {
-    if (!stand(i)) return false;
-    showCompany(codes_[i], companyStepText());
-    CompanyTurn turn(codes_[i], records_[i], i == 0);
-    return companySteps([&] { return endCompany(runTurn(steps_, turn), records_[i]); });
-  }
-
-  // Two companies whose codes give one folder (" 5" and "05") are converted one after the other, the
-  // later one taking the folder over as it would one company after another.
-  bool folderUnderWay(const std::string& code) const {
-    const std::string folder = companyFolderName(code);
-    return std::any_of(turns_.begin(), turns_.end(), [&](const Turn& t) { return companyFolderName(t.code) == folder; });
+  bool stop() {
+    stopped_ = true;
+    return false;
   }
 
   // Empresa selected and on record i, the run's company record; false when that cannot be.
@@ -371,44 +415,6 @@ class Walk {
     return true;
   }
 
-  // Company i's worker started; false when no process could be made.
-  bool start(std::size_t i) {
-    Turn turn;
-    turn.code = codes_[i];
-    turn.recno = records_[i];
-    turn.stepText = companyStepText();
-    // Where the companies meter will stand in the company's turn.
-    const double meter = runState().companiesMeter + static_cast<double>(turns_.empty() ? 1 : turns_.size());
-    const std::string code = turn.code;
-    const std::uint32_t recno = turn.recno;
-    turn.worker = os::startWorker(
-        [&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, recno, meter, steps_); });
-    if (!turn.worker) return false;
-    turns_.push_back(std::move(turn));
-    if (turns_.size() == 1) beginTurn();
-    return true;
-  }
-
-  // The head company's turn begins: shown as the walk one after another shows it, with what its worker
-  // has reported so far.
-  void beginTurn() {
-    Turn& head = turns_.front();
-    showCompany(head.code, head.stepText);
-    head.steps.replay(stepsProgress());
-    mirrorRecalculation();
-  }
-
-  // The head's recalculation meter on the program's waiting dialog, while it has one.
-  void mirrorRecalculation() {
-    const MeterState& r = turns_.front().recalculation;
-    if (!r.active) {
-      mirrorRecalculationEnd();
-      return;
-    }
-    if (!recalculation_) recalculation_ = std::make_unique<RecalculationDialog>();
-    r.replay(*recalculation_);
-  }
-
   void mirrorRecalculationEnd() {
     if (recalculation_) {
       recalculation_->end();
@@ -416,134 +422,69 @@ class Walk {
     }
   }
 
-  // Does what the head company's worker waits for or has finished with; false when the head changed
-  // (or the walk ended) and the loop should look again.
-  bool serveHead() {
-    Turn& head = turns_.front();
-    if (head.alert) {
-      answer(head, *std::exchange(head.alert, std::nullopt));
-      return false;
-    }
-    if (head.outcome) {
-      finish();
-      return false;
-    }
-    if (head.silent) throw workerLost(head);
-    return true;
-  }
-
-  void answer(Turn& turn, const std::string& message) {
-    base::Unpacker in(message);
-    Value text, buttons, title, icon;
-    if (unpackWord(in) != WorkerWord::Alert || !in.value(text) || !in.value(buttons) || !in.value(title) || !in.value(icon)) {
-      throw workerLost(turn);
-    }
-    const int pressed = frame::ALERT_(text, buttons, title, icon);
-    base::Packer reply;
-    packWord(reply, WorkerWord::Answer);
-    reply.integer(pressed);
-    if (!turn.worker->channel().send(reply.bytes())) throw workerLost(turn);
-  }
-
-  // The head company's end, in its turn.
-  void finish() {
-    Turn head = std::move(turns_.front());
-    turns_.pop_front();
-    std::optional<CompanyOutcome> outcome = unpackOutcome(*head.outcome);
-    if (!outcome) throw workerLost(head);
-    const bool goOn = endCompany(std::move(*outcome), head.recno);
-    (void)head.worker->wait();
-    if (!goOn) {
-      // The walk ends with this company: the companies after it are stopped, and what their workers had
-      // made of their folders goes, as if they had not been walked.
-      stopped_ = true;
-      for (Turn& later : turns_) {
-        (void)later.worker->kill();
-        (void)os::removeTree(os::joinPath(runState().destinationFolder, companyFolderName(later.code)));
-      }
-      turns_.clear();
-    }
-    if (!turns_.empty()) {
-      beginTurn();
-    } else {
-      mirrorRecalculationEnd();
-    }
-  }
-
-  // Waits a moment for a word from any worker, letting the windows live, and takes it.
-  void waitForWord() {
-    std::vector<os::WorkerChannel*> channels;
-    std::vector<Turn*> listening;
-    for (Turn& turn : turns_) {
-      if (turn.silent || turn.outcome || turn.alert) continue;
-      channels.push_back(&turn.worker->channel());
-      listening.push_back(&turn);
-    }
-    os::runPendingEventsPaced();
-    if (channels.empty()) return;
-    // Every word already waiting is taken before the windows run again; then one more wait.
-    std::optional<std::chrono::milliseconds> wait = std::chrono::milliseconds(os::kEventsPaceMs);
-    while (const std::optional<std::size_t> ready = os::waitForChannel(channels, wait)) {
-      Turn& turn = *listening[*ready];
-      std::string message;
-      if (!turn.worker->channel().receive(message)) {
-        turn.silent = true;
-        return;
-      }
-      take(turn, std::move(message));
-      // A word that needs the program's answer or ends a company changes what is listened to.
-      if (turn.alert || turn.outcome) return;
-      wait = std::chrono::milliseconds(0);
-    }
-  }
-
-  void take(Turn& turn, std::string message) {
-    base::Unpacker in(message);
-    const std::optional<WorkerWord> word = unpackWord(in);
-    if (!word) {
-      turn.silent = true;
-      return;
-    }
-    const bool head = &turn == &turns_.front();
-    switch (*word) {
-      case WorkerWord::StepsMeter:
-      case WorkerWord::RecalculationMeter: {
-        std::int64_t change = 0;
-        Value v;
-        if (!in.integer(change) || !in.value(v)) {
-          turn.silent = true;
-          return;
-        }
-        const bool steps = *word == WorkerWord::StepsMeter;
-        (steps ? turn.steps : turn.recalculation).apply(change, v);
-        if (head && steps) {
-          MeterState once;
-          once.apply(change, v);
-          once.replay(stepsProgress());
-        }
-        if (head && !steps) mirrorRecalculation();
-        return;
-      }
-      case WorkerWord::Alert:
-        turn.alert = std::move(message);
-        return;
-      case WorkerWord::Ended:
-      case WorkerWord::Failed:
-        turn.outcome = std::move(message);
-        return;
-      case WorkerWord::Answer:
-        turn.silent = true;
-    }
-  }
-
   const CompanyStepsOf& steps_;
   std::size_t most_;
   std::vector<std::uint32_t> records_;
   std::vector<std::string> codes_;
-  std::deque<Turn> turns_;
+  std::vector<bool> started_;  // its worker was made
+  std::size_t shown_ = 0;      // the company shown last
   std::unique_ptr<RecalculationDialog> recalculation_;
   bool stopped_ = false;
 };
+
+std::unique_ptr<os::Worker> CompanyJob::start() {
+  stepText_ = companyStepText();
+  return walk_.start(i_);
+}
+
+void CompanyJob::runHere() { (void)walk_.runHere(i_); }
+
+bool CompanyJob::hear(os::Worker& worker, std::string word, bool inTurn) {
+  base::Unpacker in(word);
+  const std::optional<WorkerWord> kind = unpackWord(in);
+  if (!kind) return true;
+  switch (*kind) {
+    case WorkerWord::StepsMeter:
+    case WorkerWord::RecalculationMeter: {
+      std::int64_t change = 0;
+      Value v;
+      if (!in.integer(change) || !in.value(v)) return true;
+      const bool steps = *kind == WorkerWord::StepsMeter;
+      (steps ? steps_ : recalculation_).apply(change, v);
+      if (inTurn && steps) {
+        MeterState once;
+        once.apply(change, v);
+        once.replay(stepsProgress());
+      }
+      if (inTurn && !steps) walk_.mirrorRecalculation(recalculation_);
+      return false;
+    }
+    case WorkerWord::Alert:
+      if (inTurn) walk_.answer(worker, word, i_);
+      else alert_ = std::move(word);
+      return false;
+    case WorkerWord::Ended:
+    case WorkerWord::Failed:
+      outcome_ = std::move(word);
+      return true;
+    case WorkerWord::Answer:
+      break;
+  }
+  return true;
+}
+
+void CompanyJob::beginTurn(os::Worker& worker) {
+  walk_.show(i_, stepText_);
+  steps_.replay(stepsProgress());
+  walk_.mirrorRecalculation(recalculation_);
+  if (alert_) walk_.answer(worker, *std::exchange(alert_, std::nullopt), i_);
+}
+
+void CompanyJob::end(os::Worker& worker) {
+  std::optional<CompanyOutcome> outcome = outcome_ ? unpackOutcome(*outcome_) : std::nullopt;
+  if (!outcome) throw walk_.workerLost(worker, i_);
+  (void)walk_.end(std::move(*outcome), i_);
+}
 
 int g_companyWorkers = 0;
 
