@@ -98,8 +98,8 @@ void setChartColourChooser(ChartColourChooser chooser) { colourChooser() = std::
 // ================================================================================ chart style
 
 int chartStyleItem(const TGraph& g) {
-  const int second = g.data.l3D ? 1 : 0;
-  switch (g.data.nType) {
+  const int second = g.data.options.l3D ? 1 : 0;
+  switch (g.data.options.nType) {
     case kChartPie: return 1 + second;
     case kChartBars: return 3 + second;
     case kChartLines: return 5 + second;
@@ -111,9 +111,9 @@ int chartStyleItem(const TGraph& g) {
 void applyChartStyleItem(TGraph& g, int nItem) {
   static const int types[] = {kChartPie, kChartBars, kChartLines, kChartAreas};
   if (nItem < 1 || nItem > 8) return;
-  g.data.l3D = false;
-  g.data.nType = types[(nItem - 1) / 2];
-  g.data.l3D = (nItem % 2) == 0;
+  g.data.options.l3D = false;
+  g.data.options.nType = types[(nItem - 1) / 2];
+  g.data.options.l3D = (nItem % 2) == 0;
   g.Refresh();
 }
 
@@ -210,8 +210,8 @@ std::shared_ptr<controls::TWindow> PALETA(const TGraph*, int nMode) {
 void TEXTOSGRAFICO(TGraph& g) {
   auto dlg = pixelDialog(374, 359, 580, 783, "Textos en el gráfico");
   dlg->modalInfo.defaultButton = 1;
-  bool title = g.data.lTitle, xVal = g.data.lxVal, yVal = g.data.lyVal, legends = g.data.lLegends,
-       values = g.data.lViewVal;
+  bool title = g.data.options.lTitle, xVal = g.data.options.lxVal, yVal = g.data.options.lyVal, legends = g.data.options.lLegends,
+       values = g.data.options.lViewVal;
   struct Row {
     const char* caption;
     bool* flag;
@@ -229,11 +229,11 @@ void TEXTOSGRAFICO(TGraph& g) {
   addStockButtons(*dlg, result, 140, 120);
   dlg->Activate(true);
   if (!result.accepted) return;
-  g.data.lTitle = title;
-  g.data.lxVal = xVal;
-  g.data.lyVal = yVal;
-  g.data.lLegends = legends;
-  g.data.lViewVal = values;
+  g.data.options.lTitle = title;
+  g.data.options.lxVal = xVal;
+  g.data.options.lyVal = yVal;
+  g.data.options.lLegends = legends;
+  g.data.options.lViewVal = values;
   g.Refresh();
 }
 
@@ -258,7 +258,7 @@ void PROPGRAF(TGraph& g) {
     controls::TSay::New(y, 16, controls::TextSource(r.caption), *dlg, {}, {}, false, false, false, true, gui::kNoColor,
                         gui::kNoColor, 110, 20);
     // The value-axis title turns upwards on the chart; its label shows an upright copy.
-    gui::LogFont shown = g.data.aFont[static_cast<size_t>(r.font - 1)];
+    gui::LogFont shown = g.data.options.aFont[static_cast<size_t>(r.font - 1)];
     shown.escapement = 0;
     auto label = controls::TSay::New(y, 130, controls::TextSource(fontDescription(shown)), *dlg, {},
                                      controls::TFont::FromLogFont(shown), false, false, true, true, gui::kNoColor,
@@ -266,7 +266,7 @@ void PROPGRAF(TGraph& g) {
     const int fontNo = r.font;
     controls::TButton::New(y, 440, "...", *dlg,
                            [&g, fontNo, raw = label.get()] {
-                             gui::LogFont& current = g.data.aFont[static_cast<size_t>(fontNo - 1)];
+                             gui::LogFont& current = g.data.options.aFont[static_cast<size_t>(fontNo - 1)];
                              const std::optional<gui::LogFont> chosen =
                                  fontChooser() ? fontChooser()(current) : chooseFontByName(current);
                              if (!chosen || chosen->face.empty()) return;

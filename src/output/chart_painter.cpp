@@ -20,8 +20,6 @@
 
 namespace output {
 
-ChartData::ChartData() : aFont(defaultChartFonts()), aColors(aGetPaleta(44)) {}
-
 int ChartData::nMax() const {
   size_t n = 0;
   for (const auto& s : aData) n = std::max(n, s.size());
@@ -53,9 +51,10 @@ using gui::kWhite;
 
 struct Painter {
   gui::DeviceContext& dc;
-  ChartData& g;
+  const ChartData& g;
   const ChartPaintMode& mode;
   std::vector<gui::Font> fonts;  // the nine fonts, 0-based
+  std::vector<gui::Rect> coords;  // the value labels placed so far, so that none covers another
 
   const gui::Font& font(int n) const { return fonts[static_cast<size_t>(n - 1)]; }
 
@@ -113,7 +112,7 @@ struct Painter {
   // DrawPoly: filled, outlined only with lBorders and an outline colour.
   void poly(const std::vector<gui::Point>& points, gui::Color colour, gui::Color outline = gui::kNoColor) {
     dc.selectBrush(gui::Brush::solid(colour));
-    if (g.lBorders && outline != gui::kNoColor) dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, outline});
+    if (g.options.lBorders && outline != gui::kNoColor) dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, outline});
     else dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, colour});
     dc.polygon(points);
   }
@@ -136,7 +135,7 @@ struct Painter {
       poly({{x + width, y1}, {x + width + depth, y1 - depth}, {x + width + depth, y2 - depth}, {x + width, y2}}, shade2,
            kBlack);
     }
-    if (g.lBorders) {
+    if (g.options.lBorders) {
       dc.selectBrush(gui::Brush::hollow());
       dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kBlack});
       dc.rectangle(gui::Rect{y1, x, std::max(y2, y1 + 1) + 1, x + width + 1});
@@ -145,7 +144,7 @@ struct Painter {
 
   // DrawPoint: the marker of nPoint at (x, y).
   void point(int x, int y, gui::Color colour) {
-    switch (g.nPoint) {
+    switch (g.options.nPoint) {
       case 1:
         circle(x, y, 6, colour);
         circle(x, y, 5, ClrShadow(colour));
@@ -190,10 +189,10 @@ std::string pictured(double v, const std::string& picture) { return base::transf
 
 // Bars: side by side per period, centred on the period's column.
 void drawBars(Painter& pt, const Plot& pl) {
-  ChartData& g = pt.g;
+  const ChartData& g = pt.g;
   int shown = 0;
   for (const auto& s : g.aSeries) shown += s.shown ? 1 : 0;
-  const BarGeometry bg = barGeometry(pl.column, static_cast<int>(g.aSeries.size()), pl.periods, g.nBarSep);
+  const BarGeometry bg = barGeometry(pl.column, static_cast<int>(g.aSeries.size()), pl.periods, g.options.nBarSep);
   const int group = shown * bg.width + std::max(0, shown - 1) * bg.gap;
   for (int p = 0; p < pl.periods; ++p) {
     int x = pl.xOf(p) - group / 2;
@@ -207,7 +206,7 @@ void drawBars(Painter& pt, const Plot& pl) {
 }
 
 void drawAreas(Painter& pt, const Plot& pl) {
-  ChartData& g = pt.g;
+  const ChartData& g = pt.g;
   const int raise = pl.d > 0 ? 15 : 0;
   for (size_t s = 0; s < g.aSeries.size(); ++s) {
     if (!g.aSeries[s].shown || pl.periods == 0) continue;
@@ -231,7 +230,7 @@ void drawAreas(Painter& pt, const Plot& pl) {
 }
 
 void drawLines(Painter& pt, const Plot& pl) {
-  ChartData& g = pt.g;
+  const ChartData& g = pt.g;
   const bool depth = pl.d > 0;
   for (size_t s = 0; s < g.aSeries.size(); ++s) {
     if (!g.aSeries[s].shown) continue;
@@ -245,16 +244,16 @@ void drawLines(Painter& pt, const Plot& pl) {
         const std::vector<gui::Point> ribbon{a, {a.x + pl.d, a.y - pl.d}, {b.x + pl.d, b.y - pl.d}, b};
         pt.dc.polygon(ribbon);
       } else {
-        pt.line(a.x, a.y, b.x, b.y, c, false, g.nType == kChartLines ? 2 : g.nPenWidth);
+        pt.line(a.x, a.y, b.x, b.y, c, false, g.options.nType == kChartLines ? 2 : g.options.nPenWidth);
       }
     }
-    if (g.nType == kChartLines && !g.aYVals.empty())
+    if (g.options.nType == kChartLines && !g.aYVals.empty())
       for (int p = 0; p < pl.periods; ++p) pt.circle(pl.xOf(p), pl.yOf(valueAt(g, s, static_cast<size_t>(p))), 6, c);
   }
 }
 
 void drawPoints(Painter& pt, const Plot& pl) {
-  ChartData& g = pt.g;
+  const ChartData& g = pt.g;
   for (size_t s = 0; s < g.aSeries.size(); ++s) {
     if (!g.aSeries[s].shown) continue;
     for (int p = 0; p < pl.periods; ++p)
@@ -263,9 +262,9 @@ void drawPoints(Painter& pt, const Plot& pl) {
 }
 
 void drawValueLabels(Painter& pt, const Plot& pl) {
-  ChartData& g = pt.g;
-  const bool bars = g.nType == kChartBars || g.nType == kChartBarsPoints;
-  const BarGeometry bg = barGeometry(pl.column, static_cast<int>(g.aSeries.size()), pl.periods, g.nBarSep);
+  const ChartData& g = pt.g;
+  const bool bars = g.options.nType == kChartBars || g.options.nType == kChartBarsPoints;
+  const BarGeometry bg = barGeometry(pl.column, static_cast<int>(g.aSeries.size()), pl.periods, g.options.nBarSep);
   int shown = 0;
   for (const auto& s : g.aSeries) shown += s.shown ? 1 : 0;
   const int group = shown * bg.width + std::max(0, shown - 1) * bg.gap;
@@ -277,8 +276,8 @@ void drawValueLabels(Painter& pt, const Plot& pl) {
       const int x = bars ? pl.xOf(p) - group / 2 + k * (bg.width + bg.gap) + bg.width / 2 : pl.xOf(p);
       ++k;
       if (v == 0) continue;
-      const gui::Rect box = placeValueLabel(g.aCoords, x, std::min(pl.yOf(v), pl.zeroY) - 2);
-      pt.say(x, box.top, " " + pictured(v, g.cPicture), pt.font(8), g.nClrV, Align::Center, kWhite);
+      const gui::Rect box = placeValueLabel(pt.coords, x, std::min(pl.yOf(v), pl.zeroY) - 2);
+      pt.say(x, box.top, " " + pictured(v, g.options.cPicture), pt.font(8), g.options.nClrV, Align::Center, kWhite);
     }
   }
 }
@@ -286,18 +285,20 @@ void drawValueLabels(Painter& pt, const Plot& pl) {
 // ================================================================================ the pie
 
 void drawPie(Painter& pt, const gui::Rect& area, bool depth) {
-  ChartData& g = pt.g;
+  const ChartData& g = pt.g;
   const int periods = g.nMax();
-  const bool byPeriods = g.nValues == 1 && periods > 1 && !g.aYVals.empty();
+  const bool byPeriods = g.options.nValues == 1 && periods > 1 && !g.aYVals.empty();
   std::vector<double> values;
   std::vector<std::string> names;
   std::vector<gui::Color> colours;
-  const size_t pieX = static_cast<size_t>(std::max(1, g.nPieX) - 1);
+  // Periods take the colours of the chart palette in turn.
+  static const std::vector<gui::Color> palette = aGetPaleta(44);
+  const size_t pieX = static_cast<size_t>(std::max(1, g.options.nPieX) - 1);
   if (byPeriods) {
     for (int p = 0; p < periods; ++p) {
       values.push_back(valueAt(g, pieX, static_cast<size_t>(p)));
       names.push_back(static_cast<size_t>(p) < g.aYVals.size() ? g.aYVals[static_cast<size_t>(p)] : std::string());
-      colours.push_back(g.aColors.empty() ? seriesColour(p + 1) : g.aColors[static_cast<size_t>(p) % g.aColors.size()]);
+      colours.push_back(palette[static_cast<size_t>(p) % palette.size()]);
     }
   } else {
     for (size_t s = 0; s < g.aSeries.size(); ++s) {
@@ -306,30 +307,30 @@ void drawPie(Painter& pt, const gui::Rect& area, bool depth) {
       colours.push_back(g.aSeries[s].colour);
     }
   }
-  const std::vector<PieSlice> slices = pieSlices(values, g.nPieSt);
+  const std::vector<PieSlice> slices = pieSlices(values, g.options.nPieSt);
 
   gui::Rect box = area;
-  if (g.lLegends) {
+  if (g.options.lLegends) {
     int widest = 0;
     for (const auto& s : slices) widest = std::max(widest, pt.textWidth(4, names[static_cast<size_t>(s.index)]));
     const int lw = legendWidth(widest + 12);
     box.right = std::max(box.left + 40, box.right - lw - 10);
     const int lx = box.right + 5, ly = box.top;
     const int lh = 15 * static_cast<int>(slices.size()) + 5;
-    if (g.lBordLeg) {
-      pt.dc.selectBrush(gui::Brush::solid(g.nClrBLeg));
+    if (g.options.lBordLeg) {
+      pt.dc.selectBrush(gui::Brush::solid(g.options.nClrBLeg));
       pt.dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kBlack});
       pt.dc.rectangle(gui::Rect{ly, lx, ly + lh, lx + lw});
     }
     int y = ly + 4;
     for (const auto& s : slices) {
       pt.fillRect(y + 2, lx + 4, y + 9, lx + 12, colours[static_cast<size_t>(s.index)]);
-      pt.say(lx + 16, y, names[static_cast<size_t>(s.index)], pt.font(4), g.nClrL, Align::Left, kWhite);
+      pt.say(lx + 16, y, names[static_cast<size_t>(s.index)], pt.font(4), g.options.nClrL, Align::Left, kWhite);
       y += 15;
     }
   }
   // The area, framed and filled.
-  pt.dc.selectBrush(gui::Brush::solid(g.nClrBack));
+  pt.dc.selectBrush(gui::Brush::solid(g.options.nClrBack));
   pt.dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::kGrey});
   pt.dc.rectangle(box);
 
@@ -354,7 +355,7 @@ void drawPie(Painter& pt, const gui::Rect& area, bool depth) {
   QPainter& qp = pt.dc.painter();
   auto drawSlice = [&](const gui::Rect& r, const PieSlice& s, gui::Color colour) {
     qp.setBrush(gui::toQColor(colour));
-    qp.setPen(QPen(gui::toQColor(g.lBorders ? kBlack : colour), 1));
+    qp.setPen(QPen(gui::toQColor(g.options.lBorders ? kBlack : colour), 1));
     // Qt counts angles counter-clockwise from three o'clock in sixteenths of a degree.
     qp.drawPie(gui::toQRect(r), static_cast<int>(std::lround((90.0 - s.start) * 16)),
                -static_cast<int>(std::lround(s.sweep * 16)));
@@ -396,22 +397,22 @@ void drawPie(Painter& pt, const gui::Rect& area, bool depth) {
     const std::string pct = pictured(std::fabs(s.value) * 100.0 / sum, "999%");
     const int w = pt.textWidth(8, pct);
     const PieLabelOffsets o = pieLabelOffsets(mid, D);
-    pt.say(at.x - w / 2 + o.dx, at.y - h / 2 + o.dy + 1, pct, pt.font(8), s.value < 0 ? 128 : g.nClrX);
-    if (g.lViewVal) {
+    pt.say(at.x - w / 2 + o.dx, at.y - h / 2 + o.dy + 1, pct, pt.font(8), s.value < 0 ? 128 : g.options.nClrX);
+    if (g.options.lViewVal) {
       const int vyTop = at.y + h / 2 + o.vy;
-      pt.say(at.x - w / 2 - o.vx, vyTop, pictured(s.value, g.cPicture), pt.font(8), g.nClrV);
+      pt.say(at.x - w / 2 - o.vx, vyTop, pictured(s.value, g.options.cPicture), pt.font(8), g.options.nClrV);
       if (!g.aYVals.empty())
-        pt.say(at.x - w / 2 - o.vx, vyTop - 10, names[static_cast<size_t>(s.index)], pt.font(8), g.nClrV);
+        pt.say(at.x - w / 2 - o.vx, vyTop - 10, names[static_cast<size_t>(s.index)], pt.font(8), g.options.nClrV);
     }
   }
-  if (!g.cTitY.empty())
-    pt.say(box.right - 4, box.bottom - pt.font(8).height() - 4, g.cTitY, pt.font(8), g.nClrYT, Align::Right);
+  if (!g.options.cTitY.empty())
+    pt.say(box.right - 4, box.bottom - pt.font(8).height() - 4, g.options.cTitY, pt.font(8), g.options.nClrYT, Align::Right);
 }
 
 // ================================================================================ the radial chart
 
 void drawRadial(Painter& pt, const gui::Rect& plot) {
-  ChartData& g = pt.g;
+  const ChartData& g = pt.g;
   const int side = std::max(2, std::min(plot.width(), plot.height()) - 60);
   const int cx = plot.left + plot.width() / 2, cy = plot.top + plot.height() / 2;
   const gui::Rect sq{cy - side / 2, cx - side / 2, cy - side / 2 + side, cx - side / 2 + side};
@@ -422,25 +423,25 @@ void drawRadial(Painter& pt, const gui::Rect& plot) {
   for (size_t s = 0; s < g.aSeries.size(); ++s)
     if (g.aSeries[s].shown)
       for (double v : g.aData[s]) high = std::max(high, v), low = std::min(low, v);
-  const ChartScale sc = chartScale(high, low, g.nMaxVal, g.nMinVal, g.nXRanges);
+  const ChartScale sc = chartScale(high, low, g.options.nMaxVal, g.options.nMinVal, g.options.nXRanges);
   const double end = sc.top > 0 ? sc.top : 1;
   const int tick = radius > 250 ? 6 : 4;
   for (int p = 0; p < periods; ++p) {
     const double a = 360.0 * p / periods;
     const gui::Point tip = CountPoint(sq, a);
-    pt.line(cx, cy, tip.x, tip.y, g.nClrGrid);
+    pt.line(cx, cy, tip.x, tip.y, g.options.nClrGrid);
     const double rad = a * 3.1415926536 / 180;
-    for (int k = 1; k <= g.nXRanges; ++k) {
-      const double r = radius * k / g.nXRanges;
+    for (int k = 1; k <= g.options.nXRanges; ++k) {
+      const double r = radius * k / g.options.nXRanges;
       const double px = cx + r * std::sin(rad), py = cy - r * std::cos(rad);
       const double nx = std::cos(rad) * tick / 2, ny = std::sin(rad) * tick / 2;
       pt.line(static_cast<int>(px - nx), static_cast<int>(py - ny), static_cast<int>(px + nx),
-              static_cast<int>(py + ny), g.nClrGrid);
+              static_cast<int>(py + ny), g.options.nClrGrid);
     }
     if (static_cast<size_t>(p) < g.aYVals.size()) {
       const gui::Rect beyond{sq.top - 14, sq.left - 14, sq.bottom + 14, sq.right + 14};
       const gui::Point at = CountPoint(beyond, a);
-      pt.say(at.x, at.y - pt.font(8).height() / 2, g.aYVals[static_cast<size_t>(p)], pt.font(8), g.nClrYT,
+      pt.say(at.x, at.y - pt.font(8).height() / 2, g.aYVals[static_cast<size_t>(p)], pt.font(8), g.options.nClrYT,
              Align::Center);
     }
   }
@@ -458,10 +459,10 @@ void drawRadial(Painter& pt, const gui::Rect& plot) {
       const gui::Point a = pts[i], b = pts[(i + 1) % pts.size()];
       pt.line(a.x, a.y, b.x, b.y, g.aSeries[s].colour, false, w);
     }
-    if (g.lViewVal)
+    if (g.options.lViewVal)
       for (int p = 0; p < periods; ++p)
-        pt.say(pts[static_cast<size_t>(p)].x + 3, pts[static_cast<size_t>(p)].y, pictured(valueAt(g, s, static_cast<size_t>(p)), g.cPicture),
-               pt.font(8), g.nClrV);
+        pt.say(pts[static_cast<size_t>(p)].x + 3, pts[static_cast<size_t>(p)].y, pictured(valueAt(g, s, static_cast<size_t>(p)), g.options.cPicture),
+               pt.font(8), g.options.nClrV);
   }
 }
 
@@ -482,31 +483,31 @@ void paintNoData(gui::DeviceContext& dc, int width, int height) {
 
 std::vector<gui::Font> fontsOf(const ChartData& g) {
   std::vector<gui::Font> fonts;
-  for (const gui::LogFont& lf : g.aFont) fonts.emplace_back(lf);
+  for (const gui::LogFont& lf : g.options.aFont) fonts.emplace_back(lf);
   while (fonts.size() < 9) fonts.emplace_back(defaultChartFonts()[fonts.size()]);
   return fonts;
 }
 
 // Steps 1 to 3 of a paint: what the plot rectangle depends on.
 ChartLayoutInput layoutInput(const std::vector<gui::Font>& fonts, const ChartData& g, int width, int height) {
-  const bool pie = g.nType == kChartPie;
+  const bool pie = g.options.nType == kChartPie;
   int widest = 0;
   for (const auto& s : g.aSeries) widest = std::max(widest, fonts[3].textWidth(s.name));
   ChartLayoutInput in;
   in.width = width;
   in.height = height;
-  in.titles = g.lTitle;
+  in.titles = g.options.lTitle;
   in.titleHeight = fonts[0].height();
-  in.subtitleHeight = g.cSubTit.empty() ? 0 : fonts[4].height();
-  in.valueAxisTitleHeight = g.cTitX.empty() ? 0 : fonts[5].height();
+  in.subtitleHeight = g.options.cSubTit.empty() ? 0 : fonts[4].height();
+  in.valueAxisTitleHeight = g.options.cTitX.empty() ? 0 : fonts[5].height();
   in.periodAxisTitleHeight = fonts[6].height();
-  in.legends = g.lLegends;
+  in.legends = g.options.lLegends;
   in.legendWidth = legendWidth(widest + 12);
-  in.scaleLabels = g.lxVal && !pie;
-  in.scaleLabelWidth = std::max(30, fonts[1].textWidth(g.cPicture));
-  in.periodLabels = g.lyVal && !pie && !g.aYVals.empty();
+  in.scaleLabels = g.options.lxVal && !pie;
+  in.scaleLabelWidth = std::max(30, fonts[1].textWidth(g.options.cPicture));
+  in.periodLabels = g.options.lyVal && !pie && !g.aYVals.empty();
   in.periodLabelHeight = fonts[3].height();
-  in.nBarD = g.nBarD;
+  in.nBarD = g.options.nBarD;
   return in;
 }
 
@@ -518,7 +519,7 @@ gui::Rect chartPlot(const ChartData& g, int width, int height) {
 
 gui::Rect chartFront(const ChartData& g, int width, int height) {
   gui::Rect front = chartPlot(g, width, height);
-  const int d = g.l3D && g.nType != kChartPoints ? g.nBarD : 0;
+  const int d = g.options.l3D && g.options.nType != kChartPoints ? g.options.nBarD : 0;
   front.top += d;
   front.right -= d;
   return front;
@@ -540,25 +541,25 @@ void paintPane(Painter& pt, const gui::Rect& plot, int width, int height) {
   gui::DeviceContext& dc = pt.dc;
   const ChartData& g = pt.g;
   const bool printing = pt.mode.printing;
-  dc.fillSolidRect(gui::Rect{0, 0, height, width}, g.nClrPane);
-  if (!printing && g.lPintaBorde) dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
+  dc.fillSolidRect(gui::Rect{0, 0, height, width}, g.options.nClrPane);
+  if (!printing && g.options.lPintaBorde) dc.drawEdge(gui::Rect{0, 0, height, width}, gui::EDGE_SUNKEN);
   bool background = false;
-  if (!printing && !g.cBitmap.empty()) {
-    if (os::fileExists(g.cBitmap)) {
-      if (std::optional<gui::Bitmap> bmp = gui::loadBitmapFile(g.cBitmap)) {
+  if (!printing && !g.options.cBitmap.empty()) {
+    if (os::fileExists(g.options.cBitmap)) {
+      if (std::optional<gui::Bitmap> bmp = gui::loadBitmapFile(g.options.cBitmap)) {
         dc.stretchBitmap(*bmp, gui::Rect{0, 0, height, width});
         background = true;
       }
     }
   }
-  if (!background && !printing && g.nType != kChartPie) dc.fillSolidRect(plot, g.nClrBack);
+  if (!background && !printing && g.options.nType != kChartPie) dc.fillSolidRect(plot, g.options.nClrBack);
 }
 
 // The front plane of the values and, in depth, the box behind it (a pie and a radial chart have
 // neither).
 void paintPlotBox(Painter& pt, const gui::Rect& plot, const gui::Rect& front, bool depth, int d) {
   const ChartData& g = pt.g;
-  if (g.nType == kChartPie || g.nType == kChartRadial) return;
+  if (g.options.nType == kChartPie || g.options.nType == kChartRadial) return;
   if (!depth) {
     pt.line(plot.left, plot.bottom, plot.right, plot.bottom, 14803425);
     pt.line(plot.right, plot.top, plot.right, plot.bottom + 1, 14803425);
@@ -583,21 +584,21 @@ void paintPlotBox(Painter& pt, const gui::Rect& plot, const gui::Rect& front, bo
 // under their labels (neither on a pie).
 void paintTitles(Painter& pt, const gui::Rect& plot, bool periodLabels) {
   const ChartData& g = pt.g;
-  if (!g.lTitle) return;
-  const bool pie = g.nType == kChartPie;
-  const int titleX = pie ? plot.left : (g.lcTitle ? (plot.left + plot.right) / 2 : plot.left);
-  const Align titleAlign = pie || !g.lcTitle ? Align::Left : Align::Center;
-  pt.sayTitle(titleX, 6, g.cTitle, 1, g.nClrT, g.aSTitle[0], titleAlign);
-  if (!g.cSubTit.empty())
-    pt.sayTitle(titleX, 6 + pt.font(1).height(), g.cSubTit, 5, g.nClrST, g.aSTitle[1], titleAlign);
-  if (!g.cTitX.empty() && !pie) {
-    const int w = pt.textWidth(6, g.cTitX);
-    if (g.aSTitle[2]) pt.say(4, (plot.top + plot.bottom) / 2 + w / 2 + 1, g.cTitX, pt.font(6), kShadowText);
-    pt.say(3, (plot.top + plot.bottom) / 2 + w / 2, g.cTitX, pt.font(6), g.nClrXT);
+  if (!g.options.lTitle) return;
+  const bool pie = g.options.nType == kChartPie;
+  const int titleX = pie ? plot.left : (g.options.lcTitle ? (plot.left + plot.right) / 2 : plot.left);
+  const Align titleAlign = pie || !g.options.lcTitle ? Align::Left : Align::Center;
+  pt.sayTitle(titleX, 6, g.options.cTitle, 1, g.options.nClrT, g.options.aSTitle[0], titleAlign);
+  if (!g.options.cSubTit.empty())
+    pt.sayTitle(titleX, 6 + pt.font(1).height(), g.options.cSubTit, 5, g.options.nClrST, g.options.aSTitle[1], titleAlign);
+  if (!g.options.cTitX.empty() && !pie) {
+    const int w = pt.textWidth(6, g.options.cTitX);
+    if (g.options.aSTitle[2]) pt.say(4, (plot.top + plot.bottom) / 2 + w / 2 + 1, g.options.cTitX, pt.font(6), kShadowText);
+    pt.say(3, (plot.top + plot.bottom) / 2 + w / 2, g.options.cTitX, pt.font(6), g.options.nClrXT);
   }
-  if (!g.cTitY.empty() && !pie)
-    pt.sayTitle((plot.left + plot.right) / 2, plot.bottom + (periodLabels ? pt.font(4).height() : 0) + 5, g.cTitY, 7,
-                g.nClrYT, g.aSTitle[3], Align::Center);
+  if (!g.options.cTitY.empty() && !pie)
+    pt.sayTitle((plot.left + plot.right) / 2, plot.bottom + (periodLabels ? pt.font(4).height() : 0) + 5, g.options.cTitY, 7,
+                g.options.nClrYT, g.options.aSTitle[3], Align::Center);
 }
 
 // The legends right of the plot: a colour square and the name of each series, in a bordered box
@@ -605,18 +606,18 @@ void paintTitles(Painter& pt, const gui::Rect& plot, bool periodLabels) {
 void paintLegends(Painter& pt, const gui::Rect& plot, int legendWidth) {
   gui::DeviceContext& dc = pt.dc;
   const ChartData& g = pt.g;
-  if (!g.lLegends) return;
+  if (!g.options.lLegends) return;
   const int lx = plot.right + 5, ly = plot.top;
   const int lh = 15 * static_cast<int>(g.aSeries.size()) + 5;
-  if (g.lBordLeg) {
-    dc.selectBrush(gui::Brush::solid(g.nClrBLeg));
+  if (g.options.lBordLeg) {
+    dc.selectBrush(gui::Brush::solid(g.options.nClrBLeg));
     dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, kBlack});
     dc.rectangle(gui::Rect{ly, lx, ly + lh, lx + legendWidth});
   }
   int y = ly + 4;
   for (const auto& s : g.aSeries) {
     pt.fillRect(y + 2, lx + 4, y + 9, lx + 12, s.colour);
-    pt.say(lx + 16, y, s.name, pt.font(4), g.nClrL, Align::Left, kWhite);
+    pt.say(lx + 16, y, s.name, pt.font(4), g.options.nClrL, Align::Left, kWhite);
     y += 15;
   }
 }
@@ -639,7 +640,7 @@ Plot plotOf(const ChartData& g, const gui::Rect& front, int d) {
       first = false;
     }
   }
-  pl.scale = chartScale(high, low, g.nMaxVal, g.nMinVal, g.nXRanges);
+  pl.scale = chartScale(high, low, g.options.nMaxVal, g.options.nMinVal, g.options.nXRanges);
   const double range = pl.scale.top + pl.scale.bottom;
   pl.perUnit = range > 0 ? front.height() / range : 0;
   pl.zeroY = range > 0 ? front.top + static_cast<int>(std::lround(pl.scale.top * pl.perUnit)) : front.bottom;
@@ -656,23 +657,23 @@ void paintScale(Painter& pt, const Plot& pl, bool depth, bool scaleLabels) {
     pt.poly({{front.left, pl.zeroY}, {front.left + d, pl.zeroY - d}, {front.right + d, pl.zeroY - d}, {front.right, pl.zeroY}},
             gui::kGrey, gui::kGrey);
   if (pl.scale.step > 0) {
-    for (int k = 0; k <= g.nXRanges; ++k) {
+    for (int k = 0; k <= g.options.nXRanges; ++k) {
       const double v = pl.scale.step * k;
       for (int sign : {1, -1}) {
         if (sign < 0 && k == 0) continue;
         if ((sign > 0 && v > pl.scale.top + 1e-9 * pl.scale.top) || (sign < 0 && v > pl.scale.bottom * (1 + 1e-9))) continue;
         const int y = pl.yOf(sign * v);
         if (scaleLabels)
-          pt.say(front.left - 4, y - pt.font(2).height() / 2, pictured(sign * v, g.cPicture), pt.font(2), g.nClrX,
+          pt.say(front.left - 4, y - pt.font(2).height() / 2, pictured(sign * v, g.options.cPicture), pt.font(2), g.options.nClrX,
                  Align::Right);
-        if (g.lxGrid && k > 0) {
-          if (d > 0) pt.line(front.left, y, front.left + d, y - d, g.nClrGrid, g.lDotted);
-          pt.line(front.left + d, y - d, front.right + d, y - d, g.nClrGrid, g.lDotted);
+        if (g.options.lxGrid && k > 0) {
+          if (d > 0) pt.line(front.left, y, front.left + d, y - d, g.options.nClrGrid, g.options.lDotted);
+          pt.line(front.left + d, y - d, front.right + d, y - d, g.options.nClrGrid, g.options.lDotted);
         }
       }
     }
   }
-  if (!scaleLabels) pt.say(front.left - 4, pl.zeroY - pt.font(8).height() / 2, "0", pt.font(8), g.nClrX, Align::Right);
+  if (!scaleLabels) pt.say(front.left - 4, pl.zeroY - pt.font(8).height() / 2, "0", pt.font(8), g.options.nClrX, Align::Right);
 }
 
 // The periods: each one's grid line up the back and its label under the front plane.
@@ -682,19 +683,19 @@ void paintPeriods(Painter& pt, const Plot& pl, bool periodLabels) {
   const int d = pl.d;
   for (int p = 0; p < pl.periods; ++p) {
     const int x = pl.xOf(p);
-    if (g.lyGrid) {
-      pt.line(x + d, front.top - d, x + d, front.bottom - d, g.nClrGrid, g.lDotted);
-      if (d > 0) pt.line(x, front.bottom, x + d, front.bottom - d, g.nClrGrid, g.lDotted);
+    if (g.options.lyGrid) {
+      pt.line(x + d, front.top - d, x + d, front.bottom - d, g.options.nClrGrid, g.options.lDotted);
+      if (d > 0) pt.line(x, front.bottom, x + d, front.bottom - d, g.options.nClrGrid, g.options.lDotted);
     }
     if (periodLabels && static_cast<size_t>(p) < g.aYVals.size())
-      pt.say(x, front.bottom + 2, g.aYVals[static_cast<size_t>(p)], pt.font(3), g.nClrY, Align::Center);
+      pt.say(x, front.bottom + 2, g.aYVals[static_cast<size_t>(p)], pt.font(3), g.options.nClrY, Align::Center);
   }
 }
 
 // The series as the chart's kind draws them, then their values when lViewVal (not on the frames).
 void paintSeries(Painter& pt, const Plot& pl) {
   const ChartData& g = pt.g;
-  switch (g.nType) {
+  switch (g.options.nType) {
     case kChartBars: drawBars(pt, pl); break;
     case kChartAreas: drawAreas(pt, pl); break;
     case kChartLines: drawLines(pt, pl); break;
@@ -709,7 +710,7 @@ void paintSeries(Painter& pt, const Plot& pl) {
       break;
     default: break;  // frame, scale, grids, titles and legends only
   }
-  if (g.lViewVal && g.nType != kChartFrame && g.nType != kChartFrame2) drawValueLabels(pt, pl);
+  if (g.options.lViewVal && g.options.nType != kChartFrame && g.options.nType != kChartFrame2) drawValueLabels(pt, pl);
 }
 
 // The zero line across the front plane: grey in depth with negative values, red flat with values on
@@ -722,23 +723,22 @@ void paintZeroLine(Painter& pt, const Plot& pl, bool depth) {
 
 }  // namespace
 
-bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, const ChartPaintMode& mode) {
+bool paintChart(gui::DeviceContext& dc, const ChartData& g, int width, int height, const ChartPaintMode& mode) {
   if (g.lWorking) return true;
   dc.fillSolidRect(gui::Rect{0, 0, height, width}, kWhite);
-  g.aCoords.clear();
   if (g.aSeries.empty()) {
     paintNoData(dc, width, height);
     return false;
   }
-  Painter pt{dc, g, mode, fontsOf(g)};
+  Painter pt{dc, g, mode, fontsOf(g), {}};
 
-  const bool pie = g.nType == kChartPie;
-  const bool depth = g.l3D && g.nType != kChartPoints;
-  const bool scaleLabels = g.lxVal && !pie;
-  const bool periodLabels = g.lyVal && !pie && !g.aYVals.empty();
+  const bool pie = g.options.nType == kChartPie;
+  const bool depth = g.options.l3D && g.options.nType != kChartPoints;
+  const bool scaleLabels = g.options.lxVal && !pie;
+  const bool periodLabels = g.options.lyVal && !pie && !g.aYVals.empty();
   const ChartLayoutInput in = layoutInput(pt.fonts, g, width, height);
   const gui::Rect plot = plotRect(in);
-  const int d = depth ? g.nBarD : 0;
+  const int d = depth ? g.options.nBarD : 0;
   gui::Rect front = plot;
   front.top += d;
   front.right -= d;
@@ -751,7 +751,7 @@ bool paintChart(gui::DeviceContext& dc, ChartData& g, int width, int height, con
     return true;
   }
   paintLegends(pt, plot, in.legendWidth);
-  if (g.nType == kChartRadial) {
+  if (g.options.nType == kChartRadial) {
     drawRadial(pt, plot);
     return true;
   }

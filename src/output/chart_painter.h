@@ -37,12 +37,14 @@ struct ChartSeries {
   bool shown = true;
 };
 
-// The data of the chart control, with its defaults.
-struct ChartData {
-  std::vector<std::vector<double>> aData;  // one array per series, one number per period
-  std::vector<ChartSeries> aSeries;
-  std::vector<std::string> aYVals;         // period labels
-  std::vector<gui::LogFont> aFont;         // nine fonts (defaultChartFonts)
+// The nine fonts of a chart: title, scale labels, period labels, legends, subtitle, value-axis title
+// (turned upwards), period-axis title, value labels, and one more.
+std::vector<gui::LogFont> defaultChartFonts();
+
+// How a chart is drawn: the chart control's settings, with their defaults. The control's routines,
+// menus and dialogs set them; the painter only reads them.
+struct ChartOptions {
+  std::vector<gui::LogFont> aFont = defaultChartFonts();  // nine fonts
   std::string cPicture = "999,999.99";
   std::string cTitle;
   std::string cSubTit;
@@ -61,7 +63,6 @@ struct ChartData {
   bool lViewVal = false;
   bool lcTitle = true;
   bool lBordLeg = true;
-  bool lWorking = false;
   bool lPintaBorde = true;
   bool aSTitle[4] = {true, true, true, true};  // shadow copy of title, subtitle, value-axis, period-axis
   int nBarD = 15;
@@ -81,17 +82,19 @@ struct ChartData {
   int nPoint = 3;
   int nValues = 1;
   int nXRanges = 4;
-  std::vector<gui::Color> aColors;         // 44-colour palette (aGetPaleta)
-  std::vector<gui::Rect> aCoords;          // value labels placed during the last paint
+};
 
-  ChartData();
+// What a chart shows: its series over periods, and how it is drawn.
+struct ChartData {
+  std::vector<std::vector<double>> aData;  // one array per series, one number per period
+  std::vector<ChartSeries> aSeries;
+  std::vector<std::string> aYVals;         // period labels
+  ChartOptions options;
+  bool lWorking = false;                   // the series are being changed: nothing is painted
+
   // nMax(): the largest number of values of any series.
   int nMax() const;
 };
-
-// The nine fonts of a chart: title, scale labels, period labels, legends, subtitle, value-axis title
-// (turned upwards), period-axis title, value labels, and one more.
-std::vector<gui::LogFont> defaultChartFonts();
 
 // The text shown when there is nothing to chart, and how.
 inline constexpr const char* kNoChartData = "No hay datos para representar";
@@ -109,6 +112,6 @@ gui::Rect chartFront(const ChartData& data, int width, int height);
 // Paints the chart over {0, 0, height, width} of dc. Nothing is drawn while data.lWorking. Answers
 // false when it showed the "no data" text instead of a chart (no series, or a pie with nothing to
 // share out).
-bool paintChart(gui::DeviceContext& dc, ChartData& data, int width, int height, const ChartPaintMode& mode = {});
+bool paintChart(gui::DeviceContext& dc, const ChartData& data, int width, int height, const ChartPaintMode& mode = {});
 
 }  // namespace output

@@ -170,9 +170,9 @@ bool DATOSVBX(const std::vector<std::string>& aPeriodLabels, const std::vector<s
               std::string_view cTitle, std::string_view cTitY, std::string_view cTitX) {
   if (!CARGARDATOSVBX(aPeriodLabels, aSeriesNames)) return false;
   if (std::shared_ptr<TGraph> graph = OVBX()) {
-    graph->data.cTitle = std::string(cTitle);
-    graph->data.cTitY = std::string(cTitY);
-    graph->data.cTitX = std::string(cTitX);
+    graph->data.options.cTitle = std::string(cTitle);
+    graph->data.options.cTitY = std::string(cTitY);
+    graph->data.options.cTitX = std::string(cTitX);
     graph->SetYVals(aPeriodLabels);
     graph->Refresh();
   }
@@ -215,8 +215,8 @@ void TIPOGRAFICO(int nCode, TGraph& g) {
                                {9, kChartFrame, false},  {10, kChartFrame2, false}, {11, kChartRadial, false}};
   for (const Kind& k : kinds) {
     if (k.code != nCode) continue;
-    g.data.nType = k.type;
-    g.data.l3D = k.depth;
+    g.data.options.nType = k.type;
+    g.data.options.l3D = k.depth;
   }
   g.Refresh();
 }
@@ -268,7 +268,7 @@ void runBarAction(const ChartBarButton& b, controls::TWindow& oWnd) {
     default:
       TIPOGRAFICO(b.action, *g);
       if (b.depthAfter) {
-        g->data.l3D = true;
+        g->data.options.l3D = true;
         g->Refresh();
       }
       break;
@@ -328,14 +328,14 @@ bool ONINITGRAPH(controls::TWindow& oWnd, const std::vector<std::string>& aPerio
   } else {
     s.bar.reset();
     g = TGraph::New(0, 0, oWnd, 100, 100);
-    g->data.nClrPane = gui::kWhite;
-    g->data.lPintaBorde = false;
+    g->data.options.nClrPane = gui::kWhite;
+    g->data.options.lPintaBorde = false;
   }
   OVBX(g);
-  for (bool& shadow : g->data.aSTitle) shadow = false;
-  g->data.lPopUp = true;
-  g->data.lBorders = true;
-  g->data.l3D = true;
+  for (bool& shadow : g->data.options.aSTitle) shadow = false;
+  g->data.options.lPopUp = true;
+  g->data.options.lBorders = true;
+  g->data.options.l3D = true;
   if (!DATOSVBX(aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {
     if (!direct) frame::OCURSORHAND(barButtons(), true);
     return false;

@@ -32,14 +32,14 @@ std::shared_ptr<TGraph> TGraph::New(int nRow, int nCol, controls::TWindow& oWnd,
                                     bool lLegends, int nType) {
   auto g = std::make_shared<TGraph>();
   const int top = lPixel ? nRow : nRow * 14, left = lPixel ? nCol : nCol * 8;
-  g->data.l3D = l3D;
-  g->data.lxGrid = lxGrid;
-  g->data.lyGrid = lyGrid;
-  g->data.lxVal = lxVal;
-  g->data.lyVal = lyVal;
-  g->data.lPopUp = lPopUp;
-  g->data.lLegends = lLegends;
-  g->data.nType = nType;
+  g->data.options.l3D = l3D;
+  g->data.options.lxGrid = lxGrid;
+  g->data.options.lyGrid = lyGrid;
+  g->data.options.lxVal = lxVal;
+  g->data.options.lyVal = lyVal;
+  g->data.options.lPopUp = lPopUp;
+  g->data.options.lLegends = lLegends;
+  g->data.options.nType = nType;
   auto* control = new gui::CustomControl(oWnd.widget(), gui::ControlKind::Custom, -1, 0);
   control->setGeometry(left, top, nWidth, nHeight);
   control->setBackground(gui::Brush::hollow());
@@ -137,8 +137,8 @@ void TGraph::Print(TPrinter& oPrinter, int nTop, int nLeft, int nHeight, int nWi
   // relative to the chart as they are on the screen.
   const double scale = std::max(1.0, oPrinter.nLogPixelX() / kScreenDpi);
   const int width = static_cast<int>(nWidth / scale), height = static_cast<int>(nHeight / scale);
-  const std::string keepBitmap = data.cBitmap;
-  data.cBitmap.clear();
+  const std::string keepBitmap = data.options.cBitmap;
+  data.options.cBitmap.clear();
   dc->save();
   QPainter& p = dc->painter();
   p.save();
@@ -147,7 +147,7 @@ void TGraph::Print(TPrinter& oPrinter, int nTop, int nLeft, int nHeight, int nWi
   Paint(*dc, width, height, true);
   p.restore();
   dc->restore();
-  data.cBitmap = keepBitmap;
+  data.options.cBitmap = keepBitmap;
   lPrinting = false;
 }
 
@@ -170,8 +170,8 @@ std::string TGraph::Metafile() {
   std::unique_ptr<MetaFileDC> hDC = CREATEENHMETAFILE(reference, file, "Gráfico de Zarn");
   if (!hDC) return {};  // the routine said why
   ChartData copy = data;
-  copy.lPintaBorde = false;
-  copy.nClrPane = gui::kWhite;
+  copy.options.lPintaBorde = false;
+  copy.options.nClrPane = gui::kWhite;
   paintChart(hDC->dc(), copy, width, height);
   MetaFile hMeta = CLOSEENHMETAFILE(std::move(hDC));
   if (!hMeta) return {};
@@ -190,10 +190,10 @@ void TGraph::Imprimir() {
   // The longer side of the chart takes the page's matching side less 4 cm.
   const double scale = w >= h ? (pageW - cm4x) / w : (pageH - cm4y) / h;
   const int outW = static_cast<int>(w * scale), outH = static_cast<int>(h * scale);
-  const bool keepBorder = data.lPintaBorde;
-  data.lPintaBorde = false;
+  const bool keepBorder = data.options.lPintaBorde;
+  data.options.lPintaBorde = false;
   Print(*prn, (pageH - outH) / 2, (pageW - outW) / 2, outH, outW);
-  data.lPintaBorde = keepBorder;
+  data.options.lPintaBorde = keepBorder;
   prn->EndPage();
   prn->End();
 }
@@ -207,7 +207,7 @@ bool TGraph::Save2Bmp(std::string_view cFile) {
 }
 
 void TGraph::Copy2ClipBoard() {
-  const bool english = data.nLanguage != 2;
+  const bool english = data.options.nLanguage != 2;
   if (gui::setClipboardImage(gui::Bitmap(image()))) {
     frame::MsgInfo(base::Value(std::string(english ? "Graph image on clipboard." : "La imagen ha sido enviada al portapapeles.")),
                    base::Value(std::string(english ? "Info" : "Información")));
@@ -227,7 +227,7 @@ std::optional<gui::LResult> TGraph::HandleEvent(unsigned nMsg, gui::WParam nWPar
       }
       return 0;
     case gui::WM_RBUTTONDOWN:
-      if (data.lPopUp) {
+      if (data.options.lPopUp) {
         PopMenu(gui::yOfLParam(nLParam), gui::xOfLParam(nLParam));
         return 0;
       }

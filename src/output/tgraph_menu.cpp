@@ -23,54 +23,54 @@ ChartMenuHandler setChartMenuHandler(ChartMenuHandler handler) {
 
 ChartMenu::ChartMenu(TGraph& graph) : top(true), view(true), type(true), back(true) {
   ChartData& g = graph.data;
-  const bool es = g.nLanguage == 2;
-  const bool pie = g.nType == kChartPie;
-  auto toggle = [&graph](bool ChartData::*flag) {
+  const bool es = g.options.nLanguage == 2;
+  const bool pie = g.options.nType == kChartPie;
+  auto toggle = [&graph](bool ChartOptions::*flag) {
     return [&graph, flag] {
-      graph.data.*flag = !(graph.data.*flag);
+      graph.data.options.*flag = !(graph.data.options.*flag);
       graph.Refresh();
     };
   };
-  if (g.lSelView) {
-    view.addItem(es ? "&3D" : "&3D", {}, true, g.l3D, toggle(&ChartData::l3D));
-    view.addItem(es ? "&Títulos" : "&Titles", {}, true, g.lTitle, toggle(&ChartData::lTitle));
+  if (g.options.lSelView) {
+    view.addItem(es ? "&3D" : "&3D", {}, true, g.options.l3D, toggle(&ChartOptions::l3D));
+    view.addItem(es ? "&Títulos" : "&Titles", {}, true, g.options.lTitle, toggle(&ChartOptions::lTitle));
     if (!pie) {
-      view.addItem(es ? "Valores en &Y" : "&X Values", {}, true, g.lxVal, toggle(&ChartData::lxVal));
-      view.addItem(es ? "Etiquetas en &X" : "&Y Labels", {}, true, g.lyVal, toggle(&ChartData::lyVal));
+      view.addItem(es ? "Valores en &Y" : "&X Values", {}, true, g.options.lxVal, toggle(&ChartOptions::lxVal));
+      view.addItem(es ? "Etiquetas en &X" : "&Y Labels", {}, true, g.options.lyVal, toggle(&ChartOptions::lyVal));
     }
-    view.addItem(es ? "&Leyendas" : "&Legends", {}, true, g.lLegends, toggle(&ChartData::lLegends));
-    view.addItem(es ? "&Valores" : "&Values", {}, true, g.lViewVal, toggle(&ChartData::lViewVal));
+    view.addItem(es ? "&Leyendas" : "&Legends", {}, true, g.options.lLegends, toggle(&ChartOptions::lLegends));
+    view.addItem(es ? "&Valores" : "&Values", {}, true, g.options.lViewVal, toggle(&ChartOptions::lViewVal));
     if (!pie) {
-      view.addItem(es ? "&Líneas en X" : "X &Grid", {}, true, g.lxGrid, toggle(&ChartData::lxGrid));
-      view.addItem(es ? "Lí&neas en Y" : "Y G&rid", {}, true, g.lyGrid, toggle(&ChartData::lyGrid));
+      view.addItem(es ? "&Líneas en X" : "X &Grid", {}, true, g.options.lxGrid, toggle(&ChartOptions::lxGrid));
+      view.addItem(es ? "Lí&neas en Y" : "Y G&rid", {}, true, g.options.lyGrid, toggle(&ChartOptions::lyGrid));
     }
-    if (g.nType == kChartBars)
-      view.addItem(es ? "&Bordes" : "&Bar border", {}, true, g.lBorders, toggle(&ChartData::lBorders));
+    if (g.options.nType == kChartBars)
+      view.addItem(es ? "&Bordes" : "&Bar border", {}, true, g.options.lBorders, toggle(&ChartOptions::lBorders));
     top.addSubmenu(es ? "&Ver" : "&View", {}, true, view);
   }
   const bool onePeriod = g.nMax() <= 1;
   const char* typeNames[2][4] = {{"&Bar", "&Line", "&Point", "P&ie"}, {"&Barras", "&Líneas", "&Puntos", "T&arta"}};
   for (int t = 1; t <= 4; ++t) {
     const bool enabled = !(onePeriod && (t == kChartLines || t == kChartPoints));
-    type.addItem(typeNames[es ? 1 : 0][t - 1], {}, enabled, g.nType == t, [&graph, t] {
-      graph.data.nType = t;
+    type.addItem(typeNames[es ? 1 : 0][t - 1], {}, enabled, g.options.nType == t, [&graph, t] {
+      graph.data.options.nType = t;
       graph.Refresh();
     });
   }
   top.addSubmenu(es ? "Tipo de gráfico" : "Graph &Type", {}, true, type);
-  if (g.lSelBack) {
-    const bool hasBack = !g.cBitmap.empty() && os::fileExists(g.cBitmap);
+  if (g.options.lSelBack) {
+    const bool hasBack = !g.options.cBitmap.empty() && os::fileExists(g.options.cBitmap);
     back.addItem(es ? "&Seleccionar" : "&Select", {}, true, !hasBack, [&graph] {
       std::string start = frame::CGETCONFIGPATH(detail::kChartFolderKey);
       if (start.empty()) start = gui::kMyComputerFolder;
       const std::string file = gui::chooseOpenFile("", "Bitmaps|*.bmp", start);
       if (file.empty()) return;
       frame::SETCONFIGPATH(detail::kChartFolderKey, os::folderOf(file));
-      graph.data.cBitmap = file;
+      graph.data.options.cBitmap = file;
       graph.Refresh();
     });
     back.addItem(es ? "&Remover" : "&Remove", {}, true, hasBack, [&graph] {
-      graph.data.cBitmap.clear();
+      graph.data.options.cBitmap.clear();
       graph.Refresh();
     });
     top.addSubmenu(es ? "Imagen de &fondo" : "&Background", {}, true, back);
@@ -83,7 +83,7 @@ ChartMenu::ChartMenu(TGraph& graph) : top(true), view(true), type(true), back(tr
 }
 
 void TGraph::PopMenu(int nRow, int nCol) {
-  if (!data.lPopUp) return;
+  if (!data.options.lPopUp) return;
   ChartMenu menu(*this);
   if (g_menuHandler) {
     g_menuHandler(menu);

@@ -71,20 +71,11 @@ void put(const std::string& alias, std::string_view field, double value) {
 
 // Values the document on which the header stands, in computing mode.
 DocumentValuation valueDocument(const DocumentTables& t, std::string_view kind) {
-  DocumentValuation v;
-  const bool ticket = kind == "13";
-  v.vat = VatTable(ticket ? 6 : 4);
-  v.header = t.header;
-  v.lines = t.lines;
-  v.articles = t.articles;
-  v.clients = t.party;
-  v.vatRates = t.vatRates;
-  v.receipts = t.receipts;
-  v.receiptGroups = t.receiptGroups;
-  v.kind = std::string(kind);
-  v.compute = true;
+  DocumentValuation v({.header = t.header, .lines = t.lines, .articles = t.articles, .clients = t.party,
+                       .vatRates = t.vatRates, .receipts = t.receipts, .receiptGroups = t.receiptGroups,
+                       .kind = std::string(kind), .compute = true});
   CALCULARDOCUMENTOVALORADO(v);
-  showValuationMessages(v.messages);
+  showValuationMessages(v.figures().messages);
   return v;
 }
 
@@ -141,7 +132,7 @@ struct ClientDifference {
   ClientScalars scalars;
 };
 
-ClientDifference clientDifference(const DocumentTables& t, const DocumentValuation& v) {
+ClientDifference clientDifference(const DocumentTables& t, const ValuationFigures& v) {
   ClientDifference diff;
   diff.figures.totals = v.totals;
   diff.figures.vat = v.vat;
@@ -162,7 +153,8 @@ void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
   dbf::WorkArea* header = areaNamed(t.header);
   if (header == nullptr) return;
   KeepStatus keep(t.header);
-  DocumentValuation v = valueDocument(t, " 5");
+  const DocumentValuation valuation = valueDocument(t, " 5");
+  const ValuationFigures& v = valuation.figures();
   const double s = base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
   const Totals& tot = v.totals;
   put(t.header, "nTotBruto", v.grossTotal);
@@ -292,7 +284,8 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
   if (header == nullptr) return;
   KeepStatus keep(t.header);
   if (force || num(header, "nBaseBrut1") == 0) supplierGrossBases(t, header, force);
-  DocumentValuation v = valueDocument(t, "15");
+  const DocumentValuation valuation = valueDocument(t, "15");
+  const ValuationFigures& v = valuation.figures();
   const Totals& tot = v.totals;
   put(t.header, "nTotBruto", v.grossTotal);
   put(t.header, "nTotNeto", tot.slot(1));
@@ -376,7 +369,8 @@ void updateClientDocument(const DocumentTables& t, std::string_view kind, std::s
   dbf::WorkArea* header = areaNamed(t.header);
   if (header == nullptr) return;
   KeepStatus keep(t.header);
-  DocumentValuation v = valueDocument(t, kind);
+  const DocumentValuation valuation = valueDocument(t, kind);
+  const ValuationFigures& v = valuation.figures();
   const std::string numberField = CCAMPOPRINCIPALPORTIPO(kind);
   put(t.header, "nTotBruto", v.grossTotal);
   put(t.header, "nTotNeto", v.netTotal);
@@ -415,7 +409,8 @@ void updateSupplierDocument(const DocumentTables& t, std::string_view kind, std:
   dbf::WorkArea* header = areaNamed(t.header);
   if (header == nullptr) return;
   KeepStatus keep(t.header);
-  const DocumentValuation v = valueDocument(t, kind);
+  const DocumentValuation valuation = valueDocument(t, kind);
+  const ValuationFigures& v = valuation.figures();
   put(t.header, totalField, v.runningTotal);
   markCalculated(header);
 }
@@ -432,7 +427,8 @@ void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
   dbf::WorkArea* header = areaNamed(t.header);
   if (header == nullptr) return;
   KeepStatus keep(t.header);
-  DocumentValuation v = valueDocument(t, "13");
+  const DocumentValuation valuation = valueDocument(t, "13");
+  const ValuationFigures& v = valuation.figures();
   put(t.header, "nTotBruto", v.grossTotal);
   put(t.header, "nTotNeto", v.netTotal);
   put(t.header, "nTotalIva", v.totals.slot(2));

@@ -429,6 +429,12 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
 
 namespace {
 
+// The valuation under way: what was asked and the figures worked out so far.
+struct Work {
+  const ValuationRequest& rq;
+  ValuationFigures& fig;
+};
+
 // What one walk needs of the document, read once.
 struct Document {
   dbf::WorkArea* header = nullptr;
@@ -464,8 +470,8 @@ void seekFirstLine(const Document& doc) {
 }
 
 // A message for the user joins the valuation's, in the order they arise.
-void addMessage(DocumentValuation& v, const std::string& message) {
-  if (!message.empty()) v.messages.push_back(message);
+void addMessage(Work& v, const std::string& message) {
+  if (!message.empty()) v.fig.messages.push_back(message);
 }
 
 bool lineBelongs(const Document& doc) {
@@ -474,63 +480,63 @@ bool lineBelongs(const Document& doc) {
 }
 
 // Step 2 to 4 of the set-up: the running total and the document's parameters.
-void setUp(DocumentValuation& v, const Document& doc) {
-  const std::string& k = v.kind;
+void setUp(Work& v, const Document& doc) {
+  const std::string& k = v.rq.kind;
   dbf::WorkArea* h = doc.header;
   if (isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote, kClientQuote})) {
-    v.runningTotal = doc.carriage;
+    v.fig.runningTotal = doc.carriage;
   } else if (k == kTicket) {
-    v.runningTotal = num(h, "nTotal");
+    v.fig.runningTotal = num(h, "nTotal");
   } else if (k == kClientReceipt || k == kSupplierReceipt) {
-    const std::string receiptAlias = v.receipts.empty() ? v.header : v.receipts;
+    const std::string receiptAlias = v.rq.receipts.empty() ? v.rq.header : v.rq.receipts;
     dbf::WorkArea* receipt = areaNamed(receiptAlias);
-    v.runningTotal = frame::LMATRIZ(receiptAlias, v.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
+    v.fig.runningTotal = frame::LMATRIZ(receiptAlias, v.rq.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
   }
   const bool clientKind = isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote});
   const std::string clientCode = txt(h, "cCodCli");
   bool clientFound = false;
-  dbf::WorkArea* client = areaNamed(v.clients);
+  dbf::WorkArea* client = areaNamed(v.rq.clients);
   if (clientKind && client != nullptr && !base::allTrim(clientCode).empty()) {
     clientFound = client->seek(Value(clientCode), false);
   }
   if (k == kClientInvoice || k == kSupplierInvoice) {
-    v.irpfRate =
+    v.fig.irpfRate =
         k == kClientInvoice && base::allTrim(clientCode).empty() ? frame::NTIPOIRPF(frame::CSERIE()) : num(h, "nIrpf");
-    v.financialRate = num(h, "nRecFinanc");
-    v.surchargeApplies = flag(h, "lRecargo");
-    v.vatMode = static_cast<int>(num(h, "nTipoIva"));
+    v.fig.financialRate = num(h, "nRecFinanc");
+    v.fig.surchargeApplies = flag(h, "lRecargo");
+    v.fig.vatMode = static_cast<int>(num(h, "nTipoIva"));
   } else if (clientKind) {
     // A client code whose client is no longer in the table is treated as no client code: the
     // blank record would give VAT mode 0 and drop every VAT amount of the document.
     if (!clientFound) {
-      v.irpfRate = frame::NTIPOIRPF(frame::CSERIE());
-      v.surchargeApplies = frame::settingLogical("LRECARGO");
-      v.vatMode = static_cast<int>(frame::NTIPOIVA());
+      v.fig.irpfRate = frame::NTIPOIRPF(frame::CSERIE());
+      v.fig.surchargeApplies = frame::settingLogical("LRECARGO");
+      v.fig.vatMode = static_cast<int>(frame::NTIPOIVA());
     } else {
-      v.irpfRate = frame::NTIPOIRPF(k == kClientDeliveryNote ? txt(h, "cSerie") : txt(client, "cSerieFact"));
-      v.surchargeApplies = flag(client, "lReq");
-      v.vatMode = static_cast<int>(num(client, "nIva"));
+      v.fig.irpfRate = frame::NTIPOIRPF(k == kClientDeliveryNote ? txt(h, "cSerie") : txt(client, "cSerieFact"));
+      v.fig.surchargeApplies = flag(client, "lReq");
+      v.fig.vatMode = static_cast<int>(num(client, "nIva"));
     }
-    v.financialRate = 0;
+    v.fig.financialRate = 0;
   }
 }
 
 // Writes one line's amounts, waiting for its lock as long as it takes.
-void writeLine(const DocumentValuation& v, const Document& doc, double net, double gross, double fee) {
+void writeLine(const Work& v, const Document& doc, double net, double gross, double fee) {
   KeepArea keep;
   if (!dbf::selectArea(doc.lines->number()) || !frame::LNETRECLOCK(0)) return;
-  (void)GUARDARVALOR(v.lines, "nTotLinea", net + fee);
-  (void)GUARDARVALOR(v.lines, "nTotBruto", gross + fee);
-  if (doc.kind == kClientInvoice) (void)GUARDARVALOR(v.lines, "nImpPV", fee);
+  (void)GUARDARVALOR(v.rq.lines, "nTotLinea", net + fee);
+  (void)GUARDARVALOR(v.rq.lines, "nTotBruto", gross + fee);
+  if (doc.kind == kClientInvoice) (void)GUARDARVALOR(v.rq.lines, "nImpPV", fee);
   if (doc.vatIncluded || doc.kind == kTicket) {
-    (void)GUARDARVALOR(v.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
+    (void)GUARDARVALOR(v.rq.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
   }
   (void)doc.lines->unlock();
 }
 
 // Computing mode: values every line and writes its amounts back.
-void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
-  const std::string& k = v.kind;
+void walkComputing(Work& v, const Document& doc, double& goods) {
+  const std::string& k = v.rq.kind;
   const int d = doc.d;
   dbf::WorkArea* l = doc.lines;
   const double headerDtoEsp = doc.dtoEsp;
@@ -539,7 +545,7 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
-      v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
+      v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
     double q = 0, p = num(l, "nPreUnit");
@@ -552,44 +558,44 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
     const double amount = q * p * (1 - dto / 100) - dtoLin;
     double n = rnd(amount, d), g = rnd(q * p, d), fee = 0;
     const double sb = rnd(amount * (1 - headerDtoEsp / 100), d);
-    v.quantities[0] += q;
-    v.quantities[1] += num(l, "nUnidades");
-    v.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
+    v.fig.quantities[0] += q;
+    v.fig.quantities[1] += num(l, "nUnidades");
+    v.fig.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
     if (k == kSupplierOrder || k == kSupplierDeliveryNote) {
-      v.runningTotal += n;
+      v.fig.runningTotal += n;
     } else if (k == kSupplierInvoice) {
-      v.specialBase += sb;
+      v.fig.specialBase += sb;
     } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
-      const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.articles);
-      addMessage(v, ACTIVAS(rate, n, v.vat, v.vatRates, 0, v.vatMode, true, advance, true).message);
-      v.specialBase += advance ? n : sb;
-      if (advance && k != kClientQuote) v.advances += n;
+      const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.rq.articles);
+      addMessage(v, ACTIVAS(rate, n, v.fig.vat, v.rq.vatRates, 0, v.fig.vatMode, true, advance, true).message);
+      v.fig.specialBase += advance ? n : sb;
+      if (advance && k != kClientQuote) v.fig.advances += n;
     } else if (k == kClientInvoice) {
-      const InvoiceLine line = NTOTFACLINEA(goods, v.feeAtLinePrices, v.advances, v.disbursements, v.vat, v.header,
-                                            v.lines, v.vatRates, v.articles, 1, false, true, true, true);
+      const InvoiceLine line = NTOTFACLINEA(goods, v.fig.feeAtLinePrices, v.fig.advances, v.fig.disbursements, v.fig.vat, v.rq.header,
+                                            v.rq.lines, v.rq.vatRates, v.rq.articles, 1, false, true, true, true);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
       n = line.net;
       g = line.gross;
       fee = line.fee;
       addMessage(v, line.message);
-      v.fee += fee;
-      v.specialBase += line.advance ? rnd(rnd(amount, d) / div, d) : rnd(sb / div, d);
+      v.fig.fee += fee;
+      v.fig.specialBase += line.advance ? rnd(rnd(amount, d) / div, d) : rnd(sb / div, d);
       if (!line.advance && !line.disbursement) {
         const double e = dtoEsp ? 1 - headerDtoEsp / 100 : 1;
         const double pp = dtoPp ? 1 - doc.dpp / 100 : 1;
-        v.commissionBase += rnd(rnd(amount * e * pp, d) / div, d);
+        v.fig.commissionBase += rnd(rnd(amount * e * pp, d) / div, d);
       }
-      v.commission = rnd(v.commissionBase * num(doc.header, "nComision") / 100, d);
+      v.fig.commission = rnd(v.fig.commissionBase * num(doc.header, "nComision") / 100, d);
     } else if (k == kTicket) {
       const double div = 1 + rate / 100;
       const double ticketDto = num(doc.header, "nDto");
       n = rnd(amount / div, d);
       g = rnd(q * p / div, d);
-      addMessage(v, LACTIVASCIE(rate, n, v.vat, v.vatRates, true, true).message);
-      v.specialBase += rnd(amount * (1 - ticketDto / 100) / div, d);
+      addMessage(v, LACTIVASCIE(rate, n, v.fig.vat, v.rq.vatRates, true, true).message);
+      v.fig.specialBase += rnd(amount * (1 - ticketDto / 100) / div, d);
       const double c = rnd(amount * (dtoEsp ? 1 - ticketDto / 100 : 1) / div, d);
-      v.commissionBase += c;
-      v.commission += rnd(c * num(l, "nComision") / 100, d);
+      v.fig.commissionBase += c;
+      v.fig.commission += rnd(c * num(l, "nComision") / 100, d);
     }
     if (writes) writeLine(v, doc, n, g, fee);
   }
@@ -597,22 +603,22 @@ void walkComputing(DocumentValuation& v, const Document& doc, double& goods) {
 
 // Reading mode's walk: only the line discounts, the quantities, the fee sum of a VAT-inclusive
 // invoice and the gross total of a production order.
-void walkReading(DocumentValuation& v, const Document& doc) {
-  const std::string& k = v.kind;
+void walkReading(Work& v, const Document& doc) {
+  const std::string& k = v.rq.kind;
   dbf::WorkArea* l = doc.lines;
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
-      v.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
+      v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
     double q = num(l, isOneOf(k, {kSupplierOrder, kClientOrder, kClientQuote}) ? "nCanPed"
                       : k == kTicket                                           ? "nCant"
                                                                                : "nCanEnt");
     const double p = num(l, k == kSupplierOrder || k == kSupplierDeliveryNote ? "nPreDiv" : "nPreUnit");
-    v.quantities[0] += q;
-    v.quantities[1] += num(l, "nUnidades");
-    v.lineDiscounts += rnd(q * p * num(l, "nDto") / 100 + num(l, "nDtoLin"), doc.d);
-    if (doc.vatIncluded && feeCharged() && !flag(l, "lSuplidos")) v.feeAtLinePrices += rnd(q * num(l, "nPrePV"), doc.d);
+    v.fig.quantities[0] += q;
+    v.fig.quantities[1] += num(l, "nUnidades");
+    v.fig.lineDiscounts += rnd(q * p * num(l, "nDto") / 100 + num(l, "nDtoLin"), doc.d);
+    if (doc.vatIncluded && feeCharged() && !flag(l, "lSuplidos")) v.fig.feeAtLinePrices += rnd(q * num(l, "nPrePV"), doc.d);
   }
 }
 
@@ -638,24 +644,24 @@ struct RowPass {
 };
 
 // Clears the figures, builds a supplier invoice's rows from its header, and works out the carriage.
-Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
-  const bool supplier = v.kind == kSupplierInvoice;
-  v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
-  v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
+Carriage prepareRateRows(Work& v, const Document& doc) {
+  const bool supplier = v.rq.kind == kSupplierInvoice;
+  v.fig.specialDiscount = v.fig.promptPaymentDiscount = v.fig.grossTotal = v.fig.netTotal = v.fig.vatTotal = 0;
+  v.fig.documentTotal = v.fig.irpf = v.fig.financialSurcharge = v.fig.surchargeTotal = 0;
   Carriage c;
   c.headerRate = num(doc.header, "nIvaPortes");
   if (supplier) {
     Totals scratch;
-    INIIVAS(v.vat);
-    (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false);
-    v.carriagePlaced = true;
-    c.rate = v.vatMode == kVatFree || v.vatMode == kVatFreeOther || doc.carriage == 0 ? 0 : c.headerRate;
+    INIIVAS(v.fig.vat);
+    (void)NTOTFACPROTABLA(v.rq.header, v.rq.vatRates, scratch, v.fig.vat, v.fig.rowNet, v.fig.rowVat, v.fig.rowSurcharge, false, false);
+    v.fig.carriagePlaced = true;
+    c.rate = v.fig.vatMode == kVatFree || v.fig.vatMode == kVatFreeOther || doc.carriage == 0 ? 0 : c.headerRate;
   } else {
-    std::fill(v.rowVat.v.begin(), v.rowVat.v.end(), 0.0);
-    c.rate = v.vatMode == kVatSingleRate || v.vatMode == kVatFree || v.vatMode == kVatFreeOther || doc.carriage == 0
+    std::fill(v.fig.rowVat.v.begin(), v.fig.rowVat.v.end(), 0.0);
+    c.rate = v.fig.vatMode == kVatSingleRate || v.fig.vatMode == kVatFree || v.fig.vatMode == kVatFreeOther || doc.carriage == 0
                  ? 0
                  : c.headerRate;
-    if (doc.carriage == 0) v.carriagePlaced = true;
+    if (doc.carriage == 0) v.fig.carriagePlaced = true;
   }
   c.amount = doc.vatIncluded ? rnd(doc.carriage / (1 + c.rate / 100), doc.d) : doc.carriage;
   return c;
@@ -663,9 +669,9 @@ Carriage prepareRateRows(DocumentValuation& v, const Document& doc) {
 
 // Each rate row's net after the document discounts, with the carriage placed in the row of its rate
 // (or in row 4), and its VAT and surcharge added to the totals.
-RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage& c) {
+RowPass valueRateRows(Work& v, const Document& doc, const Carriage& c) {
   const int d = doc.d;
-  const bool supplier = v.kind == kSupplierInvoice;
+  const bool supplier = v.rq.kind == kSupplierInvoice;
   const bool reverseCharge = supplier && flag(doc.header, "lSujetoPa");
   const double carriageRate = c.headerRate, cr = c.rate, ca = c.amount;
   RowPass pass;
@@ -673,42 +679,42 @@ RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage&
   int& used = pass.used;
   bool& carriageInRow4 = pass.carriageInRow4;
   for (int r = 1; r <= 4; ++r) {
-    if (r == 4 && (supplier || v.carriagePlaced)) break;
-    VatRow& row = v.vat.row(r);
+    if (r == 4 && (supplier || v.fig.carriagePlaced)) break;
+    VatRow& row = v.fig.vat.row(r);
     const bool inUse = r == 4 || row.gross != 0 || row.fee != 0 || row.rate != 0;
     if (r == 4) {
       row.rate = cr;
       row.net = ca;
       row.gross = ca;
-      v.carriageRows[3] = {carriageRate, ca};
-      v.carriagePlaced = true;
+      v.fig.carriageRows[3] = {carriageRate, ca};
+      v.fig.carriagePlaced = true;
       carriageInRow4 = true;
-      if (v.surchargeApplies) row.surchargeRate = surchargeRateOf(v.vatRates, cr);
+      if (v.fig.surchargeApplies) row.surchargeRate = surchargeRateOf(v.rq.vatRates, cr);
     } else if (inUse) {
       ++used;
       const double gross = row.gross, fee = row.fee, advance = row.advance, rate = row.rate;
       if (!supplier) row.net = rnd((gross - advance) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + fee + rnd(advance, d);
       const double a = rnd((gross - advance) * doc.dtoEsp / 100, d);
-      v.specialDiscount += a;
-      v.promptPaymentDiscount += rnd((gross - advance - a) * doc.dpp / 100, d);
-      v.grossTotal += gross + fee - advance;
+      v.fig.specialDiscount += a;
+      v.fig.promptPaymentDiscount += rnd((gross - advance - a) * doc.dpp / 100, d);
+      v.fig.grossTotal += gross + fee - advance;
       vatAtGross += rnd((gross + fee - advance) * rate / 100, d);
-      if (supplier && v.surchargeApplies) row.surchargeRate = surchargeRateOf(v.vatRates, rate);
-    } else if (supplier && v.surchargeApplies) {
-      row.surchargeRate = surchargeRateOf(v.vatRates, row.rate);
+      if (supplier && v.fig.surchargeApplies) row.surchargeRate = surchargeRateOf(v.rq.vatRates, rate);
+    } else if (supplier && v.fig.surchargeApplies) {
+      row.surchargeRate = surchargeRateOf(v.rq.vatRates, row.rate);
     }
-    if (r <= 3 && !supplier && !v.carriagePlaced && row.rate == cr) {
+    if (r <= 3 && !supplier && !v.fig.carriagePlaced && row.rate == cr) {
       row.net += ca;
       row.gross += ca;
-      v.carriageRows[static_cast<std::size_t>(r - 1)] = {carriageRate, ca};
-      v.carriagePlaced = true;
+      v.fig.carriageRows[static_cast<std::size_t>(r - 1)] = {carriageRate, ca};
+      v.fig.carriagePlaced = true;
     }
-    v.netTotal += row.net;
-    if (v.vatMode == kVatCharged && !reverseCharge) {
+    v.fig.netTotal += row.net;
+    if (v.fig.vatMode == kVatCharged && !reverseCharge) {
       const double vat = rnd(row.net * row.rate / 100, d);
-      v.vatTotal += vat;
-      if (!supplier) v.rowVat.at(r) += vat;
-      if (v.surchargeApplies) v.surchargeTotal += rnd(row.net * row.surchargeRate / 100, d);
+      v.fig.vatTotal += vat;
+      if (!supplier) v.fig.rowVat.at(r) += vat;
+      if (v.fig.surchargeApplies) v.fig.surchargeTotal += rnd(row.net * row.surchargeRate / 100, d);
     }
   }
   return pass;
@@ -717,39 +723,39 @@ RowPass valueRateRows(DocumentValuation& v, const Document& doc, const Carriage&
 // A VAT-inclusive client invoice: the rows' nets, then their gross bases, are put right so that they
 // add up to what the lines charged with VAT; a difference over a unit is spread by share, the rest
 // goes to the largest row.
-void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, double& vatAtGross) {
+void settleVatIncluded(Work& v, const Document& doc, double goods, double& vatAtGross) {
   const int d = doc.d;
-  auto sumNets = [&] { return v.vat.row(1).net + v.vat.row(2).net + v.vat.row(3).net + v.vat.row(4).net; };
+  auto sumNets = [&] { return v.fig.vat.row(1).net + v.fig.vat.row(2).net + v.fig.vat.row(3).net + v.fig.vat.row(4).net; };
   auto delta = [&] {
     double shown = 0;
-    for (int r = 1; r <= 4; ++r) shown += v.vat.row(r).net + v.rowVat.at(r);
-    return rnd(rnd((goods - v.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.feeAtLinePrices +
-                   doc.carriage + v.advances - shown,
+    for (int r = 1; r <= 4; ++r) shown += v.fig.vat.row(r).net + v.fig.rowVat.at(r);
+    return rnd(rnd((goods - v.fig.advances) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), d) + v.fig.feeAtLinePrices +
+                   doc.carriage + v.fig.advances - shown,
                d);
   };
-  auto gamma = [&] { return rnd(goods + v.feeAtLinePrices - v.grossTotal - vatAtGross, d); };
+  auto gamma = [&] { return rnd(goods + v.fig.feeAtLinePrices - v.fig.grossTotal - vatAtGross, d); };
   // The row that takes what is left: the largest net of rows 1 to 3, or row 4 when its net is greater.
   auto largestRow = [&] {
-    int l = NMAYOR(v.vat.row(1).net, v.vat.row(2).net, v.vat.row(3).net);
-    if (v.vat.row(4).net > v.vat.row(l).net) l = 4;
+    int l = NMAYOR(v.fig.vat.row(1).net, v.fig.vat.row(2).net, v.fig.vat.row(3).net);
+    if (v.fig.vat.row(4).net > v.fig.vat.row(l).net) l = 4;
     return l;
   };
   auto setNet = [&](int r, double t) {
-    VatRow& row = v.vat.row(r);
+    VatRow& row = v.fig.vat.row(r);
     const double net = rnd(t / (1 + row.rate / 100), d);
     const double vat = rnd(t - net, d);
-    v.netTotal += net - row.net;
-    v.vatTotal += vat - v.rowVat.at(r);
+    v.fig.netTotal += net - row.net;
+    v.fig.vatTotal += vat - v.fig.rowVat.at(r);
     const double change = net - row.net;
     row.net = net;
-    v.rowVat.at(r) = vat;
+    v.fig.rowVat.at(r) = vat;
     return change;
   };
   auto setGross = [&](int r, double t) {
-    VatRow& row = v.vat.row(r);
+    VatRow& row = v.fig.vat.row(r);
     const double gross = rnd(t / (1 + row.rate / 100), d);
     vatAtGross += rnd(t - gross, d) - rnd(row.gross * row.rate / 100, d);
-    v.grossTotal += gross - row.gross;
+    v.fig.grossTotal += gross - row.gross;
     row.gross = gross;
   };
   double delta0 = delta();
@@ -758,24 +764,24 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
     // Nets adding up to 0 give no share to spread by; the difference then goes to one row below.
     if (nets != 0) {
       for (int r = 1; r <= 4; ++r) {
-        const double net = v.vat.row(r).net;
-        (void)setNet(r, net + net / nets * delta0 + v.rowVat.at(r));
+        const double net = v.fig.vat.row(r).net;
+        (void)setNet(r, net + net / nets * delta0 + v.fig.rowVat.at(r));
       }
     }
     delta0 = delta();
   }
   if (delta0 != 0) {
     const int l = largestRow();
-    const double change = setNet(l, v.vat.row(l).net + delta0 + v.rowVat.at(l));
-    v.vat.row(l).gross += change;
-    v.grossTotal += change;
+    const double change = setNet(l, v.fig.vat.row(l).net + delta0 + v.fig.rowVat.at(l));
+    v.fig.vat.row(l).gross += change;
+    v.fig.grossTotal += change;
   }
   double gamma0 = gamma();
   if (std::fabs(gamma0) > 1) {
-    const double whole = v.grossTotal + vatAtGross;
+    const double whole = v.fig.grossTotal + vatAtGross;
     if (whole != 0) {
       for (int r = 1; r <= 4; ++r) {
-        const VatRow& row = v.vat.row(r);
+        const VatRow& row = v.fig.vat.row(r);
         setGross(r, row.gross + (row.gross + row.fee) / whole * gamma0 + rnd(row.gross * row.rate / 100, d));
       }
     }
@@ -783,24 +789,24 @@ void settleVatIncluded(DocumentValuation& v, const Document& doc, double goods, 
   }
   if (gamma0 != 0) {
     const int l = largestRow();
-    const VatRow& row = v.vat.row(l);
+    const VatRow& row = v.fig.vat.row(l);
     setGross(l, row.gross + gamma0 + rnd(row.gross * row.rate / 100, d));
   }
 }
 
 // A carriage row 4 moves up into the first free row of rows 1 to 3 when there is one. True when moved.
-bool moveCarriageRow(DocumentValuation& v, int used) {
-  if (v.vat.row(4).net != 0 && used < 3) {
+bool moveCarriageRow(Work& v, int used) {
+  if (v.fig.vat.row(4).net != 0 && used < 3) {
     const int target = used + 1;
-    VatRow& moved = v.vat.row(target);
-    const VatRow& row4 = v.vat.row(4);
+    VatRow& moved = v.fig.vat.row(target);
+    const VatRow& row4 = v.fig.vat.row(4);
     moved.rate = row4.rate;
     moved.gross = row4.gross;
     moved.surchargeRate = row4.surchargeRate;
     moved.net = row4.net;
-    v.rowVat.at(target) = v.rowVat.at(4);
-    v.vat.row(4) = VatRow{};
-    v.rowVat.at(4) = 0;
+    v.fig.rowVat.at(target) = v.fig.rowVat.at(4);
+    v.fig.vat.row(4) = VatRow{};
+    v.fig.rowVat.at(4) = 0;
     return true;
   }
   return false;
@@ -808,49 +814,49 @@ bool moveCarriageRow(DocumentValuation& v, int used) {
 
 // Rows 1 to 3 by ascending rate, the larger net first among equal rates, empty rows last; each row's
 // VAT goes with it.
-void sortRateRows(DocumentValuation& v) {
+void sortRateRows(Work& v) {
   std::array<int, 3> order{1, 2, 3};
-  auto empty = [&](int r) { return v.vat.row(r).rate == 0 && v.vat.row(r).net == 0; };
+  auto empty = [&](int r) { return v.fig.vat.row(r).rate == 0 && v.fig.vat.row(r).net == 0; };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     if (empty(a) != empty(b)) return !empty(a);
     if (empty(a)) return false;
-    const double ra = v.vat.row(a).rate, rb = v.vat.row(b).rate;
+    const double ra = v.fig.vat.row(a).rate, rb = v.fig.vat.row(b).rate;
     if (ra != rb) return ra < rb;
-    return std::fabs(v.vat.row(a).net) > std::fabs(v.vat.row(b).net);
+    return std::fabs(v.fig.vat.row(a).net) > std::fabs(v.fig.vat.row(b).net);
   });
-  const std::array<VatRow, 3> rows{v.vat.row(1), v.vat.row(2), v.vat.row(3)};
-  const std::array<double, 3> vats{v.rowVat.at(1), v.rowVat.at(2), v.rowVat.at(3)};
+  const std::array<VatRow, 3> rows{v.fig.vat.row(1), v.fig.vat.row(2), v.fig.vat.row(3)};
+  const std::array<double, 3> vats{v.fig.rowVat.at(1), v.fig.rowVat.at(2), v.fig.rowVat.at(3)};
   for (int i = 0; i < 3; ++i) {
-    v.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-    v.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    v.fig.vat.row(i + 1) = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    v.fig.rowVat.at(i + 1) = vats[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
   }
 }
 
 // The single-rate VAT of mode 2, the IRPF withholding, the document total and the financial surcharge.
-void documentTotals(DocumentValuation& v, const Document& doc) {
-  const std::string& k = v.kind;
+void documentTotals(Work& v, const Document& doc) {
+  const std::string& k = v.rq.kind;
   const int d = doc.d;
   dbf::WorkArea* h = doc.header;
   const bool supplier = k == kSupplierInvoice;
-  if (k == kClientInvoice && v.vatMode == kVatSingleRate) v.vatTotal += rnd(v.netTotal * num(h, "nPorcIva") / 100, d);
+  if (k == kClientInvoice && v.fig.vatMode == kVatSingleRate) v.fig.vatTotal += rnd(v.fig.netTotal * num(h, "nPorcIva") / 100, d);
   const bool onWhole = supplier ? flag(h, "lIrpfAgr") : frame::settingLogical("LIRPFAGR");
-  const double base = onWhole ? v.netTotal + v.vatTotal + v.surchargeTotal : v.netTotal;
-  v.irpf = rnd(base * v.irpfRate / 100, d);
-  v.documentTotal = rnd(v.netTotal + v.vatTotal + v.surchargeTotal - v.irpf + v.disbursements, d);
-  if (v.financialRate != 0) {
-    v.financialSurcharge =
-        rnd((num(h, "nTRecFin") == 1 ? v.netTotal : v.documentTotal) * v.financialRate / 100, d);
-    v.documentTotal += v.financialSurcharge;
+  const double base = onWhole ? v.fig.netTotal + v.fig.vatTotal + v.fig.surchargeTotal : v.fig.netTotal;
+  v.fig.irpf = rnd(base * v.fig.irpfRate / 100, d);
+  v.fig.documentTotal = rnd(v.fig.netTotal + v.fig.vatTotal + v.fig.surchargeTotal - v.fig.irpf + v.fig.disbursements, d);
+  if (v.fig.financialRate != 0) {
+    v.fig.financialSurcharge =
+        rnd((num(h, "nTRecFin") == 1 ? v.fig.netTotal : v.fig.documentTotal) * v.fig.financialRate / 100, d);
+    v.fig.documentTotal += v.fig.financialSurcharge;
   }
 }
 
 // Rows and totals of invoices, orders, delivery notes and quotes after the walk. Answers whether
 // the carriage sits in row 4 at the end (it stayed there because rows 1 to 3 were all taken).
-bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
+bool rowsAndTotals(Work& v, const Document& doc, double goods) {
   const Carriage carriage = prepareRateRows(v, doc);
   RowPass pass = valueRateRows(v, doc, carriage);
   if (doc.vatIncluded) settleVatIncluded(v, doc, goods, pass.vatAtGross);
-  v.grossWithCarriage = v.grossTotal + carriage.amount;
+  v.fig.grossWithCarriage = v.fig.grossTotal + carriage.amount;
   bool carriageInRow4 = pass.carriageInRow4;
   if (moveCarriageRow(v, pass.used)) carriageInRow4 = false;
   sortRateRows(v);
@@ -860,125 +866,126 @@ bool rowsAndTotals(DocumentValuation& v, const Document& doc, double goods) {
 
 // The rows of a ticket after the walk: the ticket discount, then the ticket's own total decides
 // the last cent.
-void ticketRows(DocumentValuation& v, const Document& doc) {
+void ticketRows(Work& v, const Document& doc) {
   const int d = doc.d;
   const double ticketDto = num(doc.header, "nDto");
   const double total = num(doc.header, "nTotal");
-  v.specialDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
+  v.fig.specialDiscount = v.fig.grossTotal = v.fig.netTotal = v.fig.vatTotal = 0;
   double vatAtGross = 0;
   for (int r = 1; r <= 6; ++r) {
-    VatRow& row = v.vat.row(r);
+    VatRow& row = v.fig.vat.row(r);
     const double gross = row.gross, rate = row.rate;
-    v.ticketNet.at(r) = rnd(gross * (1 - ticketDto / 100), d);
-    v.ticketVat.at(r) = rnd(v.ticketNet.at(r) * rate / 100, d);
-    row.net = v.ticketNet.at(r);
-    v.netTotal += v.ticketNet.at(r);
-    v.vatTotal += v.ticketVat.at(r);
-    v.grossTotal += gross;
-    v.specialDiscount += rnd(gross * (1 + rate / 100) * ticketDto / 100, d);
+    v.fig.ticketNet.at(r) = rnd(gross * (1 - ticketDto / 100), d);
+    v.fig.ticketVat.at(r) = rnd(v.fig.ticketNet.at(r) * rate / 100, d);
+    row.net = v.fig.ticketNet.at(r);
+    v.fig.netTotal += v.fig.ticketNet.at(r);
+    v.fig.vatTotal += v.fig.ticketVat.at(r);
+    v.fig.grossTotal += gross;
+    v.fig.specialDiscount += rnd(gross * (1 + rate / 100) * ticketDto / 100, d);
     vatAtGross += rnd(gross * rate / 100, d);
   }
   auto largestGross = [&] {
     int l = 1;
     for (int r = 2; r <= 6; ++r) {
-      if (std::fabs(v.vat.row(r).gross) > std::fabs(v.vat.row(l).gross)) l = r;
+      if (std::fabs(v.fig.vat.row(r).gross) > std::fabs(v.fig.vat.row(l).gross)) l = r;
     }
     return l;
   };
   double shown = 0;
-  for (int r = 1; r <= 6; ++r) shown += v.ticketNet.at(r) + v.ticketVat.at(r);
+  for (int r = 1; r <= 6; ++r) shown += v.fig.ticketNet.at(r) + v.fig.ticketVat.at(r);
   const double delta = rnd(total - shown, d);
   if (delta != 0) {
     const int l = largestGross();
-    VatRow& row = v.vat.row(l);
-    const double t = v.ticketNet.at(l) + delta + v.ticketVat.at(l);
+    VatRow& row = v.fig.vat.row(l);
+    const double t = v.fig.ticketNet.at(l) + delta + v.fig.ticketVat.at(l);
     const double net = rnd(t / (1 + row.rate / 100), d);
     const double vat = rnd(t - net, d);
-    v.netTotal += net - v.ticketNet.at(l);
-    v.vatTotal += vat - v.ticketVat.at(l);
-    v.ticketNet.at(l) = net;
-    v.ticketVat.at(l) = vat;
+    v.fig.netTotal += net - v.fig.ticketNet.at(l);
+    v.fig.vatTotal += vat - v.fig.ticketVat.at(l);
+    v.fig.ticketNet.at(l) = net;
+    v.fig.ticketVat.at(l) = vat;
     row.net = net;
   }
   // A ticket discount of 100 % leaves no total to work the gross back from: no gross check then.
   if (ticketDto != 100) {
-    const double gamma = rnd(rnd(total / (1 - ticketDto / 100), d) - v.grossTotal - vatAtGross, d);
+    const double gamma = rnd(rnd(total / (1 - ticketDto / 100), d) - v.fig.grossTotal - vatAtGross, d);
     if (gamma != 0) {
       const int l = largestGross();
-      VatRow& row = v.vat.row(l);
+      VatRow& row = v.fig.vat.row(l);
       const double t = row.gross + gamma + rnd(row.gross * row.rate / 100, d);
       const double gross = rnd(t / (1 + row.rate / 100), d);
-      v.grossTotal += gross - row.gross;
+      v.fig.grossTotal += gross - row.gross;
       row.gross = gross;
     }
   }
 }
 
 // Reading mode: the saved header fields and rows.
-void readSaved(DocumentValuation& v, const Document& doc) {
-  const std::string& k = v.kind;
+void readSaved(Work& v, const Document& doc) {
+  const std::string& k = v.rq.kind;
   dbf::WorkArea* h = doc.header;
   if (!isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kProductionOrder})) {
-    v.vatTotal = num(h, "nTotalIva");
-    v.specialBase = num(h, "nBaseEsp");
-    if (k != kTicket) v.surchargeTotal = num(h, "nTotalRec");
+    v.fig.vatTotal = num(h, "nTotalIva");
+    v.fig.specialBase = num(h, "nBaseEsp");
+    if (k != kTicket) v.fig.surchargeTotal = num(h, "nTotalRec");
   }
   if (k == kClientInvoice) {
-    v.commissionBase = num(h, "nBaseCom");
-    v.commission = num(h, "nImpCom");
-    v.disbursements = num(h, "nSuplidos");
-    v.fee = num(h, "nTotPV");
+    v.fig.commissionBase = num(h, "nBaseCom");
+    v.fig.commission = num(h, "nImpCom");
+    v.fig.disbursements = num(h, "nSuplidos");
+    v.fig.fee = num(h, "nTotPV");
   }
   if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote, kSupplierInvoice})) {
-    v.documentTotal = num(h, "nTotFac");
-    v.netTotal = num(h, "nTotNeto");
-    v.grossTotal = num(h, "nTotBruto");
-    v.irpf = num(h, "nTotIrpf");
-    if (k == kClientInvoice || k == kSupplierInvoice) v.financialSurcharge = num(h, "nTotRecFin");
-    if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice})) v.advances = num(h, "nTotAnti");
+    v.fig.documentTotal = num(h, "nTotFac");
+    v.fig.netTotal = num(h, "nTotNeto");
+    v.fig.grossTotal = num(h, "nTotBruto");
+    v.fig.irpf = num(h, "nTotIrpf");
+    if (k == kClientInvoice || k == kSupplierInvoice) v.fig.financialSurcharge = num(h, "nTotRecFin");
+    if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice})) v.fig.advances = num(h, "nTotAnti");
   }
   if (k == kSupplierInvoice) {
     Totals scratch;
-    (void)NTOTFACPROTABLA(v.header, v.vatRates, scratch, v.vat, v.rowNet, v.rowVat, v.rowSurcharge, false, false,
-                          v.savedRows);
+    (void)NTOTFACPROTABLA(v.rq.header, v.rq.vatRates, scratch, v.fig.vat, v.fig.rowNet, v.fig.rowVat, v.fig.rowSurcharge, false, false,
+                          v.rq.savedRows);
     // The header's bases come in the working layout; the readers of the other kinds answer the
     // saved one.
-    for (VatRow& row : v.vat.rows) row.fee = row.advance = 0;
-    v.vat.order = VatOrder::Saved;
+    for (VatRow& row : v.fig.vat.rows) row.fee = row.advance = 0;
+    v.fig.vat.order = VatOrder::Saved;
   } else if (k == kTicket) {
     SavedInvoice saved;
-    (void)NTOTTIC(saved, v.header, v.savedRows);
+    (void)NTOTTIC(saved, v.rq.header, v.rq.savedRows);
     addMessage(v, saved.message);
-    v.vat = saved.vat;
+    v.fig.vat = saved.vat;
     for (int r = 1; r <= 6; ++r) {
-      v.ticketNet.at(r) = saved.net.at(r);
-      v.ticketVat.at(r) = saved.vatAmount.at(r);
+      v.fig.ticketNet.at(r) = saved.net.at(r);
+      v.fig.ticketVat.at(r) = saved.vatAmount.at(r);
     }
   } else if (isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote})) {
     SavedInvoice saved;
-    (void)NTOTFAC(saved, v.header, v.savedRows, true, true, k);
+    (void)NTOTFAC(saved, v.rq.header, v.rq.savedRows, true, true, k);
     addMessage(v, saved.message);
-    v.vat = saved.vat;
+    v.fig.vat = saved.vat;
     for (int r = 1; r <= 4; ++r) {
-      v.rowNet.at(r) = saved.net.at(r);
-      v.rowVat.at(r) = saved.vatAmount.at(r);
-      v.rowSurcharge.at(r) = saved.surcharge.at(r);
+      v.fig.rowNet.at(r) = saved.net.at(r);
+      v.fig.rowVat.at(r) = saved.vatAmount.at(r);
+      v.fig.rowSurcharge.at(r) = saved.surcharge.at(r);
     }
   }
 }
 
 }  // namespace
 
-void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
+void CALCULARDOCUMENTOVALORADO(DocumentValuation& valuation) {
+  Work v{valuation.request_, valuation.figures_};
   Document doc;
-  doc.header = areaNamed(v.header);
+  doc.header = areaNamed(v.rq.header);
   if (doc.header == nullptr) return;
-  const std::string& k = v.kind;
+  const std::string& k = v.rq.kind;
   doc.kind = k;
-  doc.lines = areaNamed(v.lines);
+  doc.lines = areaNamed(v.rq.lines);
   doc.numberField = CCAMPOPRINCIPALPORTIPO(k);
   doc.series = txt(doc.header, "cSerie");
-  doc.number = v.number.value_or(num(doc.header, doc.numberField));
+  doc.number = v.rq.number.value_or(num(doc.header, doc.numberField));
   doc.sign = signOf(doc.header, k);
   doc.d = k == kProductionOrder ? frame::NDECRES() : documentDecimals(doc.header);
   doc.carriage = num(doc.header, "nPortes");
@@ -988,98 +995,98 @@ void CALCULARDOCUMENTOVALORADO(DocumentValuation& v) {
   const bool rowKind = isOneOf(k, {kClientOrder, kClientDeliveryNote, kClientInvoice, kClientQuote, kSupplierInvoice});
   const bool ticket = k == kTicket;
 
-  v.rowVat.extend(4);
-  v.rowNet.extend(4);
-  v.rowSurcharge.extend(4);
-  v.ticketNet.extend(6);
-  v.ticketVat.extend(6);
-  if (v.vat.size() < (ticket ? 6 : 4)) v.vat.rows.resize(ticket ? 6 : 4);
+  v.fig.rowVat.extend(4);
+  v.fig.rowNet.extend(4);
+  v.fig.rowSurcharge.extend(4);
+  v.fig.ticketNet.extend(6);
+  v.fig.ticketVat.extend(6);
+  if (v.fig.vat.size() < (ticket ? 6 : 4)) v.fig.vat.rows.resize(ticket ? 6 : 4);
   setUp(v, doc);
   if (rowKind || ticket) {
-    INIIVAS(v.vat);
-    v.carriageRows = {};
+    INIIVAS(v.fig.vat);
+    v.fig.carriageRows = {};
   }
-  v.quantities = {0, 0};
-  v.grossTotal = 0;
+  v.fig.quantities = {0, 0};
+  v.fig.grossTotal = 0;
   const bool walk = doc.lines != nullptr && walksLines(k) && !doc.numberField.empty();
   if (walk) seekFirstLine(doc);
 
   bool carriageInRow4 = false;
-  if (v.compute) {
+  if (v.rq.compute) {
     double goods = 0;
     if (walk) walkComputing(v, doc, goods);
     if (rowKind) carriageInRow4 = rowsAndTotals(v, doc, goods);
     if (ticket) ticketRows(v, doc);
-    for (double& vat : v.rowVat.v) vat *= doc.sign;
+    for (double& vat : v.fig.rowVat.v) vat *= doc.sign;
   } else {
-    v.specialDiscount = v.promptPaymentDiscount = v.grossTotal = v.netTotal = v.vatTotal = 0;
-    v.documentTotal = v.irpf = v.financialSurcharge = v.surchargeTotal = 0;
-    v.runningTotal = k == kSupplierOrder          ? num(doc.header, "nTotPed")
+    v.fig.specialDiscount = v.fig.promptPaymentDiscount = v.fig.grossTotal = v.fig.netTotal = v.fig.vatTotal = 0;
+    v.fig.documentTotal = v.fig.irpf = v.fig.financialSurcharge = v.fig.surchargeTotal = 0;
+    v.fig.runningTotal = k == kSupplierOrder          ? num(doc.header, "nTotPed")
                      : k == kSupplierDeliveryNote ? num(doc.header, "nTotAlb")
                                                   : 0;
-    INIIVAS(v.vat);
-    if (walk && v.readWalk) walkReading(v, doc);
+    INIIVAS(v.fig.vat);
+    if (walk && v.rq.readWalk) walkReading(v, doc);
     readSaved(v, doc);
   }
 
   if (rowKind) {
     double gross = 0, advances = 0;
     for (int r = 1; r <= 3; ++r) {
-      gross += v.vat.row(r).gross;
-      advances += k == kSupplierInvoice ? 0 : v.vat.row(r).advance;
+      gross += v.fig.vat.row(r).gross;
+      advances += k == kSupplierInvoice ? 0 : v.fig.vat.row(r).advance;
     }
     // The carriage is inside the gross bases of rows 1 to 3 unless it stayed in row 4; taking it out
     // of them there would leave the goods net short of the carriage.
     const double carriageInRows = carriageInRow4 ? 0 : doc.carriage;
-    v.goodsNet = rnd((gross - advances - carriageInRows) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), doc.d) + advances;
-    v.specialDiscountRows = rnd((gross - advances) * doc.dtoEsp / 100, doc.d);
-    v.otherDiscountRows = gross - v.goodsNet - v.specialDiscountRows;
-    v.goodsNetWithCarriage = v.goodsNet + doc.carriage;
+    v.fig.goodsNet = rnd((gross - advances - carriageInRows) * (1 - doc.dtoEsp / 100) * (1 - doc.dpp / 100), doc.d) + advances;
+    v.fig.specialDiscountRows = rnd((gross - advances) * doc.dtoEsp / 100, doc.d);
+    v.fig.otherDiscountRows = gross - v.fig.goodsNet - v.fig.specialDiscountRows;
+    v.fig.goodsNetWithCarriage = v.fig.goodsNet + doc.carriage;
 
-    if ((k == kClientInvoice || k == kSupplierInvoice) && !v.receiptGroups.empty()) {
-      v.receiptDates.fill(base::Date{});
-      v.receiptAmounts.fill(0);
-      v.receiptReferences.fill(std::string());
-      if (dbf::WorkArea* receipt = areaNamed(v.receipts)) {
+    if ((k == kClientInvoice || k == kSupplierInvoice) && !v.rq.receiptGroups.empty()) {
+      v.fig.receiptDates.fill(base::Date{});
+      v.fig.receiptAmounts.fill(0);
+      v.fig.receiptReferences.fill(std::string());
+      if (dbf::WorkArea* receipt = areaNamed(v.rq.receipts)) {
         const int width = frame::NLENNUMFACIMPRDOC(k);
         std::size_t taken = 0;
         for (; !receipt->eof() && taken < 5 && txt(receipt, "cSerie") == doc.series &&
                num(receipt, "nNumFac") == doc.number;
              (void)receipt->skip()) {
           if (!base::allTrim(txt(receipt, "cMatriz")).empty()) continue;
-          v.receiptDates[taken] = fieldOf(receipt, "dFecVcto").dateOr(base::Date{});
-          v.receiptAmounts[taken] =
-              frame::LMATRIZ(v.receipts, v.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
-          v.receiptReferences[taken] =
+          v.fig.receiptDates[taken] = fieldOf(receipt, "dFecVcto").dateOr(base::Date{});
+          v.fig.receiptAmounts[taken] =
+              frame::LMATRIZ(v.rq.receipts, v.rq.receiptGroups) ? num(receipt, "nImpAgr") : num(receipt, "nImporte");
+          v.fig.receiptReferences[taken] =
               txt(receipt, "cSerie") + base::str(num(receipt, "nNumFac"), width) + "-" + txt(receipt, "cContador");
           ++taken;
         }
       }
     } else {
-      v.runningTotal = v.documentTotal;
+      v.fig.runningTotal = v.fig.documentTotal;
     }
   }
 
   if (rowKind || ticket) {
     const double s = doc.sign;
-    Totals& t = v.totals;
-    t.slot(1) = s * v.netTotal;
-    t.slot(2) = s * v.vatTotal;
-    t.slot(3) = s * v.surchargeTotal;
-    t.slot(4) = s * v.disbursements;
-    t.slot(5) = s * v.irpf;
-    t.slot(6) = s * v.financialSurcharge;
-    t.slot(7) = s * v.fee;
-    t.slot(8) = s * v.advances;
-    if (v.compute) {
+    Totals& t = v.fig.totals;
+    t.slot(1) = s * v.fig.netTotal;
+    t.slot(2) = s * v.fig.vatTotal;
+    t.slot(3) = s * v.fig.surchargeTotal;
+    t.slot(4) = s * v.fig.disbursements;
+    t.slot(5) = s * v.fig.irpf;
+    t.slot(6) = s * v.fig.financialSurcharge;
+    t.slot(7) = s * v.fig.fee;
+    t.slot(8) = s * v.fig.advances;
+    if (v.rq.compute) {
       for (int r = 1; r <= 4; ++r) {
-        const VatRow& row = v.vat.row(r);
-        v.rowNet.at(r) = s * row.net;
-        v.rowSurcharge.at(r) = s * rnd(row.net * row.surchargeRate / 100, doc.d);
+        const VatRow& row = v.fig.vat.row(r);
+        v.fig.rowNet.at(r) = s * row.net;
+        v.fig.rowSurcharge.at(r) = s * rnd(row.net * row.surchargeRate / 100, doc.d);
       }
     }
-    if (rowKind && v.compute && !v.readWalk) v.vat.order = VatOrder::Saved;
-    if (v.readWalk) v.vatTotal += v.surchargeTotal;
+    if (rowKind && v.rq.compute && !v.rq.readWalk) v.fig.vat.order = VatOrder::Saved;
+    if (v.rq.readWalk) v.fig.vatTotal += v.fig.surchargeTotal;
   }
 }
 

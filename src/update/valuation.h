@@ -4,7 +4,7 @@
 // lines or read back from its saved totals, for every document kind.
 //
 // Contents:
-//   - the figures a valuation works on (VatTable, Totals, DocumentValuation) and the module flags
+//   - the figures a valuation works on (VatTable, Totals, ValuationFigures) and the module flags
 //   - small routines: NMAYOR, INIIVAS, GUARDARVALOR, CCAMPOPRINCIPALPORTIPO
 //   - placing an amount into a rate row: ACTIVAS (four rows), LACTIVASCIE (the six rows of tickets)
 //   - readers of saved totals: NTOTFAC, NTOTTIC, NTOTFACPROTABLA
@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/date.h"
@@ -195,20 +196,30 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
 
 // ---- The valuation --------------------------------------------------------------------------------
 
-// The arguments of CALCULARDOCUMENTOVALORADO by role; the comment gives the position the system's
-// routine gives each one. Inputs the routine sets for some kinds say so.
-struct DocumentValuation {
+// The arguments of CALCULARDOCUMENTOVALORADO by role, in two parts: what the caller asks (the tables,
+// the kind and the mode) and the figures the routine works out. The comment gives the position the
+// system's routine gives each one. Every member of a request has an initializer, so a caller names
+// only what it gives ({.header = ..., .kind = ...}).
+struct ValuationRequest {
+  std::string header{};              // 3: positioned on the document
+  std::string lines{};               // 4
+  std::string savedRows{};           // 5: reading mode
+  std::string articles{};            // 6
+  std::string clients{};             // 7
+  std::string vatRates{};            // 8
+  std::string receipts{};            // 9: positioned on the invoice's first receipt
+  std::string receiptGroups{};       // 10
+  std::string kind{};                // 11
+  std::optional<double> number{};    // 40: the header's number field when not given
+  bool compute = false;              // 46: from the lines (.F.: read the saved totals)
+  bool readWalk = false;             // 47: reading mode walks the lines too
+};
+
+// The figures of a valuation. The routine's inputs that it sets itself for some kinds say so; they
+// start from the system's defaults, as do the totals it carries in and out (21, 37 to 39).
+struct ValuationFigures {
   Totals totals;                       // 1
   VatTable vat{4};                     // 2 (six rows for tickets)
-  std::string header;                  // 3: positioned on the document
-  std::string lines;                   // 4
-  std::string savedRows;               // 5: reading mode
-  std::string articles;                // 6
-  std::string clients;                 // 7
-  std::string vatRates;                // 8
-  std::string receipts;                // 9: positioned on the invoice's first receipt
-  std::string receiptGroups;           // 10
-  std::string kind;                    // 11
   double specialDiscount = 0;          // 12
   double promptPaymentDiscount = 0;    // 13
   double grossTotal = 0;               // 14
@@ -237,14 +248,11 @@ struct DocumentValuation {
   double disbursements = 0;            // 37
   double runningTotal = 0;             // 38
   double feeAtLinePrices = 0;          // 39
-  std::optional<double> number;        // 40: the header's number field when not given
   RowFigures ticketNet{6};             // 41
   RowFigures rowVat{4};                // 42
   RowFigures ticketVat{6};             // 43
   RowFigures rowNet{4};                // 44
   RowFigures rowSurcharge{4};          // 45
-  bool compute = false;                // 46: from the lines (.F.: read the saved totals)
-  bool readWalk = false;               // 47: reading mode walks the lines too
   double goodsNetWithCarriage = 0;     // 48
   double grossWithCarriage = 0;        // 49
   std::array<std::array<double, 2>, 6> carriageRows{};  // 50: {nIvaPortes, carriage base} per row
@@ -252,6 +260,19 @@ struct DocumentValuation {
   double fee = 0;                      // recycling fee at net prices (totals slot 7)
   double advances = 0;                 // advances (totals slot 8)
   std::vector<std::string> messages;   // for the user, in the order they arose; the caller shows them
+};
+
+// One valuation of a document: the request it is made with and the figures CALCULARDOCUMENTOVALORADO
+// works out for it. Only the routine writes them; callers read.
+class DocumentValuation {
+ public:
+  explicit DocumentValuation(ValuationRequest request) : request_(std::move(request)) {}
+  const ValuationFigures& figures() const { return figures_; }
+
+ private:
+  friend void CALCULARDOCUMENTOVALORADO(DocumentValuation& v);
+  ValuationRequest request_;
+  ValuationFigures figures_;
 };
 
 // CALCULARDOCUMENTOVALORADO: values the document on which the header alias stands. In computing mode

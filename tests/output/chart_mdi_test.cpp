@@ -87,11 +87,11 @@ TEST_F(ChartMdiTest, WithTheLeftPanelTheChartIsADocumentWindowWithItsBar) {
 
   // Buttons act on the chart: "Tipo tarta 2D", then the second "Tipo lineal" (lines with depth).
   bar->aBotones[0]->Click();
-  EXPECT_EQ(OVBX()->data.nType, kChartPie);
-  EXPECT_FALSE(OVBX()->data.l3D);
+  EXPECT_EQ(OVBX()->data.options.nType, kChartPie);
+  EXPECT_FALSE(OVBX()->data.options.l3D);
   bar->aBotones[5]->Click();
-  EXPECT_EQ(OVBX()->data.nType, kChartLines);
-  EXPECT_TRUE(OVBX()->data.l3D);
+  EXPECT_EQ(OVBX()->data.options.nType, kChartLines);
+  EXPECT_TRUE(OVBX()->data.options.l3D);
 
   // "Cerrar ventana de gráficos" closes it and the caller hears of it.
   bar->aBotones.back()->Click();

@@ -34,12 +34,12 @@ bool near(const QImage& image, int x, int y, gui::Color colour, int r = 1) {
 // A chart with nothing around the plot but the frame: no titles, legends, grids or labels.
 ChartData bare(int type, bool depth = false) {
   ChartData g;
-  g.nType = type;
-  g.l3D = depth;
-  g.lTitle = false;
-  g.lLegends = false;
-  g.lxGrid = g.lyGrid = false;
-  g.lxVal = g.lyVal = false;
+  g.options.nType = type;
+  g.options.l3D = depth;
+  g.options.lTitle = false;
+  g.options.lLegends = false;
+  g.options.lxGrid = g.options.lyGrid = false;
+  g.options.lxVal = g.options.lyVal = false;
   return g;
 }
 
@@ -170,7 +170,7 @@ TEST_F(ChartPainterTest, BarsWithPointsDrawBothAtEachPeriod) {
   ChartData g = bare(kChartBarsPoints);
   g.aSeries = {{"Ventas", kRed, true}};
   g.aData = {{100, 200}};
-  g.nPoint = 2;  // a cross with a filled square
+  g.options.nPoint = 2;  // a cross with a filled square
   const QImage image = render(g);
   const Geometry geo = geometryOf(g, 200);
   EXPECT_EQ(at(image, geo.x(0), geo.y(100) + 10), kRed);  // the bar
@@ -192,7 +192,7 @@ TEST_F(ChartPainterTest, FrameKindsShowTheScaledFrameWithoutValues) {
   for (int type : {kChartFrame, kChartFrame2}) {
     SCOPED_TRACE(type);
     ChartData g = bare(type);
-    g.lxVal = true;
+    g.options.lxVal = true;
     g.aSeries = {{"Ventas", kRed, true}};
     g.aData = {{100, 250, 30}};
     const QImage image = render(g);
@@ -221,7 +221,7 @@ TEST_F(ChartPainterTest, ManySeriesKeepBarsOfAtLeastOnePixel) {
   // Sixty series side by side over seven periods, columns of 60 pixels and no gap: a bar's share of
   // a column is below one pixel, yet every series shows.
   ChartData g = bare(kChartBars);
-  g.nBarSep = 0;
+  g.options.nBarSep = 0;
   for (int s = 0; s < 60; ++s) {
     g.aSeries.push_back({"S" + std::to_string(s), gui::rgb(200, s * 4, 0), true});
     g.aData.push_back(std::vector<double>(7, 100));
@@ -253,7 +253,7 @@ TEST_F(ChartPainterTest, APieOfZerosIsAWhitePie) {
   ChartData zeros = bare(kChartPie);
   zeros.aSeries = {{"A", kRed, true}, {"B", kBlue, true}};
   zeros.aData = {{0}, {0}};
-  zeros.nClrBack = gui::rgb(255, 255, 192);
+  zeros.options.nClrBack = gui::rgb(255, 255, 192);
   bool drawn = false;
   const QImage image = render(zeros, &drawn);
   EXPECT_TRUE(drawn);
@@ -275,7 +275,7 @@ TEST_F(ChartPainterTest, APieOfZerosIsAWhitePie) {
 
 TEST_F(ChartPainterTest, LegendsShowEachSeriesColour) {
   ChartData g = bare(kChartBars);
-  g.lLegends = true;
+  g.options.lLegends = true;
   g.aSeries = {{"Ventas", kRed, true}, {"Compras", kBlue, true}};
   g.aData = {{10}, {20}};
   const QImage image = render(g);

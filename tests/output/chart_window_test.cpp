@@ -215,15 +215,15 @@ TEST_F(ChartWindowTest, TheWindowShowsTheChartAndTellsOfValuesLeftOut) {
   EXPECT_EQ(seen[0].title, " Gráficos - Solo se representan los primeros 3002 valores; quedan fuera 8.");
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->data.aData[0].size(), 3002u);
-  EXPECT_EQ(shown->data.cTitle, "Ventas");
-  EXPECT_EQ(shown->data.cTitY, "Meses");
-  EXPECT_EQ(shown->data.cTitX, "Euros");
+  EXPECT_EQ(shown->data.options.cTitle, "Ventas");
+  EXPECT_EQ(shown->data.options.cTitY, "Meses");
+  EXPECT_EQ(shown->data.options.cTitX, "Euros");
   // The window's chart: bars with depth, outlined, with its menu and no title shadows.
-  EXPECT_EQ(shown->data.nType, kChartBars);
-  EXPECT_TRUE(shown->data.l3D);
-  EXPECT_TRUE(shown->data.lBorders);
-  EXPECT_TRUE(shown->data.lPopUp);
-  EXPECT_FALSE(shown->data.aSTitle[0]);
+  EXPECT_EQ(shown->data.options.nType, kChartBars);
+  EXPECT_TRUE(shown->data.options.l3D);
+  EXPECT_TRUE(shown->data.options.lBorders);
+  EXPECT_TRUE(shown->data.options.lPopUp);
+  EXPECT_FALSE(shown->data.options.aSTitle[0]);
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0], "GRAFTMP: Solo se representan los primeros 3002 valores; quedan fuera 8.");
 }
@@ -238,15 +238,15 @@ TEST_F(ChartWindowTest, ChartKindsByCode) {
   auto g = graphInWindow();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    g->data.nType = kChartPoints;
-    g->data.l3D = !c.depth;
+    g->data.options.nType = kChartPoints;
+    g->data.options.l3D = !c.depth;
     TIPOGRAFICO(c.code, *g);
-    EXPECT_EQ(g->data.nType, c.type);
-    EXPECT_EQ(g->data.l3D, c.depth);
+    EXPECT_EQ(g->data.options.nType, c.type);
+    EXPECT_EQ(g->data.options.l3D, c.depth);
   }
-  g->data.nType = kChartAreas;
+  g->data.options.nType = kChartAreas;
   TIPOGRAFICO(5, *g);  // any other code only repaints
-  EXPECT_EQ(g->data.nType, kChartAreas);
+  EXPECT_EQ(g->data.options.nType, kChartAreas);
   ASSERT_EQ(chartBarButtons().size(), 15u);
   EXPECT_EQ(std::string(chartBarButtons()[5].tooltip), "Tipo lineal");
   EXPECT_TRUE(chartBarButtons()[5].depthAfter);
@@ -255,7 +255,7 @@ TEST_F(ChartWindowTest, ChartKindsByCode) {
 
 TEST_F(ChartWindowTest, TheStyleDialogStartsFromTheChartAndSetsTypeAndDepth) {
   auto g = graphInWindow();
-  g->data.nType = kChartRadial;
+  g->data.options.nType = kChartRadial;
   EXPECT_EQ(chartStyleItem(*g), 1);
   {
     auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(1); });
@@ -263,14 +263,14 @@ TEST_F(ChartWindowTest, TheStyleDialogStartsFromTheChartAndSetsTypeAndDepth) {
   }
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, " Barras 2D y 3D");
-  EXPECT_EQ(g->data.nType, kChartPie);
-  EXPECT_FALSE(g->data.l3D);
+  EXPECT_EQ(g->data.options.nType, kChartPie);
+  EXPECT_FALSE(g->data.options.l3D);
   const int items[][3] = {{1, kChartPie, 0},   {2, kChartPie, 1},   {3, kChartBars, 0},  {4, kChartBars, 1},
                           {5, kChartLines, 0}, {6, kChartLines, 1}, {7, kChartAreas, 0}, {8, kChartAreas, 1}};
   for (const auto& item : items) {
     applyChartStyleItem(*g, item[0]);
-    EXPECT_EQ(g->data.nType, item[1]);
-    EXPECT_EQ(g->data.l3D, item[2] == 1);
+    EXPECT_EQ(g->data.options.nType, item[1]);
+    EXPECT_EQ(g->data.options.l3D, item[2] == 1);
     EXPECT_EQ(chartStyleItem(*g), item[0]);
   }
 }
@@ -279,7 +279,7 @@ TEST_F(ChartWindowTest, TheTextsDialogWritesItsFlagsOnlyWhenAccepted) {
   auto g = graphInWindow();
   for (bool accept : {false, true}) {
     SCOPED_TRACE(accept);
-    g->data.lTitle = g->data.lLegends = true;
+    g->data.options.lTitle = g->data.options.lLegends = true;
     seen.clear();
     auto handler = answerWith([accept](gui::ModalRun& run) {
       for (int id : run.controlIds())
@@ -290,8 +290,8 @@ TEST_F(ChartWindowTest, TheTextsDialogWritesItsFlagsOnlyWhenAccepted) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Textos en el gráfico");
     EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Aceptar", "&Cancelar", "A&yuda"}));
-    EXPECT_EQ(g->data.lTitle, !accept);
-    EXPECT_EQ(g->data.lLegends, !accept);
+    EXPECT_EQ(g->data.options.lTitle, !accept);
+    EXPECT_EQ(g->data.options.lLegends, !accept);
   }
 }
 
@@ -313,11 +313,11 @@ TEST_F(ChartWindowTest, ChangingAFontInTheAttributesDialogTakesEffectAtOnce) {
   PROPGRAF(*g);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen[0].title, "Atributos del gráfico");
-  EXPECT_EQ(g->data.aFont[2].face, "Times New Roman");
-  EXPECT_EQ(g->data.aFont[2].height, -16);
-  EXPECT_EQ(g->data.aFont[0].face, "Arial");
-  EXPECT_EQ(fontDescription(g->data.aFont[2]), "Times New Roman, 12");
-  EXPECT_EQ(fontDescription(g->data.aFont[0]), "Arial, 11");
+  EXPECT_EQ(g->data.options.aFont[2].face, "Times New Roman");
+  EXPECT_EQ(g->data.options.aFont[2].height, -16);
+  EXPECT_EQ(g->data.options.aFont[0].face, "Arial");
+  EXPECT_EQ(fontDescription(g->data.options.aFont[2]), "Times New Roman, 12");
+  EXPECT_EQ(fontDescription(g->data.options.aFont[0]), "Arial, 11");
 }
 
 TEST_F(ChartWindowTest, TheImageIsSavedInTheFormatOfItsExtension) {
@@ -483,7 +483,7 @@ TEST_F(ChartWindowTest, APrintedChartIsRecordedOnThePage) {
   auto g = graphInWindow(400, 300);
   g->AddSerie({100, 250, 30}, "Ventas", 255);
   g->SetYVals({"Ene", "Feb", "Mar"});
-  g->data.cTitle = "Ventas del año";
+  g->data.options.cTitle = "Ventas del año";
   std::unique_ptr<TPrinter> prn = TPrinter::New("Gráfico", false, true);
   prn->StartPage();
   g->Print(*prn, 50, 60, 300, 400);
@@ -518,7 +518,7 @@ TEST_F(ChartWindowTest, APrintedChartIsRecordedOnThePage) {
 TEST_F(ChartWindowTest, TheContextMenuTogglesFlagsAndChangesTheKind) {
   auto g = graphInWindow();
   g->AddSerie({1, 2}, "A", 255);
-  g->data.lPopUp = true;
+  g->data.options.lPopUp = true;
   std::vector<std::string> viewItems;
   ChartMenuHandler previous = setChartMenuHandler([&viewItems](ChartMenu& menu) {
     for (int i = 1; i <= menu.view.itemCount(); ++i) viewItems.push_back(menu.view.itemPrompt(i));
@@ -530,8 +530,8 @@ TEST_F(ChartWindowTest, TheContextMenuTogglesFlagsAndChangesTheKind) {
   setChartMenuHandler(previous);
   EXPECT_EQ(viewItems, (std::vector<std::string>{"&3D", "&Títulos", "Valores en &Y", "Etiquetas en &X", "&Leyendas",
                                                  "&Valores", "&Líneas en X", "Lí&neas en Y", "&Bordes"}));
-  EXPECT_FALSE(g->data.l3D);
-  EXPECT_EQ(g->data.nType, kChartPie);
+  EXPECT_FALSE(g->data.options.l3D);
+  EXPECT_EQ(g->data.options.nType, kChartPie);
 }
 
 
@@ -579,7 +579,7 @@ TEST_F(ChartWindowTest, InTheDirectToFileModeTheChartIsBuiltInAHiddenWindow) {
   ASSERT_TRUE(OGETDSHGRAPH());
   ASSERT_TRUE(OVBX());
   EXPECT_EQ(OVBX()->data.aData[0], (std::vector<double>{10, 20}));
-  EXPECT_EQ(OVBX()->data.nClrPane, 16777215u);
+  EXPECT_EQ(OVBX()->data.options.nClrPane, 16777215u);
 }
 
 TEST_F(ChartWindowTest, APieOfOneOneAndTwoIsLabelledTwentyFiveTwentyFiveAndFifty) {
@@ -587,7 +587,7 @@ TEST_F(ChartWindowTest, APieOfOneOneAndTwoIsLabelledTwentyFiveTwentyFiveAndFifty
   g->AddSerie({1}, "A", 255);
   g->AddSerie({1}, "B", 65280);
   g->AddSerie({2}, "C", 16711680);
-  g->data.nType = kChartPie;
+  g->data.options.nType = kChartPie;
   const std::string file = g->Metafile();
   ASSERT_FALSE(file.empty());
   std::vector<std::string> percentages;
@@ -613,7 +613,7 @@ TEST_F(ChartWindowTest, PrintingTheChartRunsAJobOfItsOwn) {
   g->AddSerie({100, 250, 30}, "A", 255);
   g->Imprimir();
   EXPECT_FALSE(g->lPrinting);
-  EXPECT_TRUE(g->data.lPintaBorde);  // the border is back for the screen
+  EXPECT_TRUE(g->data.options.lPintaBorde);  // the border is back for the screen
 }
 
 TEST_F(ChartWindowTest, EditedValuesGoStraightIntoTheSeries) {

@@ -116,9 +116,9 @@ class ReportEngineTest : public ReportsTest {
   // The engine the system makes for a report: no blank line above the titles, one below, one above
   // totals.
   static void systemLines(reports::TQZReport& r) {
-    r.nTitleUpLine = 0;
-    r.nTitleDnLine = 1;
-    r.nTotalLine = 1;
+    r.settings.nTitleUpLine = 0;
+    r.settings.nTitleDnLine = 1;
+    r.settings.nTotalLine = 1;
   }
   static void groupByCustomer(reports::TQZReport& r) {
     auto g = std::make_unique<reports::TQZRGroup>();
@@ -128,11 +128,11 @@ class ReportEngineTest : public ReportsTest {
     };
     g->cHeader = "Cliente ";
     g->cFooter = "Suma";
-    r.aHeadGroup = {{[] {
+    r.AddHeadGroup({[] {
       dbf::WorkArea* a = dbf::areaOf("RES");
       return a == nullptr || a->eof() ? std::string() : base::allTrim(a->fieldGet(1).text());
-    }}};
-    r.aLineGroup = {{1}};
+    }});
+    r.AddLineGroup({1});
     r.AddGroup(std::move(g));
   }
   std::string textFile() const { return fixtures::readBytes(path("Informe.txt")); }
@@ -223,12 +223,13 @@ TEST_F(ReportEngineTest, AGroupedReportOnATextFileIsLaidOutLineByLine) {
     reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
     ASSERT_TRUE(r.isCreated());
     systemLines(r);
-    r.cGrandTotal = "TOTAL";
-    r.lPageGroup = false;
+    r.settings.cGrandTotal = "TOTAL";
+    r.settings.lPageGroup = false;
     groupByCustomer(r);
     r.AddColumn(col("Cliente", 1, 7));
     r.AddColumn(col("Importe", 2, 10, reports::kAlignRight, true, "999999.99"));
-    r.aColGroup = {true, false};
+    r.AddColGroup(true);
+    r.AddColGroup(false);
     r.Activate();
     // The report is 18 characters wide (7 + a separator + 10): the page is 28.
     EXPECT_EQ(r.width(), 18);
@@ -276,7 +277,7 @@ TEST_F(ReportEngineTest, ALongReportBreaksIntoPagesOf64LinesEachWithItsTitles) {
   {
     reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
     systemLines(r);
-    r.cPageTotal = "Suma";
+    r.settings.cPageTotal = "Suma";
     r.AddColumn(col("Cliente", 1, 7));
     r.AddColumn(col("Importe", 2, 10, reports::kAlignRight, true, "99999.99"));
     r.Activate();
@@ -302,13 +303,14 @@ TEST_F(ReportEngineTest, AccumulatedColumnsRunAndRestartPerGroup) {
   {
     reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
     systemLines(r);
-    r.lPageGroup = false;
+    r.settings.lPageGroup = false;
     groupByCustomer(r);
     r.AddColumn(col("Cliente", 1, 5));
     auto acc = col("Acum", 2, 8, reports::kAlignRight, false, "9999");
     acc->lAcumulada = true;
     r.AddColumn(std::move(acc));
-    r.aColGroup = {true, false};
+    r.AddColGroup(true);
+    r.AddColGroup(false);
     r.Activate();
   }
   std::vector<std::string> cells;
@@ -331,12 +333,13 @@ TEST_F(ReportEngineTest, AReportOnRecordedPagesPlacesEachTextWhereTheFontsSay) {
   reports::PrinterReportDevice* keep = device.get();
   reports::TQZReport r(std::move(device), "RES", {gui::LogFont{"Arial", -10}});
   systemLines(r);
-  r.cGrandTotal = "TOTAL";
-  r.lPageGroup = false;
+  r.settings.cGrandTotal = "TOTAL";
+  r.settings.lPageGroup = false;
   groupByCustomer(r);
   r.AddColumn(col("Cliente", 1, 5));
   r.AddColumn(col("Importe", 2, 10, reports::kAlignRight, true, "99999.99"));
-  r.aColGroup = {true, false};
+  r.AddColGroup(true);
+  r.AddColGroup(false);
   r.Activate();
   ASSERT_NE(keep->printer(), nullptr);
   ASSERT_EQ(keep->printer()->pageFiles().size(), 1u);
@@ -377,7 +380,9 @@ TEST_F(ReportEngineTest, ColumnsOnASecondPrintLinePrintOneTitleHeightLower) {
   r.AddColumn(col("A", 1, 5));
   r.AddColumn(col("B", 2, 6, reports::kAlignLeft, false, "99"));
   r.AddColumn(col("C", 2, 6, reports::kAlignLeft, false, "999"));
-  r.aLineCol = {1, 1, 2};
+  r.AddLineCol(1);
+  r.AddLineCol(1);
+  r.AddLineCol(2);
   r.Activate();
   std::optional<output::PageData> page = output::readPageFile(keep->printer()->pageFiles()[0]);
   ASSERT_TRUE(page);
@@ -399,7 +404,7 @@ TEST_F(ReportEngineTest, ShadingAlternatesFromTheFirstLine) {
   reports::PrinterReportDevice* keep = device.get();
   reports::TQZReport r(std::move(device), "RES");
   systemLines(r);
-  r.lGlobalShadow = true;
+  r.settings.lGlobalShadow = true;
   r.AddColumn(col("A", 1, 5));
   r.Activate();
   std::optional<output::PageData> page = output::readPageFile(keep->printer()->pageFiles()[0]);
@@ -416,7 +421,7 @@ TEST_F(ReportEngineTest, NoColumnsPrintsNothingButTheEndHookStillRuns) {
   makeResult({{"C01", 1, 0}});
   bool ended = false;
   reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
-  r.bEnd = [&] { ended = true; };
+  r.hooks.bEnd = [&] { ended = true; };
   r.Activate();
   EXPECT_TRUE(ended);
   EXPECT_FALSE(r.isStable());
@@ -427,7 +432,7 @@ TEST_F(ReportEngineTest, AFileThatCannotBeCreatedLeavesTheEngineNotCreated) {
   bool ended = false;
   reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("no/such/x.txt")), "RES");
   EXPECT_FALSE(r.isCreated());
-  r.bEnd = [&] { ended = true; };
+  r.hooks.bEnd = [&] { ended = true; };
   r.AddColumn(col("A", 1, 5));
   r.Activate();
   EXPECT_TRUE(ended);
@@ -479,7 +484,7 @@ TEST_F(ReportEngineTest, HeaderModelPrintsItsValuesAndAMissingImageLeavesAGap) {
   };
   reports::PrintHeaderValues values;
   values.cTitulo = "Ventas del mes   ";
-  r.bStartPage = [&] { reports::ImprimeCabecera(r, model, values); };
+  r.hooks.bStartPage = [&] { reports::ImprimeCabecera(r, model, values); };
   r.AddColumn(col("A", 1, 5));
   r.Activate();
   std::optional<output::PageData> page = output::readPageFile(keep->printer()->pageFiles()[0]);
@@ -499,7 +504,7 @@ TEST_F(ReportEngineTest, AHeaderWordWiderThanItsWidthIsCutAtTheWidth) {
   auto device = std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("x", false, true), true);
   reports::PrinterReportDevice* keep = device.get();
   reports::TQZReport r(std::move(device), "RES");
-  r.bStartPage = [&] {
+  r.hooks.bStartPage = [&] {
     reports::TI_PRNTEXT(r, "Supercalifragilisticoespialidoso y mas", 20, 5, 10, 10, 1, "I");
   };
   r.AddColumn(col("A", 1, 5));
@@ -581,12 +586,12 @@ TEST_F(ReportEngineTest, TextCellsAddToTotalsByTheirAmount) {
   {
     reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
     systemLines(r);
-    r.cGrandTotal = "TOTAL";
+    r.settings.cGrandTotal = "TOTAL";
     auto c = col("Importe", 2, 10, reports::kAlignRight, true, "999999.99");
     c->bTotalValue = [](const std::vector<Value>&) { return Value("1.234,56"); };
     r.AddColumn(std::move(c));
     r.Activate();
-    EXPECT_DOUBLE_EQ(r.aColumns[0]->nTotal, 2469.12);
+    EXPECT_DOUBLE_EQ(r.columns()[0]->nTotal, 2469.12);
   }
 }
 
@@ -650,9 +655,9 @@ TEST_F(ReportEngineTest, GroupHeadersFootersAndSubtotalsTakeTheFontsOfTheirBlock
   reports::PrinterReportDevice* keep = device.get();
   reports::TQZReport r(std::move(device), "RES",
                        {gui::LogFont{"Arial", -10}, gui::LogFont{"Arial", -14}, gui::LogFont{"Arial", -18}});
-  EXPECT_FALSE(r.lHTML);
+  EXPECT_FALSE(r.isHTML());
   systemLines(r);
-  r.lPageGroup = false;
+  r.settings.lPageGroup = false;
   auto g = std::make_unique<reports::TQZRGroup>();
   g->bGroup = [] {
     dbf::WorkArea* a = dbf::areaOf("RES");
@@ -695,9 +700,9 @@ TEST_F(ReportEngineTest, GroupHeadersFootersAndSubtotalsTakeTheFontsOfTheirBlock
 TEST_F(ReportEngineTest, TheEngineKnowsWhenItsOutputGoesToHtml) {
   makeResult({{"C01", 1, 0}});
   reports::TQZReport html(std::make_unique<reports::TQZWebPr>("Web", folder.path()), "RES");
-  EXPECT_TRUE(html.lHTML);
+  EXPECT_TRUE(html.isHTML());
   reports::TQZReport text(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
-  EXPECT_FALSE(text.lHTML);
+  EXPECT_FALSE(text.isHTML());
 }
 
 TEST_F(ReportEngineTest, HeaderTextsAreMeasuredInMillimetresAndAlignedOnTheDevice) {
@@ -742,12 +747,12 @@ TEST_F(ReportEngineTest, TheDocumentIsNamedAsGivenElseAsItsDeviceElsePrintingRep
   makeResult({{"C01", 1, 0}});
   reports::TQZReport given(std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("Del equipo"), false),
                            "RES", {}, {}, false, "Ventas");
-  EXPECT_EQ(given.cDocument, "Ventas");
+  EXPECT_EQ(given.document(), "Ventas");
   reports::TQZReport device(std::make_unique<reports::PrinterReportDevice>(output::TPrinter::New("Del equipo"), false),
                             "RES");
-  EXPECT_EQ(device.cDocument, "Del equipo");
+  EXPECT_EQ(device.document(), "Del equipo");
   reports::TQZReport none(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
-  EXPECT_EQ(none.cDocument, "Printing report");
+  EXPECT_EQ(none.document(), "Printing report");
 }
 
 TEST_F(ReportEngineTest, ADirectListingInDraftModePrintsInDraftQuality) {

@@ -60,7 +60,7 @@ TEST_F(RunProgressTest, ThePressWhilePrintingStopsAfterTheLinesMadeAndTheTotalsS
   o.alias = "RES";
   ASSERT_TRUE(dbf::useTable(path("Result.dbf"), o));
   reports::TQZReport r(std::make_unique<reports::TQZRFile>(path("Informe.txt")), "RES");
-  r.cGrandTotal = "TOTAL";
+  r.settings.cGrandTotal = "TOTAL";
   for (int pos : {1, 2}) {
     auto c = std::make_unique<reports::TQZRCol>();
     c->aTitle = {[pos] { return std::string(pos == 1 ? "Cliente" : "Importe"); }};
@@ -81,7 +81,7 @@ TEST_F(RunProgressTest, ThePressWhilePrintingStopsAfterTheLinesMadeAndTheTotalsS
   EXPECT_EQ(base::allTrim(progress.button()->GetText()), "&Cancelar");
   // The user presses the button while the first record is printed.
   int lines = 0;
-  r.bEndLine = [&] {
+  r.hooks.bEndLine = [&] {
     if (++lines == 1) progress.button()->Click();
   };
   r.Activate();

@@ -23,10 +23,10 @@ void fill(output::TGraph& g) {
   g.AddSerie({900, 1100, 1380, 1250, 1500, 1620}, "Compras", 6697881);
   g.AddSerie({300, 750, 50, 850, 260, 860}, "Margen", 8421631);
   g.SetYVals({"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio"});
-  g.data.cTitle = "Ventas y compras del semestre";
-  g.data.cSubTit = "Ejercicio 2012";
-  g.data.cTitX = "Euros";
-  g.data.cTitY = "Meses";
+  g.data.options.cTitle = "Ventas y compras del semestre";
+  g.data.options.cSubTit = "Ejercicio 2012";
+  g.data.options.cTitX = "Euros";
+  g.data.options.cTitY = "Meses";
 }
 
 }  // namespace
@@ -45,16 +45,16 @@ ZS_SCREENSHOTS(charts) {
                {output::kChartRadial, false, "chart_9_radial"}};
   for (const Kind& k : kinds) {
     fill(*g);
-    g->data.nType = k.type;
-    g->data.l3D = k.depth;
-    g->data.lViewVal = k.type == output::kChartBars;
+    g->data.options.nType = k.type;
+    g->data.options.l3D = k.depth;
+    g->data.options.lViewVal = k.type == output::kChartBars;
     g->image().save(QString::fromStdString((shots::folder() / (std::string(k.name) + ".png")).string()));
   }
   // A flat pie of one series over the periods, and the chart with nothing to show.
   fill(*g);
-  g->data.nType = output::kChartPie;
-  g->data.l3D = false;
-  g->data.lViewVal = true;
+  g->data.options.nType = output::kChartPie;
+  g->data.options.l3D = false;
+  g->data.options.lViewVal = true;
   g->image().save(QString::fromStdString((shots::folder() / "chart_4_pie_flat.png").string()));
   g->Reset();
   g->image().save(QString::fromStdString((shots::folder() / "chart_no_data.png").string()));

@@ -178,6 +178,7 @@ void shootVerticalMenuParts() {
   def.nHeight = 280;
   def.cHoverStyle = "SOLID";
   def.nClrPOver = 0xF0D8B0;
+  def.nClrPane2 = 0xE8B080;
   auto menu = shell::TVMenu::New(def, *window);
   shell::TVTitleDef title;
   title.cText = "Tareas";
@@ -187,14 +188,13 @@ void shootVerticalMenuParts() {
   title.nRadius = 4;
   title.lOpenClose = true;
   menu->SetTitle(title);
-  menu->nClrPane2 = 0xE8B080;
-  menu->lVGrad = true;
   gui::Bitmap mark(40, 40, 0xFF00FF);
   {
     gui::DeviceContext dc(mark);
     dc.fillSolidRect({8, 8, 32, 32}, 0xE0B890);
   }
-  menu->hWater = mark;
+  gui::registerResourceBitmap("SHOT_MARCA", mark);
+  (void)menu->WaterMark("SHOT_MARCA");
   std::vector<std::shared_ptr<shell::TVItem>> items;
   for (const char* caption : {"Clientes", "Facturas", "Informes", "Agenda", "Pedidos", "Albaranes", "Cobros", "Pagos",
                               "Almacén", "Estadísticas"}) {
@@ -208,7 +208,7 @@ void shootVerticalMenuParts() {
   }
   menu->SetItems(std::move(items));
   menu->MakeFondo();
-  menu->MouseMove(menu->aItems[1]->nTop() + 4, 40);  // the mouse over "Facturas"
+  menu->MouseMove(menu->items()[1]->nTop() + 4, 40);  // the mouse over "Facturas"
   window->Show();
   shots::saveWindow(*window->widget(), "vertical-menu-parts");
   menu.reset();

@@ -51,12 +51,12 @@ ZS_SCREENSHOTS(report_print) {
   std::unique_ptr<reports::ReportDevice> kept;
   {
     reports::TQZReport r(std::move(device), "SHOTRES", {gui::LogFont{"Arial", -10}, gui::LogFont{"Arial", -10, 0, true}});
-    r.nTitleUpLine = 0;
-    r.nTitleDnLine = 1;
-    r.nTotalLine = 1;
-    r.cGrandTotal = "Total general";
-    r.lPageGroup = false;
-    r.aTitleLines = {[] { return std::string("Ventas por cliente"); }};
+    r.settings.nTitleUpLine = 0;
+    r.settings.nTitleDnLine = 1;
+    r.settings.nTotalLine = 1;
+    r.settings.cGrandTotal = "Total general";
+    r.settings.lPageGroup = false;
+    r.settings.aTitleLines = {[] { return std::string("Ventas por cliente"); }};
     auto field = [](int pos) {
       return [pos](const std::vector<base::Value>&) {
         dbf::WorkArea* a = dbf::areaOf("SHOTRES");
@@ -71,11 +71,11 @@ ZS_SCREENSHOTS(report_print) {
     g->cHeader = "Cliente: ";
     g->cFooter = "Suma";
     g->nFont = 2;
-    r.aHeadGroup = {{[] {
+    r.AddHeadGroup({[] {
       dbf::WorkArea* a = dbf::areaOf("SHOTRES");
       return a == nullptr || a->eof() ? std::string() : base::allTrim(a->fieldGet(1).text());
-    }}};
-    r.aLineGroup = {{1}};
+    }});
+    r.AddLineGroup({1});
     r.AddGroup(std::move(g));
     auto name = std::make_unique<reports::TQZRCol>();
     name->aTitle = {[] { return std::string("Cliente"); }};
@@ -94,7 +94,8 @@ ZS_SCREENSHOTS(report_print) {
     amount->aFonts = {1, 2, 2, 2};
     r.AddColumn(std::move(name));
     r.AddColumn(std::move(amount));
-    r.aColGroup = {true, false};
+    r.AddColGroup(true);
+    r.AddColGroup(false);
     r.Activate();
     // The recorded job outlives the engine, as the preview would take it.
     kept = r.releaseDevice();

@@ -131,7 +131,7 @@ void shootShell(const char* name, bool folded, bool popup = false, bool tall = f
       entries.push_back(entry(VMenuEntry::Kind::Item, more, "VM_ARTICULOS"));
   }
   menu->SetItems(shell::vmenuItems(entries));
-  menu->nOverOption = 6;  // the mouse over "Pedidos de clientes"
+  menu->MouseMove(menu->items()[5]->nTop() + 2, 60);  // the mouse over "Pedidos de clientes"
 
   DocumentWindows docs = openDocumentWindows(*frame);
   std::vector<std::shared_ptr<controls::TBar>>& bars = docs.bars;

@@ -78,10 +78,10 @@ TEST_F(LeftPanelTest, BuildsThePanelTitleMenuAndSplitter) {
   TVMenu* title = shell::OLEFTTITLE();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetText(), "Olvarin");
-  EXPECT_TRUE(title->lBtnUnLock);
+  EXPECT_TRUE(title->hasPinButton());
   ASSERT_NE(shell::OVMENU(), nullptr);
-  EXPECT_EQ(shell::OVMENU()->nTipoSel, 1);
-  EXPECT_EQ(shell::OVMENU()->nHItem, 20);
+  EXPECT_EQ(shell::OVMENU()->hoverStyle(), 1);
+  EXPECT_EQ(shell::OVMENU()->minItemHeight(), 20);
 
   const int w = frame->oWndClient->nWidth();
   const int h = frame->oWndClient->nHeight();
@@ -235,14 +235,14 @@ TEST_F(LeftPanelTest, TitleDrawsThePinAndItsHover) {
   EXPECT_EQ(pin, (gui::Rect{7, title->nWidth() - 24, 24, title->nWidth() - 7}));
   const gui::Bitmap away = title->render();
   title->MouseMove(pin.top + 3, pin.left + 3);
-  EXPECT_TRUE(title->lOverBtnUnLock);
+  EXPECT_TRUE(title->isOverPin());
   const gui::Bitmap over = title->render();
   bool differs = false;
   for (int y = pin.top; y < pin.bottom; ++y)
     for (int x = pin.left; x < pin.right; ++x) differs |= away.pixel(x, y) != over.pixel(x, y);
   EXPECT_TRUE(differs);
   title->MouseLeave();
-  EXPECT_FALSE(title->lOverBtnUnLock);
+  EXPECT_FALSE(title->isOverPin());
 }
 
 TEST_F(LeftPanelTest, TheOutlookBarsGripTakesTheProductsTitleTints) {

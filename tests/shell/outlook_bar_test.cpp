@@ -381,8 +381,8 @@ TEST_F(OutlookLoadTest, GroupsInTheUsersOrderWithoutTheOnesTheMapDenies) {
     // The first group is current, its entries are in the vertical menu and it is the title.
     EXPECT_EQ(bar->nOption(), 1);
     ASSERT_NE(shell::OVMENU(), nullptr);
-    ASSERT_EQ(shell::OVMENU()->aItems.size(), 1u);
-    EXPECT_EQ(shell::OVMENU()->aItems[0]->cCaption, "Clientes");
+    ASSERT_EQ(shell::OVMENU()->items().size(), 1u);
+    EXPECT_EQ(shell::OVMENU()->items()[0]->cCaption, "Clientes");
     EXPECT_EQ(shell::OLEFTTITLE()->GetText(), "Ventas");
     EXPECT_TRUE(os::fileExists(dir() + "MenOpt" + c.user + ".dbf"));
     const auto listed = shell::AGETMENUACCESOS();
@@ -401,8 +401,8 @@ TEST_F(OutlookLoadTest, ClickingAGroupFillsTheMenuAndRunsTheAction) {
   bar->LButtonDown(second.top + 5, 80);
   bar->LButtonUp(second.top + 5, 80);
   EXPECT_EQ(calls["PEDPROV"], 1);
-  ASSERT_EQ(shell::OVMENU()->aItems.size(), 1u);
-  EXPECT_EQ(shell::OVMENU()->aItems[0]->cCaption, "Proveedores");
+  ASSERT_EQ(shell::OVMENU()->items().size(), 1u);
+  EXPECT_EQ(shell::OVMENU()->items()[0]->cCaption, "Proveedores");
   EXPECT_EQ(shell::OLEFTTITLE()->GetText(), "Compras");
   EXPECT_EQ(shell::OPANELLEFT()->cCaption, "COMPRAS");
 }

@@ -124,8 +124,8 @@ TEST_F(ShellWindowsTest, TheFoldedPanelShowsAsAPopupAndDocksBack) {
   EXPECT_EQ(title->widget()->parentWidget(), popup.widget());
   EXPECT_TRUE(title->IsVisible());
   EXPECT_TRUE(panel->oClient->IsVisible());
-  EXPECT_FALSE(title->lBtnUnLock);
-  EXPECT_TRUE(shell::OVMENU()->lFlotando);
+  EXPECT_FALSE(title->hasPinButton());
+  EXPECT_TRUE(shell::OVMENU()->isFloating());
   EXPECT_EQ(title->nWidth(), shell::kPanelWidth);
   EXPECT_EQ(panel->oClient->nTop(), title->nHeight());
 
@@ -136,8 +136,8 @@ TEST_F(ShellWindowsTest, TheFoldedPanelShowsAsAPopupAndDocksBack) {
   EXPECT_EQ(title->widget()->parentWidget(), panel->widget());
   EXPECT_FALSE(title->IsVisible());
   EXPECT_FALSE(panel->oClient->IsVisible());
-  EXPECT_TRUE(title->lBtnUnLock);
-  EXPECT_FALSE(shell::OVMENU()->lFlotando);
+  EXPECT_TRUE(title->hasPinButton());
+  EXPECT_FALSE(shell::OVMENU()->isFloating());
 
   // Shown again, losing the focus docks it too; then the strip's pin pins the panel as before.
   panel->ShowInPopup();
@@ -160,19 +160,19 @@ TEST_F(ShellWindowsTest, FoldingOrDockingTakesTheMenusHoverAway) {
     items.push_back(shell::TVItem::New(def));
   }
   menu->SetItems(items);
-  const int row = menu->aItems[1]->nTop() + 2;
+  const int row = menu->items()[1]->nTop() + 2;
   menu->MouseMove(row, 60);
-  ASSERT_EQ(menu->nOverOption, 2);
+  ASSERT_EQ(menu->overOption(), 2);
   shell::foldLeftPanel();  // the title's pin, clicked: the menu goes from under the mouse
-  EXPECT_EQ(menu->nOverOption, 0);
-  EXPECT_FALSE(shell::OLEFTTITLE()->lOverBtnUnLock);
+  EXPECT_EQ(menu->overOption(), 0);
+  EXPECT_FALSE(shell::OLEFTTITLE()->isOverPin());
 
   panel->ShowInPopup();
   ASSERT_TRUE(panel->oTool);
   menu->MouseMove(row, 60);
-  ASSERT_EQ(menu->nOverOption, 2);
+  ASSERT_EQ(menu->overOption(), 2);
   panel->oTool->HandleEvent(gui::WM_KEYDOWN, 27, 0);  // docked back, hidden in the panel
-  EXPECT_EQ(menu->nOverOption, 0);
+  EXPECT_EQ(menu->overOption(), 0);
 }
 
 TEST_F(ShellWindowsTest, ATabScrollerIsNeverThePanelsFoot) {

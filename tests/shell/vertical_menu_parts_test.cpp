@@ -37,8 +37,8 @@ class VerticalMenuPartsTest : public frame::testing::FrameTest {
     shell::resetShellState();
     FrameTest::TearDown();
   }
-  std::shared_ptr<TVMenu> menu(int top, int height) {
-    shell::TVMenuDef def;
+  // A menu 180 pixels wide at that row and height, with the rest of its settings from def.
+  std::shared_ptr<TVMenu> menu(int top, int height, shell::TVMenuDef def = {}) {
     def.nTop = top;
     def.nWidth = 180;
     def.nHeight = height;
@@ -63,18 +63,18 @@ TEST_F(VerticalMenuPartsTest, AnAttachedMenuFollowsTheOneAboveThroughSwitchAndCo
   auto lower = menu(middle->nTop() + middle->nHeight() + 4, 60);
   upper->SetAttach(*middle);
   middle->SetAttach(*lower);
-  EXPECT_EQ(upper->nDifH, 10);
+  EXPECT_EQ(upper->attachGap(), 10);
 
   upper->Switch();  // closed to its title: the chain moves up with it
   const int closed = upper->nHeight();
-  EXPECT_EQ(closed, upper->nHTitle + 1);
+  EXPECT_EQ(closed, upper->titleHeight() + 1);
   EXPECT_EQ(middle->nTop(), closed + 10);
   EXPECT_EQ(lower->nTop(), middle->nTop() + 60 + 4);
   upper->Switch();  // open again
   EXPECT_EQ(middle->nTop(), upper->nHeight() + 10);
 
   upper->Collapse();
-  EXPECT_FALSE(upper->lOpened);
+  EXPECT_FALSE(upper->isOpened());
   EXPECT_EQ(upper->nHeight(), closed);
   EXPECT_EQ(middle->nTop(), closed + 10);
   upper->Collapse();  // already closed: nothing moves
@@ -82,10 +82,11 @@ TEST_F(VerticalMenuPartsTest, AnAttachedMenuFollowsTheOneAboveThroughSwitchAndCo
 }
 
 TEST_F(VerticalMenuPartsTest, TheHoverGoesWhenTheMouseLeavesForAnotherWindow) {
-  auto m = menu(0, 100);
-  m->nTipoSel = 1;  // the hovered entry is underlined
+  shell::TVMenuDef underlined;
+  underlined.cHoverStyle = "UNDERLINE";  // the hovered entry is underlined
+  auto m = menu(0, 100, underlined);
   m->SetItems({TVItem::New(entry("Uno")), TVItem::New(entry("Dos"))});
-  const TVItem& dos = *m->aItems[1];
+  const TVItem& dos = *m->items()[1];
   struct Case {
     const char* how;
     int row;
@@ -96,18 +97,18 @@ TEST_F(VerticalMenuPartsTest, TheHoverGoesWhenTheMouseLeavesForAnotherWindow) {
               {"below it", m->nHeight() + 10, 60}};
   for (const Case& c : away) {
     m->MouseMove(dos.nTop() + 2, 60);
-    ASSERT_EQ(m->nOverOption, 2) << c.how;
+    ASSERT_EQ(m->overOption(), 2) << c.how;
     // The mouse held down and dragged off the menu: its moves still come here.
     m->MouseMove(c.row, c.col);
-    EXPECT_EQ(m->nOverOption, 0) << c.how;
+    EXPECT_EQ(m->overOption(), 0) << c.how;
   }
   // The mouse leave the window system sends when the mouse goes to another window.
   m->MouseMove(dos.nTop() + 2, 60);
-  ASSERT_EQ(m->nOverOption, 2);
+  ASSERT_EQ(m->overOption(), 2);
   const gui::Bitmap hovered = m->render();
   m->HandleEvent(gui::WM_MOUSELEAVE, 0, 0);
-  EXPECT_EQ(m->nOverOption, 0);
-  EXPECT_FALSE(m->lOverBtnUnLock);
+  EXPECT_EQ(m->overOption(), 0);
+  EXPECT_FALSE(m->isOverPin());
   const gui::Bitmap left = m->render();
   bool differs = false;
   for (int y = dos.nTop(); y < dos.nTop() + dos.nHeight(); ++y)
@@ -128,11 +129,11 @@ TEST_F(VerticalMenuPartsTest, NextAndPreviousPassByWhatCannotBeChosen) {
   const int expectedNext[] = {2, 5, 2};  // Clientes, Facturas, round to Clientes
   for (int at : expectedNext) {
     m->NextItem();
-    EXPECT_EQ(m->nOption, at);
+    EXPECT_EQ(m->option(), at);
   }
   m->PrevItem();
-  EXPECT_EQ(m->nOption, 5);
-  EXPECT_TRUE(m->aItems[3]->lDisable);  // its condition was asked on the way
+  EXPECT_EQ(m->option(), 5);
+  EXPECT_TRUE(m->items()[3]->lDisable);  // its condition was asked on the way
 }
 
 TEST_F(VerticalMenuPartsTest, ClearingTheEntriesColoursBringsBackTheMenus) {
@@ -142,25 +143,26 @@ TEST_F(VerticalMenuPartsTest, ClearingTheEntriesColoursBringsBackTheMenus) {
   red.nClrText = 65280;
   m->SetItems({TVItem::New(red)});
   m->ResetColorsPane();
-  EXPECT_EQ(m->aItems[0]->nClrText, gui::kNoColor);
-  EXPECT_EQ(m->aItems[0]->nClrPane, 255u);
+  EXPECT_EQ(m->items()[0]->nClrText, gui::kNoColor);
+  EXPECT_EQ(m->items()[0]->nClrPane, 255u);
   m->ResetColorsTxt();
-  EXPECT_EQ(m->aItems[0]->nClrPane, gui::kNoColor);
+  EXPECT_EQ(m->items()[0]->nClrPane, gui::kNoColor);
 }
 
 TEST_F(VerticalMenuPartsTest, TheTitleTakesItsAlignmentAndHeight) {
-  auto m = menu(0, 60);
+  shell::TVMenuDef borderless;
+  borderless.lBorder = false;
+  auto m = menu(0, 60, borderless);
   shell::TVTitleDef title;
   title.cText = "Zarn";
   title.nClrPane = 0xFFFFFF;
   title.nClrText = 0x000000;
-  m->lBorder = false;
   m->SetTitle(title);
   auto inkColumns = [&] {
     const gui::Bitmap picture = m->render();
     int first = -1, last = -1;
     for (int x = 0; x < picture.width(); ++x)
-      for (int y = 0; y < m->nHTitle; ++y)
+      for (int y = 0; y < m->titleHeight(); ++y)
         if ((picture.pixel(x, y) & 0xFFFFFF) == 0) {
           if (first < 0) first = x;
           last = x;
@@ -171,15 +173,15 @@ TEST_F(VerticalMenuPartsTest, TheTitleTakesItsAlignmentAndHeight) {
   ASSERT_GE(left.first, 0);
   EXPECT_LT(left.first, 15);  // left-aligned after 5 pixels
   m->SetTitleAlign("CENTER");
-  EXPECT_EQ(m->nTAlign, 37u);
+  EXPECT_EQ(m->titleAlign(), 37u);
   const auto centred = inkColumns();
   EXPECT_NEAR((centred.first + centred.second) / 2, 90, 6);
   m->SetTitleAlign("RIGHT");
   EXPECT_GT(inkColumns().second, 160);
 
   m->SetHTitle(40);
-  EXPECT_EQ(m->nHTitle, 40);
-  EXPECT_EQ(m->nHTitleAux, 40);
+  EXPECT_EQ(m->titleHeight(), 40);
+  EXPECT_EQ(m->titleBandHeight(), 40);
 }
 
 TEST_F(VerticalMenuPartsTest, BoldAndUnderlinedFontsOfTheMenuFont) {
@@ -198,7 +200,7 @@ TEST_F(VerticalMenuPartsTest, TheFixedSampleOfTheCompanyGroup) {
   ASSERT_EQ(m->nLenaItems(), 3 + 10 + 2 + 3 + 10);
   std::vector<std::string> heads;
   int lines = 0, spacers = 0, entries = 0;
-  for (const auto& item : m->aItems) {
+  for (const auto& item : m->items()) {
     if (item->lGroup) heads.push_back(item->cCaption);
     else if (item->lFixHeight && item->nHeight() == 1) ++lines;
     else if (item->lFixHeight && item->nHeight() == 5) ++spacers;
@@ -211,7 +213,7 @@ TEST_F(VerticalMenuPartsTest, TheFixedSampleOfTheCompanyGroup) {
   EXPECT_EQ(lines, 3);
   EXPECT_EQ(spacers, 3);
   EXPECT_EQ(entries, 20);
-  EXPECT_EQ(m->aItems[3]->cCaption, "[Item1]");
+  EXPECT_EQ(m->items()[3]->cCaption, "[Item1]");
   // By name, on the shell's menu.
   shell::shellState().vmenu = m;
   m->SetItems({});
@@ -219,7 +221,7 @@ TEST_F(VerticalMenuPartsTest, TheFixedSampleOfTheCompanyGroup) {
   base::Value none[1];
   (void)base::callFunction("ADDITEMS", std::span<base::Value>(none, 0));
   EXPECT_EQ(m->nLenaItems(), 28);
-  EXPECT_EQ(m->aItems[12]->cCaption, "[Item10]");
+  EXPECT_EQ(m->items()[12]->cCaption, "[Item10]");
 }
 
 TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsArrow) {
@@ -235,7 +237,7 @@ TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsAr
   d.bAction = [&](TVItem&) { ++ran; };
   std::vector<std::shared_ptr<TVItem>> items{TVItem::New(entry("Clientes")), TVItem::New(d)};
   m->SetItems(items);
-  TVItem& popup = *m->aItems[1];
+  TVItem& popup = *m->items()[1];
   EXPECT_EQ(popup.nWidth(), 180 - 2);
   m->LButtonDown(popup.nTop() + 2, 40);
   m->LButtonUp(popup.nTop() + 2, 40);
@@ -259,30 +261,35 @@ TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsAr
 }
 
 TEST_F(VerticalMenuPartsTest, TheBackgroundPictureRunsFromTheTitleDownWithTheWatermark) {
-  auto m = menu(0, 100);
-  m->MakeFondo();  // without a second background: none
-  EXPECT_TRUE(m->hFondo.isNull());
-  m->nClrPane2 = 0x0000FF;
-  m->lVGrad = true;
-  m->hWater = gui::Bitmap(10, 10, 0x00FF00);
+  auto plain = menu(0, 100);
+  plain->MakeFondo();  // without a second background: none
+  EXPECT_TRUE(plain->backgroundPicture().isNull());
+  gui::registerResourceBitmap("VMMARCA", gui::Bitmap(10, 10, 0x00FF00));
+  shell::TVMenuDef second;
+  second.nClrPane2 = 0x0000FF;
+  second.cWaterMark = "VMMARCA";
+  auto m = menu(0, 100, second);
+  shell::TVTitleDef title;  // its gradient runs downwards
+  title.cText = "Zarn";
+  title.lVGrad = true;
+  m->SetTitle(title);
   std::vector<std::shared_ptr<TVItem>> items;
   for (int i = 0; i < 6; ++i) items.push_back(TVItem::New(entry("Entrada")));
   m->SetItems(items);
   m->MakeFondo();
-  ASSERT_FALSE(m->hFondo.isNull());
-  const int h = m->hFondo.height();
-  EXPECT_EQ(m->hFondo.pixel(5, 0), m->nClrPane);         // the gradient's start at the top
-  EXPECT_NE(m->hFondo.pixel(5, h - 2), m->nClrPane);     // towards the second colour below
-  EXPECT_EQ(m->hFondo.pixel(m->hFondo.width() - 3, h - 3), 0x00FF00u);  // the watermark, bottom right
+  ASSERT_FALSE(m->backgroundPicture().isNull());
+  const int h = m->backgroundPicture().height();
+  EXPECT_EQ(m->backgroundPicture().pixel(5, m->titleHeight()), m->nClrPane);  // the gradient's start below the title
+  EXPECT_NE(m->backgroundPicture().pixel(5, h - 2), m->nClrPane);     // towards the second colour below
+  EXPECT_EQ(m->backgroundPicture().pixel(m->backgroundPicture().width() - 3, h - 3), 0x00FF00u);  // the watermark, bottom right
   // The entries paint their rows of it.
   const gui::Bitmap bmp = m->render();
-  const TVItem& last = *m->aItems.back();
-  EXPECT_EQ(bmp.pixel(last.nLeft() + 2, last.nTop() + 1), m->hFondo.pixel(last.nLeft() + 2, last.nTop() + 1));
+  const TVItem& last = *m->items().back();
+  EXPECT_EQ(bmp.pixel(last.nLeft() + 2, last.nTop() + 1), m->backgroundPicture().pixel(last.nLeft() + 2, last.nTop() + 1));
   EXPECT_FALSE(m->WaterMark("no-existe.bmp"));
-  EXPECT_TRUE(m->hWater.isNull());
+  EXPECT_TRUE(m->waterMarkPicture().isNull());
   m->lRndSquare(true);
   EXPECT_TRUE(m->lRndSquare());
-  EXPECT_TRUE(m->lxRndSquare);
 }
 
 TEST_F(VerticalMenuPartsTest, FontHelpersOfTheKit) {
@@ -303,9 +310,9 @@ TEST_F(VerticalMenuPartsTest, TitleIconAndTheOpenCloseButtonsPictures) {
   t.hBmpDown = gui::Bitmap(12, 12, 0xFF0000);
   m->SetTitle(t);
   EXPECT_TRUE(m->lTitle());
-  EXPECT_EQ(m->nWImage, 32);
-  EXPECT_EQ(m->nHTitle, 32);
-  EXPECT_EQ(m->nHBtn, 12);  // the pictures' height
+  EXPECT_EQ(m->titleImageWidth(), 32);
+  EXPECT_EQ(m->titleHeight(), 32);
+  EXPECT_EQ(m->buttonHeight(), 12);  // the pictures' height
   const gui::Rect btn = m->GetaBtn();
   gui::Bitmap open = m->render();
   EXPECT_EQ(open.pixel(btn.left + 5, btn.top + 5), 0x00FF00u);  // up while open
@@ -317,14 +324,16 @@ TEST_F(VerticalMenuPartsTest, TitleIconAndTheOpenCloseButtonsPictures) {
   t.hIcon = gui::Bitmap();
   m->SetTitle(t);
   EXPECT_FALSE(m->lTitle());
-  EXPECT_EQ(m->nHTitle, 0);
+  EXPECT_EQ(m->titleHeight(), 0);
 }
 
 TEST_F(VerticalMenuPartsTest, AnEntrysChildDialogShowsAtItsRowAndEndsWithTheMenu) {
-  auto m = menu(0, 300);
+  shell::TVMenuDef underlined;
+  underlined.cHoverStyle = "UNDERLINE";
+  auto m = menu(0, 300, underlined);
   std::vector<std::shared_ptr<TVItem>> items{TVItem::New(entry("Clientes")), TVItem::New(entry("Panel"))};
   m->SetItems(items);
-  TVItem& panel = *m->aItems[1];
+  TVItem& panel = *m->items()[1];
   EXPECT_FALSE(panel.SetDialog("NO_EXISTE"));
   EXPECT_FALSE(panel.oDlgChild);
   ASSERT_TRUE(panel.SetDialog("ACERCADEEX"));
@@ -332,12 +341,11 @@ TEST_F(VerticalMenuPartsTest, AnEntrysChildDialogShowsAtItsRowAndEndsWithTheMenu
   EXPECT_TRUE(panel.lDlgAct);
   EXPECT_TRUE(panel.oDlgChild->IsVisible());
   // The mouse going from the menu into the dialog leaves the menu: its hover goes.
-  m->nTipoSel = 1;
-  m->MouseMove(m->aItems[0]->nTop() + 2, 60);
-  ASSERT_EQ(m->nOverOption, 1);
+  m->MouseMove(m->items()[0]->nTop() + 2, 60);
+  ASSERT_EQ(m->overOption(), 1);
   QEvent enter(QEvent::Enter);
   QCoreApplication::sendEvent(panel.oDlgChild->widget(), &enter);
-  EXPECT_EQ(m->nOverOption, 0);
+  EXPECT_EQ(m->overOption(), 0);
   panel.oPopup = controls::TMenu::New(true);
   m->Destroy();
   EXPECT_FALSE(panel.oDlgChild);
@@ -352,15 +360,15 @@ TEST_F(VerticalMenuPartsTest, PicturesAreLoadedOncePerNameAndShared) {
   b.cImage = "VMPIC";
   std::vector<std::shared_ptr<TVItem>> items{TVItem::New(a), TVItem::New(b), TVItem::New(entry("Tres"))};
   m->SetItems(items);
-  EXPECT_EQ(m->aBmps.size(), 1u);
-  EXPECT_EQ(m->aItems[0]->nImage, 0);
-  EXPECT_EQ(m->aItems[1]->nImage, 0);
-  EXPECT_EQ(m->nMargen, 20 + 6);
-  EXPECT_GE(m->aItems[0]->nHeight(), 16);
-  EXPECT_TRUE(m->aItems[2]->SetImage(*m->aItems[0]));
-  EXPECT_EQ(m->aItems[2]->cImage, "VMPIC");
-  EXPECT_FALSE(m->aItems[2]->SetImage("NO_EXISTE"));
-  EXPECT_EQ(m->aItems[2]->nImage, -1);
+  EXPECT_EQ(m->pictureCount(), 1);
+  EXPECT_EQ(m->items()[0]->nImage, 0);
+  EXPECT_EQ(m->items()[1]->nImage, 0);
+  EXPECT_EQ(m->imageMargin(), 20 + 6);
+  EXPECT_GE(m->items()[0]->nHeight(), 16);
+  EXPECT_TRUE(m->items()[2]->SetImage(*m->items()[0]));
+  EXPECT_EQ(m->items()[2]->cImage, "VMPIC");
+  EXPECT_FALSE(m->items()[2]->SetImage("NO_EXISTE"));
+  EXPECT_EQ(m->items()[2]->nImage, -1);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ class VerticalMenuTest : public frame::testing::FrameTest {
   void addUser(const std::string& code, const std::string& name, const std::string& map) {
     users::testing::addUserRow(path("Usuarios"), code, name, map);
   }
-  std::shared_ptr<TVMenu> makeMenu() {
+  // The left panel's menu; `adjust` changes its settings before it is made.
+  std::shared_ptr<TVMenu> makeMenu(const std::function<void(shell::TVMenuDef&)>& adjust = {}) {
     host = controls::TWindow::New(0, 0, 600, 400, "Pruebas");
     shell::TVMenuDef def;
     def.nWidth = 190;
@@ -115,10 +116,11 @@ class VerticalMenuTest : public frame::testing::FrameTest {
     def.nClrPane = 16777215;
     def.nHItem = 20;
     def.cHoverStyle = "UNDERLINE";
+    if (adjust) adjust(def);
     return TVMenu::New(def, *host);
   }
   static TVItem* find(TVMenu& menu, const std::string& caption) {
-    for (auto& item : menu.aItems)
+    for (auto& item : menu.items())
       if (item->cCaption == caption) return item.get();
     return nullptr;
   }
@@ -202,7 +204,7 @@ TEST_F(VerticalMenuTest, ClicksRunTheActionByName) {
   struct Case {
     const char* caption;
     const char* function;  // counted call; empty: none
-    bool selects;          // becomes the current option
+    bool selects;          // becomes the current option; else the current one stays
   } cases[] = {
       {"Calculadora", "ABRECALC", true},
       {"Copias", "COPIAFT_MENU_2", true},
@@ -214,9 +216,12 @@ TEST_F(VerticalMenuTest, ClicksRunTheActionByName) {
   };
   for (const Case& c : cases) {
     calls.clear();
-    menu->nOption = 0;
+    const int before = menu->option();
     TVItem* item = find(*menu, c.caption);
     ASSERT_NE(item, nullptr) << c.caption;
+    const auto& items = menu->items();
+    const int at = static_cast<int>(std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.get() == item; }) -
+                                    items.begin()) + 1;
     click(*menu, *item);
     int total = 0;
     for (const auto& [name, n] : calls) total += n;
@@ -226,7 +231,7 @@ TEST_F(VerticalMenuTest, ClicksRunTheActionByName) {
     } else {
       EXPECT_EQ(total, 0) << c.caption;
     }
-    EXPECT_EQ(menu->nOption != 0, c.selects) << c.caption;
+    EXPECT_EQ(menu->option(), c.selects ? at : before) << c.caption;
   }
 }
 
@@ -238,7 +243,7 @@ TEST_F(VerticalMenuTest, ClicksThatDoNothing) {
   ASSERT_NE(calc, nullptr);
   click(*menu, *calc, 15);  // the 16 leftmost pixels
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(menu->nOption, 0);
+  EXPECT_EQ(menu->option(), 0);
   menu->LButtonUp(menu->nGetLastBottom() + 3, 60);  // below the last entry
   EXPECT_TRUE(calls.empty());
   click(*menu, *calc, 16);
@@ -259,7 +264,7 @@ TEST_F(VerticalMenuTest, ClickWhileAnActionRunsIsIgnored) {
   });
   click(*menu, *calc);
   EXPECT_EQ(calls["ABRECALC"], 1);
-  EXPECT_FALSE(menu->lEvaluando);
+  EXPECT_FALSE(menu->isEvaluating());
   click(*menu, *calc);
   EXPECT_EQ(calls["ABRECALC"], 2);
 }
@@ -286,7 +291,7 @@ TEST_F(VerticalMenuTest, EntriesStackBelowTheTitle) {
   title.nHeight = 29;
   menu->SetTitle(title);
   shell::LOADVMENU("VENTAS", "MenuAct", menu.get());
-  const auto& items = menu->aItems;
+  const auto& items = menu->items();
   ASSERT_EQ(items.size(), 9u);
   EXPECT_EQ(items[0]->nTop(), 30);  // the title's height + 1
   EXPECT_EQ(items[1]->nHeight(), 1);  // separator
@@ -324,9 +329,9 @@ TEST_F(VerticalMenuTest, SubItemsFoldAndUnfold) {
   TVItemDef nextDef;
   nextDef.cCaption = "Utilidades";
   auto next = TVItem::New(nextDef, menu.get());
-  menu->SetItems(menu->aItems);
+  menu->SetItems(menu->items());
   ASSERT_EQ(menu->nLenaItems(), 4);
-  EXPECT_EQ(menu->aItems[1], first);  // sub-items follow their entry
+  EXPECT_EQ(menu->items()[1], first);  // sub-items follow their entry
   EXPECT_FALSE(first->lVisible);
   EXPECT_EQ(next->nTop(), parent->nBottom());  // closed sub-items take no room
 
@@ -347,14 +352,13 @@ TEST_F(VerticalMenuTest, SubItemsFoldAndUnfold) {
 }
 
 TEST_F(VerticalMenuTest, MenuActionRunsForAnEntryWithoutOne) {
-  auto menu = makeMenu();
   int menuRuns = 0;
-  menu->bAction = [&](TVMenu&) { ++menuRuns; };
+  auto menu = makeMenu([&](shell::TVMenuDef& def) { def.bAction = [&](TVMenu&) { ++menuRuns; }; });
   TVItemDef def;
   def.cCaption = "Sin acción";
   TVItem::New(def, menu.get());
-  menu->SetItems(menu->aItems);
-  click(*menu, *menu->aItems[0]);
+  menu->SetItems(menu->items());
+  click(*menu, *menu->items()[0]);
   EXPECT_EQ(menuRuns, 1);
 }
 
@@ -365,7 +369,7 @@ TEST_F(VerticalMenuTest, EvalWhenSetsTheDisabledLook) {
   def.cCaption = "Condicional";
   def.bWhen = [&](TVItem&) { return allowed; };
   auto item = TVItem::New(def, menu.get());
-  menu->SetItems(menu->aItems);
+  menu->SetItems(menu->items());
   EXPECT_FALSE(item->lDisable);  // a false condition alone does not change the look
   EXPECT_TRUE(item->EvalWhen(true));
   allowed = true;
@@ -380,17 +384,17 @@ TEST_F(VerticalMenuTest, PaintsHeadingsSeparatorsAndBorder) {
   shell::LOADVMENU("VENTAS", "MenuAct", menu.get());
   const gui::Bitmap picture = menu->render();
   const controls::ShellColours colours = controls::shellColours();
-  const auto& items = menu->aItems;
+  const auto& items = menu->items();
   EXPECT_EQ(picture.pixel(items[0]->nLeft() + 2, items[0]->nTop() + 1), colours.group);  // heading band
   EXPECT_EQ(picture.pixel(items[1]->nLeft() + 100, items[1]->nTop()), colours.sep);      // separator line
   EXPECT_EQ(picture.pixel(items[2]->nLeft() + 100, items[2]->nTop() + 2), 16777215u);    // spacer
   EXPECT_EQ(picture.pixel(0, 0), 16777215u);  // the border is white while docked
-  menu->lFlotando = true;
-  EXPECT_EQ(menu->render().pixel(0, 0), menu->nClrBorder);
+  menu->setFloating(true);
+  EXPECT_EQ(menu->render().pixel(0, 0), menu->borderColour());
 }
 
 TEST_F(VerticalMenuTest, TitleGradientOrMidwayColour) {
-  auto menu = makeMenu();
+  auto menu = makeMenu([](shell::TVMenuDef& def) { def.lBorder = false; });
   shell::TVTitleDef title;
   title.cText = "";
   title.nHeight = 29;
@@ -399,7 +403,6 @@ TEST_F(VerticalMenuTest, TitleGradientOrMidwayColour) {
   title.lVGrad = true;
   title.hImage = gui::Bitmap(4, 4, 0xFF00FF);
   menu->SetTitle(title);
-  menu->lBorder = false;
   const gui::Bitmap graded = menu->render();
   EXPECT_NE(graded.pixel(100, 1), graded.pixel(100, 27));
   shell::LSPEED(false);

@@ -53,25 +53,18 @@ class ValuationTest : public testing::DocumentTest {
     make({"FacCliB", testing::breakdownFields("nNumFac"), {key}});
     for (const char* t : {"Ivas", "Articulo", "Clientes", "FacCliT", "FacCliL", "FacCliB"}) open(t);
   }
-  DocumentValuation value(const std::string& kind, const std::string& header, const std::string& lines) {
-    DocumentValuation v;
-    v.vat = VatTable(kind == "13" ? 6 : 4);
-    v.header = header;
-    v.lines = lines;
-    v.articles = "Articulo";
-    v.clients = "Clientes";
-    v.vatRates = "Ivas";
-    v.kind = kind;
-    v.compute = true;
+  ValuationFigures value(const std::string& kind, const std::string& header, const std::string& lines) {
+    DocumentValuation v({.header = header, .lines = lines, .articles = "Articulo", .clients = "Clientes",
+                         .vatRates = "Ivas", .kind = kind, .compute = true});
     CALCULARDOCUMENTOVALORADO(v);
-    return v;
+    return v.figures();
   }
 };
 
 TEST_F(ValuationTest, SeriesCInvoiceReturnsItsTotalsNegatedButItsVatTableUnsigned) {
   makeClientInvoice({{{"cSerie", "C"}, {"nNumFac", 7.0}, {"nTipoIva", 1.0}}},
                     {{{"cSerie", "C"}, {"nNumFac", 7.0}, {"nCanEnt", 1.0}, {"nPreUnit", 100.0}, {"nIva", 21.0}}});
-  const DocumentValuation v = value(" 5", "FacCliT", "FacCliL");
+  const ValuationFigures v = value(" 5", "FacCliT", "FacCliL");
   EXPECT_DOUBLE_EQ(v.totals.slot(1), -100);
   EXPECT_DOUBLE_EQ(v.totals.slot(2), -21);
   EXPECT_DOUBLE_EQ(v.rowNet.at(1), -100);
@@ -93,7 +86,7 @@ TEST_F(ValuationTest, InvoiceWithDiscountsSurchargeAndWithholding) {
                       {"nIva", 10.0}},
                      // another invoice's line is not walked
                      {{"cSerie", "B"}, {"nNumFac", 1.0}, {"nCanEnt", 1.0}, {"nPreUnit", 999.0}, {"nIva", 4.0}}});
-  const DocumentValuation v = value(" 5", "FacCliT", "FacCliL");
+  const ValuationFigures v = value(" 5", "FacCliT", "FacCliL");
   // Rows by ascending rate: 10 % (gross 25, net 22.50) then 21 % (gross 90, net 81).
   EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 10);
   EXPECT_DOUBLE_EQ(v.vat.row(1).net, 22.5);
@@ -120,7 +113,7 @@ TEST_F(ValuationTest, VatInclusiveInvoiceRowsAddUpToWhatTheLinesCharge) {
   makeClientInvoice({{{"cSerie", "A"}, {"nNumFac", 2.0}, {"nTipoIva", 1.0}, {"lIvaIncl", true}}},
                     {{{"cSerie", "A"}, {"nNumFac", 2.0}, {"nCanEnt", 1.0}, {"nPreUnit", 33.33}, {"nIva", 21.0}},
                      {{"cSerie", "A"}, {"nNumFac", 2.0}, {"nCanEnt", 1.0}, {"nPreUnit", 66.67}, {"nIva", 10.0}}});
-  const DocumentValuation v = value(" 5", "FacCliT", "FacCliL");
+  const ValuationFigures v = value(" 5", "FacCliT", "FacCliL");
   // 27.55 + 5.79 + 60.61 + 6.06 is 100.01: the cent comes off the row with the largest net.
   EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 10);
   EXPECT_DOUBLE_EQ(v.vat.row(1).net, 60.6);
@@ -135,7 +128,7 @@ TEST_F(ValuationTest, VatInclusiveInvoiceRowsAddUpToWhatTheLinesCharge) {
 
 class OrderCarriageTest : public ValuationTest {
  protected:
-  DocumentValuation order(double carriageRate, std::vector<double> lineRates, const char* client = "000001") {
+  ValuationFigures order(double carriageRate, std::vector<double> lineRates, const char* client = "000001") {
     makeCommonTables();
     make({"PedCliT", testing::documentHeaderFields("nNumPed"), {"nNumPed"}},
          {{{"nNumPed", 5.0}, {"cCodCli", client}, {"nPortes", 10.0}, {"nIvaPortes", carriageRate}}});
@@ -148,7 +141,7 @@ class OrderCarriageTest : public ValuationTest {
 };
 
 TEST_F(OrderCarriageTest, CarriageJoinsTheRowOfItsRate) {
-  const DocumentValuation v = order(21, {21, 10, 4});
+  const ValuationFigures v = order(21, {21, 10, 4});
   EXPECT_DOUBLE_EQ(v.vat.row(3).rate, 21);
   EXPECT_DOUBLE_EQ(v.vat.row(3).net, 110);
   EXPECT_DOUBLE_EQ(v.carriageRows[2][1], 10);
@@ -159,7 +152,7 @@ TEST_F(OrderCarriageTest, CarriageJoinsTheRowOfItsRate) {
 }
 
 TEST_F(OrderCarriageTest, CarriageAtAFourthRateKeepsRowFourAndStaysInTheOrderTotal) {
-  const DocumentValuation v = order(7, {21, 10, 4});
+  const ValuationFigures v = order(7, {21, 10, 4});
   EXPECT_DOUBLE_EQ(v.vat.row(4).rate, 7);
   EXPECT_DOUBLE_EQ(v.vat.row(4).net, 10);
   EXPECT_DOUBLE_EQ(v.netTotal, 310);
@@ -170,7 +163,7 @@ TEST_F(OrderCarriageTest, CarriageAtAFourthRateKeepsRowFourAndStaysInTheOrderTot
 }
 
 TEST_F(OrderCarriageTest, RowFourMovesUpWhenARowIsFreeAndRowsSortByRate) {
-  const DocumentValuation v = order(7, {21, 10});
+  const ValuationFigures v = order(7, {21, 10});
   EXPECT_DOUBLE_EQ(v.vat.row(1).rate, 7);
   EXPECT_DOUBLE_EQ(v.vat.row(1).net, 10);
   EXPECT_DOUBLE_EQ(v.vat.row(2).rate, 10);
@@ -182,14 +175,14 @@ TEST_F(OrderCarriageTest, RowFourMovesUpWhenARowIsFreeAndRowsSortByRate) {
 
 TEST_F(OrderCarriageTest, AClientNoLongerInTheTableTakesTheCompanyVatMode) {
   (void)frame::setting("NTIPOIVA", Value(1.0));
-  const DocumentValuation v = order(21, {21}, "999999");
+  const ValuationFigures v = order(21, {21}, "999999");
   EXPECT_EQ(v.vatMode, 1);
   EXPECT_DOUBLE_EQ(v.vatTotal, 23.1);
 }
 
 class TicketTest : public ValuationTest {
  protected:
-  DocumentValuation ticket(double total, const std::vector<std::pair<double, double>>& pricesAndRates) {
+  ValuationFigures ticket(double total, const std::vector<std::pair<double, double>>& pricesAndRates) {
     makeCommonTables();
     const std::string key = "cSerie+Str(nNumTicket,9)";
     make({"TicketT", testing::documentHeaderFields("nNumTicket"), {key}},
@@ -205,7 +198,7 @@ class TicketTest : public ValuationTest {
 };
 
 TEST_F(TicketTest, TheTicketTotalDecidesTheLastCentInTheLargestRow) {
-  const DocumentValuation v = ticket(11, {{10, 21}, {1, 10}});
+  const ValuationFigures v = ticket(11, {{10, 21}, {1, 10}});
   // 8.26 + 1.73 and 0.91 + 0.09 give 10.99: the cent goes to the 21 % row.
   EXPECT_DOUBLE_EQ(v.ticketNet.at(1), 8.26);
   EXPECT_DOUBLE_EQ(v.ticketVat.at(1), 1.74);
@@ -218,7 +211,7 @@ TEST_F(TicketTest, TheTicketTotalDecidesTheLastCentInTheLargestRow) {
 TEST_F(TicketTest, ASeventhRateIsDroppedWithItsMessageEvenInABulkRun) {
   documentTotalsFlags().quiet = true;
   auto handler = acceptAll();
-  const DocumentValuation v = ticket(0, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
+  const ValuationFigures v = ticket(0, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
   // The valuation answers the message and shows nothing; its caller shows it.
   EXPECT_TRUE(seen.empty());
   ASSERT_EQ(v.messages.size(), 1u);
@@ -304,7 +297,7 @@ TEST_F(ValuationTest, SupplierInvoiceRowsComeFromItsHeaderBasesWhateverItsLines)
   make({"FacProL", testing::documentLineFields("nNumFac"), {key}},
        {{{"cSerie", "A"}, {"nNumFac", 4.0}, {"nCanEnt", 1.0}, {"nPreUnit", 1.0}, {"nIva", 4.0}}});
   for (const char* t : {"Ivas", "Articulo", "FacProT", "FacProL"}) open(t);
-  const DocumentValuation v = value("15", "FacProT", "FacProL");
+  const ValuationFigures v = value("15", "FacProT", "FacProL");
   EXPECT_DOUBLE_EQ(v.vat.row(1).net, 50);
   EXPECT_DOUBLE_EQ(v.vat.row(1).surchargeRate, 1.4);
   EXPECT_DOUBLE_EQ(v.vat.row(2).net, 200);

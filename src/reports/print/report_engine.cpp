@@ -185,10 +185,10 @@ void TQZReport::runHook(const Hook& hook) {
 void TQZReport::stabilizeColumn(TQZRCol& c, int nOrder) {
   const gui::Font& data = font(c.aFonts[0]);
   const gui::Font& title = font(c.aFonts[1]);
-  c.nDataHeight = oDevice->GetTextHeight(cCharPattern, data);
-  c.nTitleHeight = oDevice->GetTextHeight(cCharPattern, title);
+  c.nDataHeight = oDevice->GetTextHeight(settings.cCharPattern, data);
+  c.nTitleHeight = oDevice->GetTextHeight(settings.cCharPattern, title);
   c.nCol = nMargenIzdo + c.nAnchoCol * oDevice->GetTextWidth("b", data);
-  const int pattern = std::max(1, oDevice->GetTextWidth(cCharPattern, data));
+  const int pattern = std::max(1, oDevice->GetTextWidth(settings.cCharPattern, data));
   if (c.nSize > 0) {
     c.nWidth = c.nSize * pattern;
   } else {
@@ -227,11 +227,11 @@ void TQZReport::Stabilize() {
     lCreated = false;
     return;
   }
-  nAltoCabecera = MM2PIX1(nAltoCabMM, 0, *oDevice).x;
-  nMargenIzdo = MM2PIX1(nMgIzMM, 0, *oDevice).x;
-  if (nMgDnMM > 0) nBottomMargin = MM2PIX1(nMgDnMM, 0, *oDevice).x;
-  if (nSeparator == 0) nSeparator = oDevice->GetTextWidth(cCharPattern, font(nStdFont));
-  nStdLineHeight = oDevice->GetTextHeight(cCharPattern, font(nStdFont));
+  nAltoCabecera = MM2PIX1(settings.nAltoCabMM, 0, *oDevice).x;
+  nMargenIzdo = MM2PIX1(settings.nMgIzMM, 0, *oDevice).x;
+  if (settings.nMgDnMM > 0) nBottomMargin = MM2PIX1(settings.nMgDnMM, 0, *oDevice).x;
+  if (nSeparator == 0) nSeparator = oDevice->GetTextWidth(settings.cCharPattern, font(settings.nStdFont));
+  nStdLineHeight = oDevice->GetTextHeight(settings.cCharPattern, font(settings.nStdFont));
 
   // Every column gets as many title and data lines as the column with most.
   std::size_t titles = 1, datas = 1;
@@ -251,12 +251,12 @@ void TQZReport::Stabilize() {
 
   lTotals = std::any_of(aColumns.begin(), aColumns.end(), [](const auto& c) { return c->lTotal; });
   lGroups = !aGroups.empty();
-  if (aHeaderLines.empty()) aHeaderLines.push_back({});
-  if (aTitleLines.empty()) aTitleLines.push_back({});
-  if (aFooterLines.empty()) aFooterLines.push_back({});
-  nHeaderHeight = static_cast<int>(aHeaderLines.size()) * oDevice->GetTextHeight(cCharPattern, font(nHeaderFont));
-  nTitleHeight = static_cast<int>(aTitleLines.size()) * oDevice->GetTextHeight(cCharPattern, font(nTitleFont));
-  nFooterHeight = static_cast<int>(aFooterLines.size()) * oDevice->GetTextHeight(cCharPattern, font(nFooterFont));
+  if (settings.aHeaderLines.empty()) settings.aHeaderLines.push_back({});
+  if (settings.aTitleLines.empty()) settings.aTitleLines.push_back({});
+  if (settings.aFooterLines.empty()) settings.aFooterLines.push_back({});
+  nHeaderHeight = static_cast<int>(settings.aHeaderLines.size()) * oDevice->GetTextHeight(settings.cCharPattern, font(settings.nHeaderFont));
+  nTitleHeight = static_cast<int>(settings.aTitleLines.size()) * oDevice->GetTextHeight(settings.cCharPattern, font(settings.nTitleFont));
+  nFooterHeight = static_cast<int>(settings.aFooterLines.size()) * oDevice->GetTextHeight(settings.cCharPattern, font(settings.nFooterFont));
   for (std::size_t i = 0; i < aGroups.size(); ++i) stabilizeGroup(*aGroups[i], static_cast<int>(i) + 1);
   for (std::size_t i = 0; i < aColumns.size(); ++i) stabilizeColumn(*aColumns[i], static_cast<int>(i) + 1);
   lShadowOn = std::any_of(aColumns.begin(), aColumns.end(), [](const auto& c) { return c->lShadow; });
@@ -277,20 +277,20 @@ void TQZReport::Stabilize() {
   for (std::size_t i = 0; i < aColumns.size(); ++i)
     if (i + 1 == aColumns.size() || aLineCol[i + 1] != aLineCol[i])
       nWidth = std::max(nWidth, aColumns[i]->nCol + aColumns[i]->nWidth);
-  for (const auto* lines : {&aHeaderLines, &aTitleLines, &aFooterLines})
+  for (const auto* lines : {&settings.aHeaderLines, &settings.aTitleLines, &settings.aFooterLines})
     for (const TextBlock& t : *lines)
-      if (t) nWidth = std::max(nWidth, oDevice->GetTextWidth(t(), font(nStdFont)));
+      if (t) nWidth = std::max(nWidth, oDevice->GetTextWidth(t(), font(settings.nStdFont)));
 
   if (oDevice->kind() == DeviceKind::TextFile) {
     oDevice->SetWidth(nWidth + 10 * nSeparator);
     nPageWidth = oDevice->nHorzRes();
   } else if (nWidth > nPageWidth) {
-    if (lAutoLand && oDevice->GetOrientation() == 1 && !lTriedLandscape) {
+    if (settings.lAutoLand && oDevice->GetOrientation() == 1 && !lTriedLandscape) {
       lNarrow = true;
       lStable = false;
       return;
     }
-    const bool go = bWiderThanPage ? bWiderThanPage()
+    const bool go = hooks.bWiderThanPage ? hooks.bWiderThanPage()
                                    : frame::MsgYesNo(base::Value("El informe es más ancho que la página. ¿Desea imprimirlo igualmente?"),
                                                      base::Value("Atención"));
     if (!go) {
@@ -309,7 +309,7 @@ void TQZReport::Stabilize() {
   for (int h : aDataHeight) tallestData = std::max(tallestData, h);
   nTitleRow = nHeaderHeight + nTitleHeight + nTopMargin;
   nBottomRow = nPageHeight - nFooterHeight - nBottomMargin - (lTotals ? nStdLineHeight + tallestData : 0) -
-               (!lTotals && lSeparator ? 10 * oHorzPen.width : 0) - (lBoxOnTotal ? nStdLineHeight : 0);
+               (!lTotals && settings.lSeparator ? 10 * oHorzPen.width : 0) - (settings.lBoxOnTotal ? nStdLineHeight : 0);
   lStable = true;
   lFinish = false;
 }
@@ -326,7 +326,7 @@ bool TQZReport::atEnd() const {
 bool TQZReport::skip() {
   dbf::WorkArea* area = dbf::areaOf(cAlias);
   ++nCounter;
-  runHook(bChange);
+  runHook(hooks.bChange);
   return area != nullptr && area->skip(1);
 }
 
@@ -388,7 +388,7 @@ void TQZReport::addTotals(std::size_t i) {
 
 void TQZReport::Play() {
   StartPage();
-  runHook(bInit);
+  runHook(hooks.bInit);
   if (lGroups)
     while (!atEnd() && whileHolds() && !forHolds()) skip();
   for (auto& g : aGroups) resetGroup(*g);
@@ -404,7 +404,7 @@ void TQZReport::Play() {
     for (std::size_t line = 1; line <= dataLines; ++line) {
       const int height = aDataHeight[line - 1];
       if (!lSummary) {
-        if (line == 1 && lSeparator && !lFirstRow) Separator(nRow);
+        if (line == 1 && settings.lSeparator && !lFirstRow) Separator(nRow);
         StartLine(height);
       }
       for (std::size_t i = 0; i < aColumns.size(); ++i) {
@@ -420,14 +420,14 @@ void TQZReport::Play() {
     if (lGroups) {
       while (!atEnd() && whileHolds() && !forHolds()) skip();
       for (std::size_t level = aGroups.size(); level-- > 0;)
-        if (aGroups[level]->Check()) EndGroup(level, level == 0 && lPageGroup);
+        if (aGroups[level]->Check()) EndGroup(level, level == 0 && settings.lPageGroup);
       for (std::size_t level = 0; level < aGroups.size(); ++level)
         if (aGroups[level]->lNeedStart) StartGroup(level);
     }
   }
   if (lGroups)
     for (std::size_t level = aGroups.size(); level-- > 0;)
-      if (aGroups[level]->nCounter > 0) EndGroup(level, lPageGroup);
+      if (aGroups[level]->nCounter > 0) EndGroup(level, settings.lPageGroup);
   End();
 }
 
@@ -437,35 +437,35 @@ void TQZReport::Play() {
 
 void TQZReport::sayLines(const std::vector<TextBlock>& lines, int nFirstRow, int nAlign) {
   int row = nFirstRow;
-  const gui::Font& f = font(nStdFont);
+  const gui::Font& f = font(settings.nStdFont);
   for (const TextBlock& t : lines) {
     const std::string text = t ? t() : std::string();
     if (!text.empty()) {
       const int w = oDevice->GetTextWidth(text, f);
       oDevice->Say(row, alignedX(nMargin, nWidth, w, nAlign), text, &f, w, 0, false, 0);
     }
-    row += oDevice->GetTextHeight(cCharPattern, f);
+    row += oDevice->GetTextHeight(settings.cCharPattern, f);
   }
 }
 
 void TQZReport::StartPage() {
   nPage = oDevice->StartPage();
-  if (oPagina) oPagina(nPage);
+  if (hooks.oPagina) hooks.oPagina(nPage);
   nRow = 0;
-  runHook(bStartPage);
+  runHook(hooks.bStartPage);
   const int headerRow = nTopMargin + nAltoCabecera;
-  sayLines(aHeaderLines, headerRow, nHeaderAlign);
-  sayLines(aTitleLines, headerRow + nHeaderHeight, nTitleAlign);
+  sayLines(settings.aHeaderLines, headerRow, settings.nHeaderAlign);
+  sayLines(settings.aTitleLines, headerRow + nHeaderHeight, settings.nTitleAlign);
   ColTitle();
   lFirstRow = true;
 }
 
 void TQZReport::EndPage() {
-  runHook(bEndPage);
+  runHook(hooks.bEndPage);
   PageTotal();
-  sayLines(aFooterLines, nPageHeight - nBottomMargin - nFooterHeight, nFooterAlign);
-  runHook(bPostPage);
-  if (lFinish) runHook(bPostEnd);
+  sayLines(settings.aFooterLines, nPageHeight - nBottomMargin - nFooterHeight, settings.nFooterAlign);
+  runHook(hooks.bPostPage);
+  if (lFinish) runHook(hooks.bPostEnd);
   oDevice->EndPage();
   if (!lFinish) StartPage();
 }
@@ -474,24 +474,24 @@ void TQZReport::StartLine(int nHeight) {
   if (nRow + nHeight > nBottomRow) EndPage();
   Shadow(nHeight);
   if (lGridOn) drawGrid(nRow, nHeight);
-  runHook(bStartLine);
+  runHook(hooks.bStartLine);
 }
 
 void TQZReport::EndLine(int nHeight) {
-  runHook(bEndLine);
+  runHook(hooks.bEndLine);
   nRow += nHeight;
   lFirstRow = false;
   if (nRow + nStdLineHeight >= nBottomRow) EndPage();
 }
 
 void TQZReport::Shadow(int nHeight) {
-  if (!lGlobalShadow) return;
+  if (!settings.lGlobalShadow) return;
   if (lThisShadow) {
     lThisShadow = false;
     return;
   }
   lThisShadow = true;
-  for (const auto& c : aColumns) oDevice->FillRect(gui::Rect{nRow, c->nCol, nRow + nHeight, c->nCol + c->nWidth}, nShadowClr);
+  for (const auto& c : aColumns) oDevice->FillRect(gui::Rect{nRow, c->nCol, nRow + nHeight, c->nCol + c->nWidth}, settings.nShadowClr);
 }
 
 void TQZReport::drawGrid(int nFrom, int nHeight) {
@@ -525,7 +525,7 @@ void TQZReport::nLineaReg(std::size_t n) {
 
 void TQZReport::ColTitle() {
   nRow += nTitleRow;
-  TotalLine(nTitleUpLine, 1);
+  TotalLine(settings.nTitleUpLine, 1);
   const std::size_t titles = aColumns.front()->aTitle.size();
   for (std::size_t t = 1; t <= titles; ++t) {
     const int top = nRow;
@@ -533,10 +533,10 @@ void TQZReport::ColTitle() {
       nLineaReg(i);
       SayTitle(*aColumns[i], static_cast<int>(t));
     }
-    if (nTitleUpLine != 0 && lGridOn) drawGrid(top, nRow - top + tallestTitle());
+    if (settings.nTitleUpLine != 0 && lGridOn) drawGrid(top, nRow - top + tallestTitle());
     nRow += tallestTitle();
   }
-  TotalLine(nTitleDnLine, 2);
+  TotalLine(settings.nTitleDnLine, 2);
   lFirstRow = true;
 }
 
@@ -555,7 +555,7 @@ void TQZReport::TotalLine(int nKind, int nPosition) {
   const int h = 10 * oHorzPen.width;
   auto rule = [&](int row) {
     for (const auto& c : aColumns) {
-      const int extra = lJoin ? nSeparator / 2 : 0;
+      const int extra = settings.lJoin ? nSeparator / 2 : 0;
       oDevice->Line(row, c->nCol - extra, row, c->nCol + c->nWidth + extra, oHorzPen);
     }
   };
@@ -588,16 +588,16 @@ void TQZReport::Separator(int row) {
 
 void TQZReport::PageTotal() {
   if (!lTotals) {
-    if (lSeparator || lJoin) TotalLine(nTotalLine, 0);
+    if (settings.lSeparator || settings.lJoin) TotalLine(settings.nTotalLine, 0);
     return;
   }
-  TotalLine(lBoxOnTotal ? 2 : nTotalLine, 0);
-  const std::string& text = lFinish ? cGrandTotal : cPageTotal;
+  TotalLine(settings.lBoxOnTotal ? 2 : settings.nTotalLine, 0);
+  const std::string& text = lFinish ? settings.cGrandTotal : settings.cPageTotal;
   if (!text.empty()) {
-    const gui::Font& f = font(nTotalFont);
+    const gui::Font& f = font(settings.nTotalFont);
     oDevice->Say(nRow, aColumns.front()->nCol, text, &f, oDevice->GetTextWidth(text, f), 0, true, 0);
   }
-  if (lFinish || !cPageTotal.empty()) {
+  if (lFinish || !settings.cPageTotal.empty()) {
     const int row = nRow;
     for (std::size_t i = 0; i < aColumns.size(); ++i) {
       nLineaReg(i);
@@ -605,7 +605,7 @@ void TQZReport::PageTotal() {
     }
     nRow = std::max(nRow, row) + 2 * nStdLineHeight;
   }
-  if (lBoxOnTotal) TotalLine(nTotalLine, 0);
+  if (settings.lBoxOnTotal) TotalLine(settings.nTotalLine, 0);
 }
 
 // =============================================================================================
@@ -681,7 +681,7 @@ void TQZReport::StartGroup(std::size_t level) {
     for (auto& c : aColumns) c->uLastValue.reset();
   g.lNeedStart = false;
   if (atEnd()) return;
-  runHook(bStartGroup);
+  runHook(hooks.bStartGroup);
   if (!g.lHeader) return;
   const gui::Font& f = font(g.headFont());
   auto say = [&](const std::string& text) {
@@ -709,10 +709,10 @@ void TQZReport::StartGroup(std::size_t level) {
 
 void TQZReport::EndGroup(std::size_t level, bool lPageBreak) {
   TQZRGroup& g = *aGroups[level];
-  runHook(bEndGroup);
+  runHook(hooks.bEndGroup);
   if (!lSummary && lTotals) {
     StartLine(2 * g.nFooterHeight);
-    TotalLine(nGroupLine, 0);
+    TotalLine(settings.nGroupLine, 0);
   }
   if (g.lFooter || lTotals) {
     StartLine(g.nFooterHeight);
@@ -725,7 +725,7 @@ void TQZReport::EndGroup(std::size_t level, bool lPageBreak) {
   } else {
     nRow += nStdLineHeight;
   }
-  runHook(bPostGroup);
+  runHook(hooks.bPostGroup);
   if (!lFirstRow && g.lEject && lPageBreak && whileHolds() && forHolds()) EndPage();
   resetGroup(g);
   g.lNeedStart = true;
@@ -741,10 +741,10 @@ void TQZReport::End() {
   lFinish = true;
   if (!lCreated || !lStable) {
     if (oDevice) (void)oDevice->End();
-    runHook(bEnd);
+    runHook(hooks.bEnd);
     return;
   }
-  runHook(bEnd);
+  runHook(hooks.bEnd);
   EndPage();
   // The preview (or the HTML pages) takes a recorded job over and ends it.
   if (oDevice->kind() != DeviceKind::Screen && !lHTML) (void)oDevice->End();

@@ -118,40 +118,12 @@ class TQZRGroup {
 // The engine
 // =============================================================================================
 
-class TQZReport {
- public:
-  // New: the device is the engine's; fonts are made for the screen and made again for the device.
-  TQZReport(std::unique_ptr<ReportDevice> device, std::string_view cAlias, std::vector<gui::LogFont> aFonts = {},
-            std::vector<gui::Pen> aPens = {}, bool lSummary = false, std::string_view cDocument = {});
-  ~TQZReport();
-  TQZReport(const TQZReport&) = delete;
-  TQZReport& operator=(const TQZReport&) = delete;
-
+// What the caller sets on an engine before Activate: the page's texts, the rules around titles and
+// totals, the fonts of each kind of text and the margins of a header model.
+struct ReportSettings {
   // Report header, title and footer lines (a missing list is one empty line).
   std::vector<TextBlock> aHeaderLines, aTitleLines, aFooterLines;
   int nHeaderAlign = kAlignLeft, nTitleAlign = kAlignCenter, nFooterAlign = kAlignLeft;
-
-  std::vector<std::unique_ptr<TQZRCol>> aColumns;
-  std::vector<std::unique_ptr<TQZRGroup>> aGroups;
-  TQZRCol& AddColumn(std::unique_ptr<TQZRCol> column);
-  TQZRGroup& AddGroup(std::unique_ptr<TQZRGroup> group);
-  // Per column: its print line (1 first) and whether it is a group-key column.
-  std::vector<int> aLineCol;
-  std::vector<bool> aColGroup;
-  // Per group level: the print line of each header text and the header text blocks.
-  std::vector<std::vector<int>> aLineGroup;
-  std::vector<std::vector<TextBlock>> aHeadGroup;
-  // Each appends one entry; a caller adds a column's entries in column order, a group's in level order.
-  void AddLineCol(int nLine) { aLineCol.push_back(nLine); }
-  void AddColGroup(bool lGroupKey) { aColGroup.push_back(lGroupKey); }
-  void AddLineGroup(std::vector<int> aLines) { aLineGroup.push_back(std::move(aLines)); }
-  void AddHeadGroup(std::vector<TextBlock> aHeads) { aHeadGroup.push_back(std::move(aHeads)); }
-  // The output goes to the HTML recorder (its device is the recorder; the preview step places pages).
-  bool lHTML = false;
-  // The document's name: as given, else the device's, else "Printing report".
-  std::string cDocument;
-
-  // Settings.
   std::string cPageTotal, cGrandTotal;
   std::string cCharPattern = "B";
   int nTotalLine = 2, nGroupLine = 1, nTitleUpLine = 2, nTitleDnLine = 2;
@@ -164,20 +136,51 @@ class TQZReport {
   bool lBoxOnTotal = false;
   int nTotalFont = 1, nSubTTFont = 1, nTitleFont = 1, nHeaderFont = 1, nFooterFont = 1, nStdFont = 1;
   double nAltoCabMM = 0, nMgIzMM = 0, nMgDnMM = 0;
+};
+
+// The hooks Activate runs, and what the engine shows or asks while it prints.
+struct ReportHooks {
+  Condition bFor, bWhile;
+  Hook bInit, bEnd, bStartPage, bEndPage, bStartGroup, bEndGroup, bStartLine, bEndLine, bChange, bPostEnd,
+      bPostPage, bPostGroup;
   // The page number shown while pages are made (oPagina).
   std::function<void(int)> oPagina;
   // The question about a report wider than the page; answering false prints nothing.
   std::function<bool()> bWiderThanPage;
+};
 
-  // Hooks.
-  Condition bFor, bWhile;
-  Hook bInit, bEnd, bStartPage, bEndPage, bStartGroup, bEndGroup, bStartLine, bEndLine, bChange, bPostEnd,
-      bPostPage, bPostGroup;
+class TQZReport {
+ public:
+  // New: the device is the engine's; fonts are made for the screen and made again for the device.
+  TQZReport(std::unique_ptr<ReportDevice> device, std::string_view cAlias, std::vector<gui::LogFont> aFonts = {},
+            std::vector<gui::Pen> aPens = {}, bool lSummary = false, std::string_view cDocument = {});
+  ~TQZReport();
+  TQZReport(const TQZReport&) = delete;
+  TQZReport& operator=(const TQZReport&) = delete;
+
+  // The caller's part: set before Activate.
+  ReportSettings settings;
+  ReportHooks hooks;
+
+  TQZRCol& AddColumn(std::unique_ptr<TQZRCol> column);
+  TQZRGroup& AddGroup(std::unique_ptr<TQZRGroup> group);
+  const std::vector<std::unique_ptr<TQZRCol>>& columns() const { return aColumns; }
+  // Each appends one entry; a caller adds a column's entries in column order, a group's in level order.
+  // Per column: its print line (1 first) and whether it is a group-key column; per group level: the
+  // print line of each header text and the header text blocks.
+  void AddLineCol(int nLine) { aLineCol.push_back(nLine); }
+  void AddColGroup(bool lGroupKey) { aColGroup.push_back(lGroupKey); }
+  void AddLineGroup(std::vector<int> aLines) { aLineGroup.push_back(std::move(aLines)); }
+  void AddHeadGroup(std::vector<TextBlock> aHeads) { aHeadGroup.push_back(std::move(aHeads)); }
+  // The output goes to the HTML recorder (its device is the recorder; the preview step places pages).
+  bool isHTML() const { return lHTML; }
+  // The document's name: as given, else the device's, else "Printing report".
+  const std::string& document() const { return cDocument; }
 
   // Activate: lays out, prints every record and ends the engine (the device too, unless it records
-  // pages for the preview). lBreak (set from outside, e.g. a progress dialog) stops the record loop.
+  // pages for the preview). Break (from outside, e.g. a progress dialog) stops the record loop.
   void Activate();
-  bool lBreak = false;
+  void Break() { lBreak = true; }
 
   // ---- State and measures, as the print, the header model and the tests read them ----
   bool isCreated() const { return lCreated; }      // the device and its fonts are there
@@ -214,8 +217,8 @@ class TQZReport {
   void Play();
   bool skip();
   bool atEnd() const;
-  bool whileHolds() const { return bWhile ? bWhile() : !atEnd(); }
-  bool forHolds() const { return bFor ? bFor() : true; }
+  bool whileHolds() const { return hooks.bWhile ? hooks.bWhile() : !atEnd(); }
+  bool forHolds() const { return hooks.bFor ? hooks.bFor() : true; }
   void runHook(const Hook& hook);
   void resetGroup(TQZRGroup& group);
   void stabilizeColumn(TQZRCol& column, int nOrder);
@@ -232,10 +235,19 @@ class TQZReport {
   void drawGrid(int nFrom, int nHeight);
   void sayLines(const std::vector<TextBlock>& lines, int nFirstRow, int nAlign);
 
+  // ---- Columns, groups and their print lines ----
+  std::vector<std::unique_ptr<TQZRCol>> aColumns;
+  std::vector<std::unique_ptr<TQZRGroup>> aGroups;
+  std::vector<int> aLineCol;
+  std::vector<bool> aColGroup;
+  std::vector<std::vector<int>> aLineGroup;
+  std::vector<std::vector<TextBlock>> aHeadGroup;
+
   // ---- State and measures ----
   bool lCreated = false;
   bool lStable = false;
   bool lFinish = false;
+  bool lBreak = false;     // set from outside (Break): the record loop stops
   bool lSummary = false;
   int nPage = 0;
   int nRow = 0;
@@ -253,6 +265,8 @@ class TQZReport {
   // The number of pages made and the records counted.
   int nCounter = 0;
   std::unique_ptr<ReportDevice> oDevice;
+  bool lHTML = false;      // the device is the HTML recorder
+  std::string cDocument;
   std::string cAlias;
   std::vector<gui::Font> aFont;
   std::vector<gui::Pen> aPen;

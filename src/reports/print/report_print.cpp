@@ -262,25 +262,25 @@ PrintFonts reportFonts(const PrintReportRow& row, const std::vector<PrintColumn>
 // header.
 void setUpEngine(TQZReport& engine, const PrintReportRow& row, const ReportDestination& oDest,
                  const std::optional<PrintHeaderModel>& model, const PrintHeaderValues& oValues) {
-  engine.cCharPattern = "b";
-  engine.nStdFont = 1;
-  engine.nTitleFont = engine.nHeaderFont = 2;
-  engine.nSubTTFont = 3;
-  engine.nTotalFont = engine.nFooterFont = 4;
-  engine.cPageTotal = row.cDesde;
-  engine.cGrandTotal = row.cHasta;
-  engine.nTitleUpLine = 0;
-  engine.nTitleDnLine = 1;
-  engine.nTotalLine = 1;
-  engine.lPageGroup = row.lJump;
-  engine.lGlobalShadow = oDest.lShadow;
-  engine.nMgIzMM = row.nMargen;
+  engine.settings.cCharPattern = "b";
+  engine.settings.nStdFont = 1;
+  engine.settings.nTitleFont = engine.settings.nHeaderFont = 2;
+  engine.settings.nSubTTFont = 3;
+  engine.settings.nTotalFont = engine.settings.nFooterFont = 4;
+  engine.settings.cPageTotal = row.cDesde;
+  engine.settings.cGrandTotal = row.cHasta;
+  engine.settings.nTitleUpLine = 0;
+  engine.settings.nTitleDnLine = 1;
+  engine.settings.nTotalLine = 1;
+  engine.settings.lPageGroup = row.lJump;
+  engine.settings.lGlobalShadow = oDest.lShadow;
+  engine.settings.nMgIzMM = row.nMargen;
   if (model) {
-    engine.nAltoCabMM = model->nPosicion;
-    engine.nMgDnMM = model->nPFinal;
+    engine.settings.nAltoCabMM = model->nPosicion;
+    engine.settings.nMgDnMM = model->nPFinal;
     TQZReport* self = &engine;
     const PrintHeaderModel headerModel = *model;
-    engine.bStartPage = [self, headerModel, oValues] { ImprimeCabecera(*self, headerModel, oValues); };
+    engine.hooks.bStartPage = [self, headerModel, oValues] { ImprimeCabecera(*self, headerModel, oValues); };
   }
   engine.device().SetCopies(oDest.nCopias);
 }

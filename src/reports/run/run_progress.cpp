@@ -73,10 +73,10 @@ void TRunProgress::attach(TQZReport& oEngine, DeviceKind kind) {
     TQZReport* engine = &oEngine;
     button_->bAction = [this, engine] {
       cancelled_ = true;
-      engine->lBreak = true;
+      engine->Break();
     };
   }
-  oEngine.oPagina = [this](int nPage) {
+  oEngine.hooks.oPagina = [this](int nPage) {
     pageValue_ = std::to_string(nPage);
     if (page_) page_->Refresh();
     gui::runPendingEvents();

@@ -128,7 +128,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   band.lVGrad = true;
   band.nLeftText = 5;
   title->SetTitle(band);
-  title->lBtnUnLock = true;
+  title->setPinButton(true);
   panel->oTop = title;
 
   // The inner panel and the vertical menu in it.
@@ -147,11 +147,10 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   panel->oClient = inner;
 
   // Pins.
-  title->bUnLock = [](TVMenu&) { foldLeftPanel(); };
   TPanelC* rawPanel = panel.get();
   TPanelC* rawInner = inner.get();
   TVMenu* rawTitle = title.get();
-  title->bLock = [rawPanel, rawInner, rawTitle, rawMenu](TVMenu&) {
+  title->setLockHooks([rawPanel, rawInner, rawTitle, rawMenu](TVMenu&) {
     // Pinned again: the panel is no longer a strip, whatever pinned it.
     rawPanel->lClosed = false;
     rawPanel->lOverClosed = rawPanel->lOverBtnClose = false;
@@ -162,7 +161,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
     rawPanel->layoutChildren();
     rawPanel->Refresh();
     relayoutFrame();
-  };
+  }, [](TVMenu&) { foldLeftPanel(); });
   panel->bLock = [](TPanelC&) { pinLeftPanel(); };
   // The bar of option groups at the panel's foot; it stays hidden until the product loads its
   // groups (LOADACCESOS), so no empty block stands under the menu meanwhile.

@@ -340,8 +340,8 @@ void TPanelC::ShowInPopup() {
   reparent(oTop.get(), window);
   reparent(oClient.get(), window);
   auto* title = dynamic_cast<TVMenu*>(oTop.get());
-  if (title) title->lBtnUnLock = false;
-  if (TVMenu* menu = OVMENU()) menu->lFlotando = true;
+  if (title) title->setPinButton(false);
+  if (TVMenu* menu = OVMENU()) menu->setFloating(true);
   const int height = (oTop ? oTop->nHeight() : 0) + (OVMENU() ? OVMENU()->nHeight() : 0);
   window->setGeometry(at.x, at.y, kPanelWidth, std::max(1, height));
   if (oTop) oTop->Show();
@@ -363,8 +363,8 @@ void TPanelC::Dockear() {
   if (auto* title = dynamic_cast<TVMenu*>(oTop.get())) title->MouseLeave();
   if (oTop) oTop->Hide();
   if (oClient) oClient->Hide();
-  if (auto* title = dynamic_cast<TVMenu*>(oTop.get())) title->lBtnUnLock = true;
-  if (TVMenu* menu = OVMENU()) menu->lFlotando = false;
+  if (auto* title = dynamic_cast<TVMenu*>(oTop.get())) title->setPinButton(true);
+  if (TVMenu* menu = OVMENU()) menu->setFloating(false);
   lClosed = true;
   (void)popup->End();
   dockedTool_ = std::move(popup);

@@ -235,6 +235,130 @@ class TVMenu : public controls::TOwnerDrawn {
  public:
   std::string className() const override { return "TVMENU"; }
 
+  static std::shared_ptr<TVMenu> New(const TVMenuDef& def, controls::TWindow& oWnd);
+
+  // ---- What the menu's state reads as from outside ----
+  const std::vector<std::shared_ptr<TVItem>>& items() const { return aItems; }
+  int option() const { return nOption; }              // nOption: the current entry (1-based), 0: none
+  int overOption() const { return nOverOption; }      // nOverOption: the entry under the mouse, 0: none
+  bool isOpened() const { return lOpened; }           // lOpened: not closed to its title
+  bool isEvaluating() const { return lEvaluando; }    // lEvaluando: an entry's action is running
+  bool isFloating() const { return lFlotando; }       // lFlotando: the left panel floats over the desktop
+  bool hasPinButton() const { return lBtnUnLock; }    // lBtnUnLock: the title shows the pin
+  bool isOverPin() const { return lOverBtnUnLock; }   // lOverBtnUnLock: the mouse is over the pin
+  int hoverStyle() const { return nTipoSel; }         // nTipoSel (hoverStyleOf)
+  int minItemHeight() const { return nHItem; }        // nHItem
+  int titleHeight() const { return nHTitle; }         // nHTitle: the title band with its picture
+  int titleBandHeight() const { return nHTitleAux; }  // nHTitleAux: the band the title is painted in
+  unsigned titleAlign() const { return nTAlign; }     // nTAlign (textAlignFlags)
+  int titleImageWidth() const { return nWImage; }     // nWImage
+  int buttonHeight() const { return nHBtn; }          // nHBtn: the title's button
+  int imageMargin() const { return nMargen; }         // nMargen: the entries' text moves right by it
+  int attachGap() const { return nDifH; }             // nDifH: the gap kept to the attached menu
+  gui::Color borderColour() const { return nClrBorder; }
+  const gui::Bitmap& backgroundPicture() const { return hFondo; }  // hFondo (MakeFondo); null: none
+  const gui::Bitmap& waterMarkPicture() const { return hWater; }   // hWater (WaterMark)
+  int pictureCount() const { return static_cast<int>(aBmps.size()); }
+
+  // ---- What the left panel sets ----
+  // The panel floats over the desktop (the border shows in its colour) or is docked.
+  void setFloating(bool lOn) { lFlotando = lOn; }
+  // The title shows the pin button (while the panel is docked).
+  void setPinButton(bool lOn) { lBtnUnLock = lOn; }
+  // bLock runs when the pin is pinned again (Lockear), bUnLock when it is pressed (UnLockear).
+  void setLockHooks(std::function<void(TVMenu&)> lock, std::function<void(TVMenu&)> unlock) {
+    bLock = std::move(lock);
+    bUnLock = std::move(unlock);
+  }
+
+  void SetTitle(const TVTitleDef& def);
+  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull() || !hIconTitle.isNull(); }
+  bool lCaption() const { return lTitle(); }
+  // lRndSquare / _lRndSquare: the title's rounded top corners.
+  bool lRndSquare() const { return lxRndSquare; }
+  void lRndSquare(bool lOn) { lxRndSquare = lOn; }
+  // MakeFondo: with a second background, a picture of the menu's real height with the gradient of
+  // the two backgrounds from the title down (downwards with lVGrad, else across), the watermark at
+  // its bottom-right corner; entries paint their rows of it. Without a second background, none.
+  void MakeFondo();
+  // WaterMark (picture name): loads the watermark; false when it does not load.
+  bool WaterMark(std::string_view cName);
+  // RefreshSel (old, new): repaints the entries that lost and gained the selection.
+  void RefreshSel(int nOld, int nNew);
+  void SetText(std::string_view cText) override;
+  std::string GetText() const override { return cTitle; }
+  void SetItems(std::vector<std::shared_ptr<TVItem>> items);
+  void Reset();
+  // Places the entries; answers the bottom of the last one.
+  int ResizeItems();
+  int nGetLastBottom() const;
+  // GetOption (row, column): -1 in the title band or below the last entry; the entry's number
+  // (counted over all entries) when a clickable one holds the point; 0 otherwise.
+  int GetOption(int nRow, int nCol) const;
+  gui::Rect GetaBtn() const;
+  int nLenaItems() const { return static_cast<int>(aItems.size()); }
+  const gui::Font& font() const;
+
+  // Mouse and actions.
+  void LButtonDown(int nRow, int nCol) override;
+  void LButtonUp(int nRow, int nCol) override;
+  void MouseMove(int nRow, int nCol) override;
+  // Mouse leave (the mouse went to another window): no entry and no pin hovered any more.
+  void MouseLeave() override;
+  // Sized: the entries laid out again for the new size.
+  void ReSize(int nWidth, int nHeight) override;
+  // The point (menu coordinates) is off the menu, so over another window: MouseMove then clears the
+  // hover as mouse leave does.
+  bool overAnotherWindow(int nRow, int nCol) const;
+  // ShowToolTip: the hovered entry's tooltip at (entry top, menu width + 3); nothing for an entry
+  // without one.
+  void ShowToolTip() override;
+  void EvalAction(TVItem& item);
+  void Switch();
+  // Collapse: closes the menu to its title in four equal steps (no animation timer: the steps are
+  // the moves the parent sees).
+  void Collapse();
+  // SetAttach: `below` is kept under this menu with the gap it has now; AdjustAttach moves it (and
+  // whatever is attached to it) back under this menu whenever this menu changes height.
+  void SetAttach(TVMenu& below);
+  void AdjustAttach();
+  // NextItem / PrevItem: the next (previous) clickable entry becomes the current one, cyclically;
+  // headings, separators, hidden entries and those whose enabling condition fails are passed by.
+  void NextItem();
+  void PrevItem();
+  // ResetColorsTxt clears every entry's background and ResetColorsPane every entry's text colour
+  // (the names are the other way round in the system; the menu's colours show again).
+  void ResetColorsTxt();
+  void ResetColorsPane();
+  // The title's alignment word ("CENTER", "RIGHT", "MULTILINE", else left) and height.
+  void SetTitleAlign(std::string_view cAlign);
+  void SetHTitle(int nHeight);
+  // GetBold / GetUnderline: the given font (the menu's by default) made bold or underlined.
+  gui::Font GetBold(const gui::Font* oFont = nullptr) const;
+  gui::Font GetUnderline(const gui::Font* oFont = nullptr, bool lUnderline = true) const;
+  // Destroy: every entry's popup menu and child dialog ended (its valid clause made to agree), the
+  // pictures the menu holds let go.
+  void Destroy();
+  void Lockear() { if (bLock) bLock(*this); }
+  void UnLockear() { if (bUnLock) bUnLock(*this); }
+
+  // Paints the whole menu into a picture of its size (what the screen shows).
+  gui::Bitmap render() override;
+  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
+
+  // The picture list: a name's position, -1 when absent; loads it when asked to.
+  int nGetBmp(std::string_view name) const;
+  int loadPicture(std::string_view name);
+  // LoadBmp: a name with "." reads a file, another a resource picture; empty gives nothing.
+  static std::optional<gui::Bitmap> LoadBmp(std::string_view name);
+
+  // The reset-position message the panel listens to ("WM_RESETPOS").
+  static unsigned resetPosMessage();
+
+ private:
+  // An entry lays itself out and paints itself with its menu's settings and pictures.
+  friend class TVItem;
+
   // ---- Data ----
   std::vector<std::shared_ptr<TVItem>> aItems;
   std::function<void(TVMenu&)> bAction;
@@ -291,96 +415,10 @@ class TVMenu : public controls::TOwnerDrawn {
   // Pictures by name: the menu loads each once.
   std::vector<std::pair<std::string, gui::Bitmap>> aBmps;
 
-  static std::shared_ptr<TVMenu> New(const TVMenuDef& def, controls::TWindow& oWnd);
-
-  void SetTitle(const TVTitleDef& def);
-  bool lTitle() const { return !cTitle.empty() || !hImageTitle.isNull() || !hIconTitle.isNull(); }
-  bool lCaption() const { return lTitle(); }
-  // lRndSquare / _lRndSquare: the title's rounded top corners.
-  bool lRndSquare() const { return lxRndSquare; }
-  void lRndSquare(bool lOn) { lxRndSquare = lOn; }
-  // MakeFondo: with a second background, a picture of the menu's real height with the gradient of
-  // the two backgrounds from the title down (downwards with lVGrad, else across), the watermark at
-  // its bottom-right corner; entries paint their rows of it. Without a second background, none.
-  void MakeFondo();
-  // WaterMark (picture name): loads the watermark; false when it does not load.
-  bool WaterMark(std::string_view cName);
-  // RefreshSel (old, new): repaints the entries that lost and gained the selection.
-  void RefreshSel(int nOld, int nNew);
-  void SetText(std::string_view cText) override;
-  std::string GetText() const override { return cTitle; }
-  void SetItems(std::vector<std::shared_ptr<TVItem>> items);
-  void Reset();
-  // Places the entries; answers the bottom of the last one.
-  int ResizeItems();
-  int nGetLastBottom() const;
-  // GetOption (row, column): -1 in the title band or below the last entry; the entry's number
-  // (counted over all entries) when a clickable one holds the point; 0 otherwise.
-  int GetOption(int nRow, int nCol) const;
-  gui::Rect GetaBtn() const;
-  int nLenaItems() const { return static_cast<int>(aItems.size()); }
-  const gui::Font& font() const;
-
-  // Mouse and actions.
-  void LButtonDown(int nRow, int nCol) override;
-  void LButtonUp(int nRow, int nCol) override;
-  void MouseMove(int nRow, int nCol) override;
-  // Mouse leave (the mouse went to another window): no entry and no pin hovered any more.
-  void MouseLeave() override;
-  // Sized: the entries laid out again for the new size.
-  void ReSize(int nWidth, int nHeight) override;
-  // The point (menu coordinates) is off the menu, so over another window: MouseMove then clears the
-  // hover as mouse leave does.
-  bool overAnotherWindow(int nRow, int nCol) const;
-  // ShowToolTip: the hovered entry's tooltip at (entry top, menu width + 3); nothing for an entry
-  // without one.
-  void ShowToolTip() override;
-  void EvalAction(TVItem& item);
-  void Switch();
-  // Collapse: closes the menu to its title in four equal steps (no animation timer: the steps are
-  // the moves the parent sees).
-  void Collapse();
-  // SetAttach: `below` is kept under this menu with the gap it has now; AdjustAttach moves it (and
-  // whatever is attached to it) back under this menu whenever this menu changes height.
-  void SetAttach(TVMenu& below);
-  void AdjustAttach();
   TVMenu* oAttach = nullptr;
   int nDifH = 0;
-  // NextItem / PrevItem: the next (previous) clickable entry becomes the current one, cyclically;
-  // headings, separators, hidden entries and those whose enabling condition fails are passed by.
-  void NextItem();
-  void PrevItem();
-  // ResetColorsTxt clears every entry's background and ResetColorsPane every entry's text colour
-  // (the names are the other way round in the system; the menu's colours show again).
-  void ResetColorsTxt();
-  void ResetColorsPane();
-  // The title's alignment word ("CENTER", "RIGHT", "MULTILINE", else left) and height.
-  void SetTitleAlign(std::string_view cAlign);
-  void SetHTitle(int nHeight);
   unsigned nTAlign = 36;
-  // GetBold / GetUnderline: the given font (the menu's by default) made bold or underlined.
-  gui::Font GetBold(const gui::Font* oFont = nullptr) const;
-  gui::Font GetUnderline(const gui::Font* oFont = nullptr, bool lUnderline = true) const;
-  // Destroy: every entry's popup menu and child dialog ended (its valid clause made to agree), the
-  // pictures the menu holds let go.
-  void Destroy();
-  void Lockear() { if (bLock) bLock(*this); }
-  void UnLockear() { if (bUnLock) bUnLock(*this); }
 
-  // Paints the whole menu into a picture of its size (what the screen shows).
-  gui::Bitmap render() override;
-  std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
-
-  // The picture list: a name's position, -1 when absent; loads it when asked to.
-  int nGetBmp(std::string_view name) const;
-  int loadPicture(std::string_view name);
-  // LoadBmp: a name with "." reads a file, another a resource picture; empty gives nothing.
-  static std::optional<gui::Bitmap> LoadBmp(std::string_view name);
-
-  // The reset-position message the panel listens to ("WM_RESETPOS").
-  static unsigned resetPosMessage();
-
- private:
   void PaintTitle(gui::DeviceContext& dc);
   void repaintNow();
   int entryAt(int nRow, int nCol) const;  // 1-based over aItems; 0 none
