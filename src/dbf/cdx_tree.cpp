@@ -99,6 +99,7 @@ void TagTree::resetHeader(const TagHeader& header, bool drop) {
 }
 
 void TagTree::damaged(std::uint32_t page, const std::string& why) const {
+  if (page != kNoPage) core_.forgetPage(page);  // read again, and found damaged again, next time
   std::string where = directory_ ? std::string("tag directory") : "tag " + name_;
   if (page != kNoPage) where += ", page " + std::to_string(page / kPageSize);
   throw Fault{Failure{FailureKind::Damaged, core_.fileName() + ": " + where + ": " + why, 0}};
@@ -117,10 +118,14 @@ Node& TagTree::keyedNode(std::uint32_t page) {
   if (n->image && !spareImage_ && n->image.use_count() == 1) spareImage_ = std::move(n->image);
   n->image.reset();
   char bytes[kPageSize];
-  core_.readPage(page, bytes, false);
+  // A kept page checked already (its order, when a search first decoded it whole; or written by
+  // this index) is not checked again.
+  const bool checked = core_.readPage(page, bytes, false);
   std::string why;
   const KeyCompare order = directory_ ? nullptr : compare_;
-  if (!decodeNode(bytes, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why)) damaged(page, why);
+  if (!decodeNode(bytes, page, header_.keyLength, pad_, checked ? nullptr : order, core_.pageLimit(), *n, why))
+    damaged(page, why);
+  if (!checked && order) core_.markChecked(page);
   n->owner = this;
   n->order = order;
   return cache_.put(std::move(n));
@@ -205,13 +210,34 @@ void TagTree::dropCache() {
 }
 
 void TagTree::trimCache(bool all) {
-  cache_.eraseIf([all](const Node& n) {
-    if (n.dirty) return false;
-    if (all) return n.leaf;
-    if (!n.recent) return true;  // an interior node too: a tag of millions of keys has tens of thousands
-    n.recent = false;            // kept once more; gone at the next trim unless found again by then
-    return false;
+  // A dirty node goes as a clean one would when the index may park it (IndexCore::parkPage): its
+  // image waits among the kept pages for the next write. The directory's nodes are written after
+  // the tags' headers (cdx_core.cpp), so they are never parked.
+  const bool parks = !directory_ && core_.isParking();
+  bool parked = false;
+  cache_.eraseIf([&](const Node& n) {
+    // Interior nodes stay: every search and change passes them, and a tag of millions of keys has
+    // tens of thousands, each read again and decoded by the next descent through it if forgotten.
+    bool drop = false;
+    if (n.leaf) {
+      drop = all || !n.recent;
+      n.recent = false;  // kept once more; gone at the next trim unless found again by then
+    }
+    if (!drop || !n.dirty) return drop;
+    if (!parks) return false;
+    char image[kPageSize];
+    encodeNode(n, pad_, image);
+    core_.parkPage(n.page, image);
+    parked = true;
+    return true;
   });
+  // The pages of the nodes parked are no longer listed as dirty (the list would otherwise grow with
+  // every page a long update group changes).
+  if (parked)
+    std::erase_if(dirtyPages_, [this](std::uint32_t page) {
+      const Node* n = cache_.find(page);
+      return n == nullptr || !n->dirty;
+    });
 }
 
 // A node is changed only with its keys expanded; its page no longer shows it.
