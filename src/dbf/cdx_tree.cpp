@@ -588,6 +588,64 @@ std::uint32_t TagTree::split(Node& n, bool atEnd) {
   return right.page;
 }
 
+// Moves keys of an overfull leaf n (child at of parent) to the sibling before it (its first keys)
+// or after it (its last keys) under the same parent, a key at a time while n overflows and the
+// sibling does not; true when n fits then. A split leaves two half-full leaves, and a leaf that
+// no key reaches any more (the keys before an insertion point that moves on, as the records of a
+// date or codes counted up do; or by chance) stays half empty for good: handed keys by the full
+// leaf next to it, it fills. The entries of the parent are set for every node whose greatest key
+// changed (2) but n's, which the caller sets. Every key moved leaves both leaves sound, so a shift
+// that falls short leaves them as they are and n is split after all.
+bool TagTree::shiftToSibling(Node& n, std::uint32_t parentPage, int at) {
+  Node& parent = node(parentPage);
+  const auto moveOne = [&](Node& from, Node& to, bool toLeft) {
+    const int i = toLeft ? 0 : from.count() - 1;
+    const std::string key(from.key(i));
+    const std::uint32_t recno = from.recnos[i];
+    from.keys.erase(static_cast<std::size_t>(i) * from.keyLength, from.keyLength);
+    from.recnos.erase(from.recnos.begin() + i);
+    if (toLeft) {
+      to.keys.append(key);
+      to.recnos.push_back(recno);
+    } else {
+      to.keys.insert(0, key);
+      to.recnos.insert(to.recnos.begin(), recno);
+    }
+    computeDataBytes(from, pad_);
+    computeDataBytes(to, pad_);
+  };
+  for (const bool toLeft : {true, false}) {
+    const int sibling = toLeft ? at - 1 : at + 1;
+    // A sibling not in the cache is left alone: reading it (and writing it back) for a few keys
+    // cost more than the split it spares, when the leaves are scattered over a large file.
+    if (sibling < 0 || sibling >= parent.count() || cachedNode(parent.children[sibling]) == nullptr) continue;
+    Node& other = node(parent.children[sibling]);
+    other.ensureKeys();
+    n.ensureKeys();
+    // Only a sibling with room for a quarter of a leaf is worth a read and a write; the two then
+    // share their keys evenly, so that the next keys added do not make another shift at once.
+    if (kLeafArea - leafBytesUsed(other) < kLeafArea / 4) continue;
+    int moved = 0;
+    while (n.count() > 1 && (overflows(n) || leafBytesUsed(n) > leafBytesUsed(other) + kLeafArea / 16)) {
+      moveOne(n, other, toLeft);
+      if (overflows(other)) {
+        moveOne(other, n, !toLeft);  // back: the sibling is full
+        break;
+      }
+      ++moved;
+    }
+    if (moved == 0) continue;
+    markDirty(other);
+    markDirty(n);
+    if (toLeft) {
+      bool changed = false;
+      setEntry(parent, sibling, other, changed);  // (2) its greatest key is one of n's now
+    }
+    if (!overflows(n)) return true;
+  }
+  return false;
+}
+
 void TagTree::growRoot(Node& left, Node& right) {
   Node& root = newNode(false);
   root.root = true;
@@ -632,7 +690,17 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
     Node& n = node(path[level].page);
     std::uint32_t rightPage = kNoPage;
-    if (overflows(n)) rightPage = split(n, atEnd);
+    if (overflows(n)) {
+      // A full leaf first hands keys to a neighbour under the same parent that has room (keys
+      // added in order at the end of the level excepted: they fill their leaves already). Not in a
+      // shared index: a program killed between the writes of the two leaves could leave a sound
+      // tree without a key of a record it was not changing, which the mark of its change does not
+      // name (an exclusive index is built again whole after such a crash).
+      const bool appending = atEnd && n.right == kNoPage;
+      if (!(n.leaf && level > 0 && !appending && !core_.isShared() &&
+            shiftToSibling(n, path[level - 1].page, path[level - 1].index)))
+        rightPage = split(n, atEnd);
+    }
     if (level == 0) {
       if (rightPage != kNoPage) growRoot(n, node(rightPage));
       break;

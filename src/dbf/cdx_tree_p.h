@@ -397,6 +397,7 @@ class TagTree {
   // atEnd: the entry that overflowed n is its last and n is the last node of its level (keys
   // arriving in order): n stays full and the new node takes that entry alone, as a build fills it.
   std::uint32_t split(Node& n, bool atEnd = false);
+  bool shiftToSibling(Node& n, std::uint32_t parentPage, int at);
   void growRoot(Node& left, Node& right);
   void shrinkRoot();
   bool canMerge(const Node& a, const Node& b) const;

@@ -146,6 +146,42 @@ TEST(CdxCacheTest, ALongGroupParksItsChangedPagesAmongTheKeptOnes) {
   }
 }
 
+// Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's
+// appends add them: each lands next to the code it extends, inside the tag, and the leaf it fills
+// hands keys to its neighbour instead of leaving two half-empty leaves for good. The index is
+// smaller by that (a row per count of codes: the most bytes it may take), and sound, every code in it.
+TEST(CdxCacheTest, CodesCountedUpFillTheirLeaves) {
+  struct Case {
+    std::uint32_t codes;
+    std::uintmax_t mostBytes;
+  };
+  for (const Case c : {Case{20000, 140 * 1024}, Case{60000, 410 * 1024}}) {
+    SCOPED_TRACE(c.codes);
+    CacheFolder folder;
+    const std::string path = folder / "CODIGOS.CDX";
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(TagSpec{"CODIGO", "cCodigo", "", KeyType::Character, 10}, none).ok());
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= c.codes; ++i) {
+      std::string code = std::to_string(i);
+      code.resize(10, ' ');
+      ASSERT_TRUE(*index->insertKey(1, code, i)) << i;
+    }
+    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_TRUE(index->close().ok());
+    EXPECT_LE(std::filesystem::file_size(path), c.mostBytes);
+    auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->check().ok());
+    auto cursor = again->cursor(1);
+    std::uint32_t count = 0;
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+    EXPECT_EQ(count, c.codes);
+  }
+}
+
 // Bytes the allocator has handed out, large blocks (mapped on their own) included.
 std::size_t allocatedBytes() {
   const struct mallinfo2 info = ::mallinfo2();
