@@ -569,9 +569,11 @@ class IndexCore {
   std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
   bool compoundChanged_ = false;
   int updateDepth_ = 0;
-  // Decoded nodes an index keeps before it forgets clean leaves: about 2 KB each, so some 32 MB
-  // however large the tables (a tag of a million 49-byte keys has about 34000 leaves; tables of
-  // tens of thousands of records stay whole). Past it, an update group writes its changes back.
+  // Decoded nodes an index keeps before it forgets leaves: up to about 2 KB each for 49-byte keys
+  // (a leaf's keys expanded, its record numbers, the node), so some 120 MB at the bound however
+  // large the tables, which is most of what a long run of appends holds (a tag of a million
+  // 49-byte keys has some 30000 to 43000 leaves; tables of tens of thousands of records stay
+  // whole). Past it, an update group parks its changed nodes among the kept pages (parkPage).
   std::size_t cacheLimit_ = kDefaultCacheNodes;
   std::size_t trimAt_ = kDefaultCacheNodes;  // cached nodes that make trimCaches look for clean leaves
   std::size_t buildBudget_ = kDefaultBuildBudget;
