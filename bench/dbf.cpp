@@ -239,11 +239,14 @@ BENCHMARK(BM_MemoRewrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A memo written again on a shared table, as a program writes one: the record locked, the memo
 // written (in place or appended), the record unlocked; 10,000 records, texts of 40 to 400 bytes,
-// 100,000 times, with a second holder of the table open (otherHolder:1) or not. The counter "calls" is as in
+// 100,000 times, with a second holder of the table open (otherHolder:1) or not, on a table without
+// tags or with two (tags:1; the memo changes no key). The counter "calls" is as in
 // BM_SharedAppendWithTags (counted:1); strace -c -f on counted:0 counts every call, locks included.
 void BM_SharedMemoRewrite(benchmark::State& state) {
   constexpr std::uint32_t kMemoRecords = 10'000;
-  const std::string path = folder() + "/notas_compartidas.dbf";
+  expr::registerExprFunctions();
+  const bool tagged = state.range(2) != 0;
+  const std::string path = folder() + (tagged ? "/notas_con_tags.dbf" : "/notas_compartidas.dbf");
   (void)dbf::eraseTable(path);
   const std::vector<dbf::FieldSpec> fields = {{"CCODIGO", 'C', 10, 0}, {"MNOTAS", 'M', 10, 0}};
   std::mt19937 random(7);
@@ -259,6 +262,8 @@ void BM_SharedMemoRewrite(benchmark::State& state) {
           !t->setMemo(1, std::string_view(letters).substr(0, length(random))))
         return state.SkipWithError("fill failed");
     }
+    if (tagged && (!t->createTag("CODIGO", "cCodigo") || !t->createTag("NOTA", "Left(cCodigo, 3)")))
+      return state.SkipWithError("tags failed");
     if (!t->close()) return state.SkipWithError("close failed");
   }
   std::unique_ptr<dbf::Table> other;
@@ -284,8 +289,8 @@ void BM_SharedMemoRewrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SharedMemoRewrite)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"otherHolder", "counted"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"otherHolder", "counted", "tags"})
     ->Iterations(100'000);
 
 }  // namespace

@@ -140,6 +140,8 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   const auto records = static_cast<std::uint32_t>(state.range(0));
   const std::string path = folder() + "/altas.dbf";
   double indexMB = 0;
+  Took took;
+  double checkSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     (void)dbf::eraseTable(path);
@@ -149,9 +151,13 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
         !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha") || !t->createTag("CODIGO", "cCodigo"))
       return state.SkipWithError("tags failed");
     state.ResumeTiming();
+    const Stopwatch watch;
     if (!fill(*t, 2, records)) return state.SkipWithError(t->lastFailure().message.c_str());
     if (!t->close()) return state.SkipWithError(t->lastFailure().message.c_str());
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
     state.PauseTiming();
+    const Stopwatch checking;
     {
       std::error_code failed;
       const auto size = std::filesystem::file_size(folder() + "/altas.cdx", failed);
@@ -160,9 +166,22 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
       const dbf::CdxStatus checked = check->index().cdx().check();
       if (!checked) return state.SkipWithError(checked.error().message.c_str());
     }
+    checkSeconds += checking.cpu();
     state.ResumeTiming();
   }
   state.counters["records_per_s"] = benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate);
+  // The cost of one append, on the clock and in processor time, and the processor time of the
+  // check of the index written (a walk of every page: it should grow as the index does, no more).
+  // The run of five million states its cost per append against the run of one million before it
+  // (x_1M, x_1M_cpu): the cost of an append should not grow with the table.
+  const double appends = static_cast<double>(records) * static_cast<double>(state.iterations());
+  state.counters["us_per_append"] = took.wall * 1e6 / appends;
+  state.counters["us_per_append_cpu"] = took.cpu * 1e6 / appends;
+  state.counters["check_s_cpu"] = checkSeconds / static_cast<double>(state.iterations());
+  static Took perAppendAt1M;
+  const Took perAppend{took.wall / appends, took.cpu / appends};
+  if (records == 1'000'000) perAppendAt1M = perAppend;
+  else if (perAppendAt1M.cpu > 0) stateRatio(state, "1M", perAppend, perAppendAt1M);
   // The process's high-water mark: the appends run first, so it is theirs (the index pages an
   // update keeps are written back past the cache's limit, so it does not grow with the table).
   // Stated against the size of the index the appends wrote.

@@ -44,6 +44,7 @@ void checkTree(TagTree& tree, Claims& claims) {
   std::string previousKey;
   std::uint32_t previousRecno = 0;
   bool anyKey = false;
+  std::size_t trimmedTo = 0;  // nodes kept after the last trim
   for (int depth = 0; !level.empty(); ++depth) {
     if (depth >= kMaxDepth)
       tree.damaged(level.front(), "tree deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -91,8 +92,13 @@ void checkTree(TagTree& tree, Claims& claims) {
           below.push_back(n.children[i]);
         }
       }
-      // A leaf checked is not looked at again: the walk of a large tag holds a few at a time.
-      if (levelIsLeaf && tree.cachedNodes() >= kCheckedLeavesKept) tree.trimCache();
+      // A leaf checked is not looked at again: the walk of a large tag holds a few at a time. The
+      // interior nodes stay (a trim keeps them), so the next trim waits for that many more leaves:
+      // a trim goes over every node kept, and one per leaf made the check quadratic.
+      if (levelIsLeaf && tree.cachedNodes() >= trimmedTo + kCheckedLeavesKept) {
+        tree.trimCache();
+        trimmedTo = tree.cachedNodes();
+      }
     }
     if (levelIsLeaf && !below.empty()) tree.damaged(level.front(), "leaf with children");
     level = std::move(below);

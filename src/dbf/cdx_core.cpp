@@ -219,67 +219,151 @@ void IndexCore::readBytes(std::uint32_t offset, char* out, std::size_t size, con
   readBytesOf(offset, out, size, false, [&]() -> const std::string& { return what; });
 }
 
-void IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
-  // Only a file larger than the largest window keeps pages: a smaller one is read whole anyway.
+bool IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
+  // Only a file larger than the largest window keeps the pages it reads: a smaller one is read
+  // whole anyway. Any file may hold parked pages, which are newer than the file.
   const bool keeps = fileEnd_ > kLargestWindow;
-  if (keeps) {
-    if (const char* kept = keptPage(page)) {
-      std::memcpy(out, kept, kPageSize);
-      return;
+  if (!keptSlot_.empty()) {
+    if (const std::uint32_t slot = keptSlot_.find(page); slot != SlotOfPage::kNone) {
+      std::memcpy(out, keptSlotBytes(slot), kPageSize);
+      return slotChecked_[slot] != 0;
     }
   }
   readBytesOf(page, out, kPageSize, walking, [page] { return "page " + std::to_string(page / kPageSize); });
   if (keeps && !walking) keepPage(page, out);  // a walk passes each leaf once: it would push out the rest
+  return false;
 }
 
 const char* IndexCore::keptPage(std::uint32_t page) const {
-  const auto it = keptSlot_.find(page);
-  return it == keptSlot_.end() ? nullptr : keptSlotBytes(it->second);
+  const std::uint32_t slot = keptSlot_.find(page);
+  return slot == SlotOfPage::kNone ? nullptr : keptSlotBytes(slot);
+}
+
+// The ring of kept pages, the oldest replaced first. A slot holding a parked page is passed over:
+// parked pages take at most half the slots (parkPage writes them before), so the search is short.
+std::size_t IndexCore::takeSlot() {
+  if (keptLimit_ == 0) return static_cast<std::size_t>(-1);
+  for (std::size_t tries = 0; tries < keptLimit_; ++tries) {
+    if (nextSlot_ >= keptLimit_) nextSlot_ = 0;  // the bound reached: round again, the oldest first
+    const std::size_t slot = nextSlot_++;
+    if (slot == slotPage_.size()) {
+      if (slot / kKeptChunkPages == keptChunks_.size())
+        keptChunks_.push_back(std::make_unique_for_overwrite<char[]>(kKeptChunkPages * kPageSize));
+      slotPage_.push_back(kNoPage);
+      slotDirty_.push_back(0);
+      slotChecked_.push_back(0);
+    }
+    if (slotDirty_[slot]) continue;
+    if (slotPage_[slot] != kNoPage) keptSlot_.erase(slotPage_[slot]);
+    slotPage_[slot] = kNoPage;
+    slotChecked_[slot] = 0;
+    return slot;
+  }
+  return static_cast<std::size_t>(-1);
 }
 
 void IndexCore::keepPage(std::uint32_t page, const char* bytes) {
-  if (keptLimit_ == 0) return;
-  if (nextSlot_ >= keptLimit_) nextSlot_ = 0;  // the bound reached: round again, the oldest first
-  const std::size_t slot = nextSlot_++;
-  if (slot == slotPage_.size()) {
-    if (slot / kKeptChunkPages == keptChunks_.size())
-      keptChunks_.push_back(std::make_unique_for_overwrite<char[]>(kKeptChunkPages * kPageSize));
-    slotPage_.push_back(kNoPage);
-  }
-  if (slotPage_[slot] != kNoPage) keptSlot_.erase(slotPage_[slot]);
+  const std::size_t slot = takeSlot();
+  if (slot == static_cast<std::size_t>(-1)) return;
   slotPage_[slot] = page;
-  keptSlot_[page] = static_cast<std::uint32_t>(slot);
+  keptSlot_.set(page, static_cast<std::uint32_t>(slot));
   std::memcpy(keptSlotBytes(slot), bytes, kPageSize);
+}
+
+void IndexCore::parkPage(std::uint32_t page, const char* image) {
+  std::size_t slot;
+  if (const std::uint32_t kept = keptSlot_.find(page); kept != SlotOfPage::kNone) {
+    slot = kept;
+  } else {
+    if (parkedPages_ >= keptLimit_ / 2) writeParkedPages();
+    slot = takeSlot();
+    if (slot == static_cast<std::size_t>(-1)) {  // no room to park (a bound of 0): written at once
+      write(page, std::string_view(image, kPageSize), "write at offset " + std::to_string(page));
+      return;
+    }
+    slotPage_[slot] = page;
+    keptSlot_.set(page, static_cast<std::uint32_t>(slot));
+  }
+  std::memcpy(keptSlotBytes(slot), image, kPageSize);
+  slotChecked_[slot] = 1;
+  if (!slotDirty_[slot]) {
+    slotDirty_[slot] = 1;
+    ++parkedPages_;
+  }
+}
+
+// Parked pages in file order, a write for each run of consecutive pages; they stay kept, clean.
+void IndexCore::writeParkedPages() {
+  if (parkedPages_ == 0) return;
+  std::vector<std::pair<std::uint32_t, std::size_t>> parked;  // page, slot
+  parked.reserve(parkedPages_);
+  for (std::size_t slot = 0; slot < slotDirty_.size(); ++slot)
+    if (slotDirty_[slot]) parked.emplace_back(slotPage_[slot], slot);
+  std::sort(parked.begin(), parked.end());
+  std::string run;
+  for (std::size_t k = 0; k < parked.size();) {
+    std::size_t end = k + 1;
+    while (end < parked.size() && parked[end].first == parked[end - 1].first + kPageSize) ++end;
+    run.clear();
+    for (std::size_t j = k; j < end; ++j) run.append(keptSlotBytes(parked[j].second), kPageSize);
+    write(parked[k].first, run, "write at offset " + std::to_string(parked[k].first), false);
+    for (std::size_t j = k; j < end; ++j) slotDirty_[parked[j].second] = 0;
+    parkedPages_ -= end - k;
+    k = end;
+  }
 }
 
 void IndexCore::setKeptPageLimit(std::size_t pages) {
   dropKeptPages();
+  keptSlot_.clear();
   keptLimit_ = pages;
   slotPage_.clear();
   slotPage_.shrink_to_fit();
+  slotDirty_.clear();
+  slotDirty_.shrink_to_fit();
+  slotChecked_.clear();
+  slotChecked_.shrink_to_fit();
   keptChunks_.clear();
+}
+
+void IndexCore::markChecked(std::uint32_t page) {
+  if (const std::uint32_t slot = keptSlot_.find(page); slot != SlotOfPage::kNone) slotChecked_[slot] = 1;
+}
+
+void IndexCore::forgetSlot(std::size_t slot) {
+  slotChecked_[slot] = 0;
+  if (slotDirty_[slot]) {
+    slotDirty_[slot] = 0;
+    --parkedPages_;
+  }
+  slotPage_[slot] = kNoPage;
 }
 
 void IndexCore::forgetKeptPages(std::uint64_t offset, std::size_t size) {
   if (keptSlot_.empty()) return;
   for (std::uint64_t page = offset / kPageSize * kPageSize; page < offset + size; page += kPageSize) {
-    const auto it = keptSlot_.find(static_cast<std::uint32_t>(page));
-    if (it == keptSlot_.end()) continue;
-    slotPage_[it->second] = kNoPage;
-    keptSlot_.erase(it);
+    const std::uint32_t slot = keptSlot_.find(static_cast<std::uint32_t>(page));
+    if (slot == SlotOfPage::kNone) continue;
+    forgetSlot(slot);
+    keptSlot_.erase(static_cast<std::uint32_t>(page));
   }
 }
 
+// Parked pages go too: only a discard of the changes, or a caller that has just flushed, drops them.
 void IndexCore::dropKeptPages() {
   if (keptSlot_.empty()) return;
-  keptSlot_.clear();
-  std::fill(slotPage_.begin(), slotPage_.end(), kNoPage);
+  for (std::uint32_t& page : slotPage_) {  // the pages kept, not the whole file's worth
+    if (page != kNoPage) keptSlot_.erase(page);
+    page = kNoPage;
+  }
+  std::fill(slotDirty_.begin(), slotDirty_.end(), std::uint8_t{0});
+  parkedPages_ = 0;
   nextSlot_ = 0;  // the chunks made stay, for the next pages
 }
 
-void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what) {
+void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what, bool forget) {
   window_.clear();
-  forgetKeptPages(offset, data.size());
+  if (forget) forgetKeptPages(offset, data.size());
   if (!store_->write(offset, data)) ioFault(what);
 }
 
@@ -300,6 +384,7 @@ std::uint32_t IndexCore::allocatePage() {
       damagedHeader("free-page list: page " + std::to_string(page / kPageSize) + " points outside the file");
     freeHead_ = next;
     compoundChanged_ = true;
+    forgetKeptPages(page, kPageSize);  // what it held before it was freed is no node of ours now
     return page;
   }
   if (fileEnd_ > 0xFFFFFFFFU - kPageSize)
@@ -318,6 +403,7 @@ std::uint32_t IndexCore::allocateHeader() {
 }
 
 void IndexCore::releasePage(std::uint32_t page) {
+  forgetKeptPages(page, kPageSize);  // a parked image of it must not be written over its link
   pendingFree_[page] = freeHead_;
   freeHead_ = page;
   compoundChanged_ = true;
@@ -421,7 +507,8 @@ void IndexCore::deleteTag(const std::string& upperName) {
 // =============================================================================================
 
 bool IndexCore::hasPendingChanges() const {
-  if (compoundChanged_ || !pendingFree_.empty() || directory_->changed() || directory_->hasDirtyNodes())
+  if (compoundChanged_ || parkedPages_ > 0 || !pendingFree_.empty() || directory_->changed() ||
+      directory_->hasDirtyNodes())
     return true;
   for (const auto& tag : tags_)
     if (tag->changed() || tag->headerChanged() || tag->hasDirtyNodes()) return true;
@@ -434,6 +521,9 @@ void IndexCore::flush() {
     throw Fault{Failure{FailureKind::ReadOnly, fileName_ + ": opened read-only", 5}};
   // The pages of every tag in file order, written a batch at a time: a long update group that
   // changed many pages holds the images of a batch, not of all of them.
+  // Parked pages first: a node read back from one and changed again is among the dirty nodes,
+  // written after it.
+  writeParkedPages();
   std::vector<std::pair<std::uint32_t, TagTree*>> dirty;
   for (const auto& tag : tags_) tag->listDirty(dirty);
   std::sort(dirty.begin(), dirty.end());
@@ -605,10 +695,16 @@ std::size_t IndexCore::cachedNodes() const {
 void IndexCore::trimCaches(bool mayWrite) {
   std::size_t total = cachedNodes();
   if (total <= trimAt_) return;
-  // An update group of an exclusive index (or a shared one under its lock) writes what it changed
-  // so far: a crash meanwhile is covered by the table's mark of an unfinished change, as at the
-  // group's end. The pages are written more than once, but the dirty nodes become leaves to forget.
-  if (mayWrite && inUpdate() && hasPendingChanges() && !store_->isReadOnly()) flush();
+  // An update group of an exclusive index (or a shared one under its lock) may write what it
+  // changed so far: a crash meanwhile is covered by the table's mark of an unfinished change, as at
+  // the group's end. Its dirty nodes are parked among the kept pages (parkPage), to be written when
+  // parked pages fill half of them or at the flush: they become nodes to forget, and a leaf changed
+  // at every few records is written once in a while, not at every trim.
+  parking_ = mayWrite && inUpdate() && !store_->isReadOnly();
+  struct Parking {
+    bool& flag;
+    ~Parking() { flag = false; }
+  } parking{parking_};
   // The leaves found since the last trim stay (the part of a tag in use now), unless the cache is
   // still three quarters full without them.
   directory_->trimCache(false);

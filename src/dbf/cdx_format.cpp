@@ -518,6 +518,8 @@ bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
 // took from key i - 1 (0 for the first key).
 void expandLeafKeys(const char* page, int keyLength, char pad, int last, std::string& keys, std::uint8_t* shared) {
   const LeafLayout layout(page);
+  // Room for one key more: a leaf is decoded whole mostly to have a key added to it.
+  keys.reserve(static_cast<std::size_t>(last + 2) * keyLength);
   keys.assign(static_cast<std::size_t>(last + 1) * keyLength, pad);
   const char* area = page + 24;
   int keyEnd = kLeafArea;

@@ -99,6 +99,7 @@ void TagTree::resetHeader(const TagHeader& header, bool drop) {
 }
 
 void TagTree::damaged(std::uint32_t page, const std::string& why) const {
+  if (page != kNoPage) core_.forgetPage(page);  // read again, and found damaged again, next time
   std::string where = directory_ ? std::string("tag directory") : "tag " + name_;
   if (page != kNoPage) where += ", page " + std::to_string(page / kPageSize);
   throw Fault{Failure{FailureKind::Damaged, core_.fileName() + ": " + where + ": " + why, 0}};
@@ -117,10 +118,14 @@ Node& TagTree::keyedNode(std::uint32_t page) {
   if (n->image && !spareImage_ && n->image.use_count() == 1) spareImage_ = std::move(n->image);
   n->image.reset();
   char bytes[kPageSize];
-  core_.readPage(page, bytes, false);
+  // A kept page checked already (its order, when a search first decoded it whole; or written by
+  // this index) is not checked again.
+  const bool checked = core_.readPage(page, bytes, false);
   std::string why;
   const KeyCompare order = directory_ ? nullptr : compare_;
-  if (!decodeNode(bytes, page, header_.keyLength, pad_, order, core_.pageLimit(), *n, why)) damaged(page, why);
+  if (!decodeNode(bytes, page, header_.keyLength, pad_, checked ? nullptr : order, core_.pageLimit(), *n, why))
+    damaged(page, why);
+  if (!checked && order) core_.markChecked(page);
   n->owner = this;
   n->order = order;
   return cache_.put(std::move(n));
@@ -205,13 +210,34 @@ void TagTree::dropCache() {
 }
 
 void TagTree::trimCache(bool all) {
-  cache_.eraseIf([all](const Node& n) {
-    if (n.dirty) return false;
-    if (all) return n.leaf;
-    if (!n.recent) return true;  // an interior node too: a tag of millions of keys has tens of thousands
-    n.recent = false;            // kept once more; gone at the next trim unless found again by then
-    return false;
+  // A dirty node goes as a clean one would when the index may park it (IndexCore::parkPage): its
+  // image waits among the kept pages for the next write. The directory's nodes are written after
+  // the tags' headers (cdx_core.cpp), so they are never parked.
+  const bool parks = !directory_ && core_.isParking();
+  bool parked = false;
+  cache_.eraseIf([&](const Node& n) {
+    // Interior nodes stay: every search and change passes them, and a tag of millions of keys has
+    // tens of thousands, each read again and decoded by the next descent through it if forgotten.
+    bool drop = false;
+    if (n.leaf) {
+      drop = all || !n.recent;
+      n.recent = false;  // kept once more; gone at the next trim unless found again by then
+    }
+    if (!drop || !n.dirty) return drop;
+    if (!parks) return false;
+    char image[kPageSize];
+    encodeNode(n, pad_, image);
+    core_.parkPage(n.page, image);
+    parked = true;
+    return true;
   });
+  // The pages of the nodes parked are no longer listed as dirty (the list would otherwise grow with
+  // every page a long update group changes).
+  if (parked)
+    std::erase_if(dirtyPages_, [this](std::uint32_t page) {
+      const Node* n = cache_.find(page);
+      return n == nullptr || !n->dirty;
+    });
 }
 
 // A node is changed only with its keys expanded; its page no longer shows it.
@@ -562,6 +588,64 @@ std::uint32_t TagTree::split(Node& n, bool atEnd) {
   return right.page;
 }
 
+// Moves keys of an overfull leaf n (child at of parent) to the sibling before it (its first keys)
+// or after it (its last keys) under the same parent, a key at a time while n overflows and the
+// sibling does not; true when n fits then. A split leaves two half-full leaves, and a leaf that
+// no key reaches any more (the keys before an insertion point that moves on, as the records of a
+// date or codes counted up do; or by chance) stays half empty for good: handed keys by the full
+// leaf next to it, it fills. The entries of the parent are set for every node whose greatest key
+// changed (2) but n's, which the caller sets. Every key moved leaves both leaves sound, so a shift
+// that falls short leaves them as they are and n is split after all.
+bool TagTree::shiftToSibling(Node& n, std::uint32_t parentPage, int at) {
+  Node& parent = node(parentPage);
+  const auto moveOne = [&](Node& from, Node& to, bool toLeft) {
+    const int i = toLeft ? 0 : from.count() - 1;
+    const std::string key(from.key(i));
+    const std::uint32_t recno = from.recnos[i];
+    from.keys.erase(static_cast<std::size_t>(i) * from.keyLength, from.keyLength);
+    from.recnos.erase(from.recnos.begin() + i);
+    if (toLeft) {
+      to.keys.append(key);
+      to.recnos.push_back(recno);
+    } else {
+      to.keys.insert(0, key);
+      to.recnos.insert(to.recnos.begin(), recno);
+    }
+    computeDataBytes(from, pad_);
+    computeDataBytes(to, pad_);
+  };
+  for (const bool toLeft : {true, false}) {
+    const int sibling = toLeft ? at - 1 : at + 1;
+    // A sibling not in the cache is left alone: reading it (and writing it back) for a few keys
+    // cost more than the split it spares, when the leaves are scattered over a large file.
+    if (sibling < 0 || sibling >= parent.count() || cachedNode(parent.children[sibling]) == nullptr) continue;
+    Node& other = node(parent.children[sibling]);
+    other.ensureKeys();
+    n.ensureKeys();
+    // Only a sibling with room for a quarter of a leaf is worth a read and a write; the two then
+    // share their keys evenly, so that the next keys added do not make another shift at once.
+    if (kLeafArea - leafBytesUsed(other) < kLeafArea / 4) continue;
+    int moved = 0;
+    while (n.count() > 1 && (overflows(n) || leafBytesUsed(n) > leafBytesUsed(other) + kLeafArea / 16)) {
+      moveOne(n, other, toLeft);
+      if (overflows(other)) {
+        moveOne(other, n, !toLeft);  // back: the sibling is full
+        break;
+      }
+      ++moved;
+    }
+    if (moved == 0) continue;
+    markDirty(other);
+    markDirty(n);
+    if (toLeft) {
+      bool changed = false;
+      setEntry(parent, sibling, other, changed);  // (2) its greatest key is one of n's now
+    }
+    if (!overflows(n)) return true;
+  }
+  return false;
+}
+
 void TagTree::growRoot(Node& left, Node& right) {
   Node& root = newNode(false);
   root.root = true;
@@ -606,7 +690,17 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   for (int level = static_cast<int>(path.size()) - 1; level >= 0; --level) {
     Node& n = node(path[level].page);
     std::uint32_t rightPage = kNoPage;
-    if (overflows(n)) rightPage = split(n, atEnd);
+    if (overflows(n)) {
+      // A full leaf first hands keys to a neighbour under the same parent that has room (keys
+      // added in order at the end of the level excepted: they fill their leaves already). Not in a
+      // shared index: a program killed between the writes of the two leaves could leave a sound
+      // tree without a key of a record it was not changing, which the mark of its change does not
+      // name (an exclusive index is built again whole after such a crash).
+      const bool appending = atEnd && n.right == kNoPage;
+      if (!(n.leaf && level > 0 && !appending && !core_.isShared() &&
+            shiftToSibling(n, path[level - 1].page, path[level - 1].index)))
+        rightPage = split(n, atEnd);
+    }
     if (level == 0) {
       if (rightPage != kNoPage) growRoot(n, node(rightPage));
       break;

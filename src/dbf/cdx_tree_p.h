@@ -397,6 +397,7 @@ class TagTree {
   // atEnd: the entry that overflowed n is its last and n is the last node of its level (keys
   // arriving in order): n stays full and the new node takes that entry alone, as a build fills it.
   std::uint32_t split(Node& n, bool atEnd = false);
+  bool shiftToSibling(Node& n, std::uint32_t parentPage, int at);
   void growRoot(Node& left, Node& right);
   void shrinkRoot();
   bool canMerge(const Node& a, const Node& b) const;
@@ -469,7 +470,13 @@ class IndexCore {
   static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
   void readBytes(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
   // kPageSize bytes, named "page N" if they fail; walking: from a view of the file when it is large.
-  void readPage(std::uint32_t page, char* out, bool walking);
+  // Answers true when the bytes came from a kept page marked checked (markChecked, parkPage): its
+  // keys' order was checked when it was decoded whole, or this index wrote it, so a search need not
+  // check it again.
+  bool readPage(std::uint32_t page, char* out, bool walking);
+  void markChecked(std::uint32_t page);
+  // Forgets what is kept of a page found damaged.
+  void forgetPage(std::uint32_t page) { forgetKeptPages(page, kPageSize); }
   // A hint that the page at offset will be read soon (a walk's next leaf): its bytes are brought
   // towards the processor where a view of the file holds them. Reads nothing, never fails.
   void prefetchPage(std::uint32_t page) {
@@ -520,6 +527,12 @@ class IndexCore {
   // changes the index, whose failure discards the group), an open update group first writes its
   // changes so far, so that its dirty nodes can go too: memory stays bounded however long it runs.
   void trimCaches(bool mayWrite = false);
+  // Whether a trim may park dirty nodes now (trimCaches inside an update group that may write).
+  bool isParking() const { return parking_; }
+  // Keeps the image of a changed page among the kept pages, to be written by the next flush (or
+  // sooner, when parked pages fill half the kept pages): a trim forgets a changed node this way
+  // without a write of its own, and a page changed again and again is written once.
+  void parkPage(std::uint32_t page, const char* image);
   void setCacheLimit(std::size_t nodes) { cacheLimit_ = trimAt_ = std::max<std::size_t>(nodes, 1); }
   std::size_t cachedNodes() const;
   // The memory the kept pages hold now, and the most pages kept (kKeptPages unless set).
@@ -532,11 +545,15 @@ class IndexCore {
   void reloadTags(bool dropAll);
   std::vector<std::pair<std::string, std::uint32_t>> readDirectoryEntries();
   bool hasPendingChanges() const;
+  // Writes the parked pages (they stay kept, clean).
+  void writeParkedPages();
   // Reads straight from the file, past the window: for what must show another program's changes.
   void readFresh(std::uint32_t offset, char* out, std::size_t size, const std::string& what);
   template <class What>
   void readBytesOf(std::uint32_t offset, char* out, std::size_t size, bool mayView, What what);
-  void write(std::uint64_t offset, std::string_view data, const std::string& what);
+  // forget: the kept pages in the range go (they no longer show the file); false when the caller
+  // wrote those very images (parked pages).
+  void write(std::uint64_t offset, std::string_view data, const std::string& what, bool forget = true);
 
   std::unique_ptr<PageStore> store_;
   std::string fileName_;
@@ -552,9 +569,11 @@ class IndexCore {
   std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
   bool compoundChanged_ = false;
   int updateDepth_ = 0;
-  // Decoded nodes an index keeps before it forgets clean leaves: about 2 KB each, so some 32 MB
-  // however large the tables (a tag of a million 49-byte keys has about 34000 leaves; tables of
-  // tens of thousands of records stay whole). Past it, an update group writes its changes back.
+  // Decoded nodes an index keeps before it forgets leaves: up to about 2 KB each for 49-byte keys
+  // (a leaf's keys expanded, its record numbers, the node), so some 120 MB at the bound however
+  // large the tables, which is most of what a long run of appends holds (a tag of a million
+  // 49-byte keys has some 30000 to 43000 leaves; tables of tens of thousands of records stay
+  // whole). Past it, an update group parks its changed nodes among the kept pages (parkPage).
   std::size_t cacheLimit_ = kDefaultCacheNodes;
   std::size_t trimAt_ = kDefaultCacheNodes;  // cached nodes that make trimCaches look for clean leaves
   std::size_t buildBudget_ = kDefaultBuildBudget;
@@ -568,9 +587,48 @@ class IndexCore {
   // and most opens keep a few pages, never the bound's worth. Once the bound is reached the slots
   // go round, the oldest first. Forgotten pages leave their slots where they are: the chunks stay,
   // and the next pages kept fill the slots from the first again.
-  std::unordered_map<std::uint32_t, std::uint32_t> keptSlot_;  // page -> slot
+  // page -> slot of the pages kept, by page number: a look-up is one load (a hash table cost a
+  // node made and freed for every page kept, and a cache miss for every look-up). Four bytes for
+  // each page of the file up to the last one kept.
+  class SlotOfPage {
+   public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    bool empty() const { return count_ == 0; }
+    std::uint32_t find(std::uint32_t page) const {
+      const std::size_t i = page / kPageSize;
+      return i < slots_.size() ? slots_[i] : kNone;
+    }
+    void set(std::uint32_t page, std::uint32_t slot) {
+      const std::size_t i = page / kPageSize;
+      if (i >= slots_.size()) slots_.resize(std::max(i + 1, slots_.size() * 2), kNone);
+      if (slots_[i] == kNone) ++count_;
+      slots_[i] = slot;
+    }
+    void erase(std::uint32_t page) {
+      const std::size_t i = page / kPageSize;
+      if (i < slots_.size() && slots_[i] != kNone) {
+        slots_[i] = kNone;
+        --count_;
+      }
+    }
+    void clear() {
+      slots_.clear();
+      count_ = 0;
+    }
+
+   private:
+    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+  };
+  SlotOfPage keptSlot_;
   std::vector<std::unique_ptr<char[]>> keptChunks_;             // kKeptChunkPages slots each
   std::vector<std::uint32_t> slotPage_;                         // slot -> page, kNoPage when free
+  // slot -> 1 when it holds a parked page (parkPage): newer than the file, written by the next
+  // flush; the ring passes over it instead of reusing it.
+  std::vector<std::uint8_t> slotDirty_;
+  std::vector<std::uint8_t> slotChecked_;  // slot -> 1 when its page's order is known good
+  std::size_t parkedPages_ = 0;  // slots holding a parked page
+  bool parking_ = false;         // inside trimCaches, which may park dirty nodes
   std::size_t nextSlot_ = 0;
   std::size_t keptLimit_ = kKeptPages;
   char* keptSlotBytes(std::size_t slot) const {
@@ -578,6 +636,10 @@ class IndexCore {
   }
   const char* keptPage(std::uint32_t page) const;
   void keepPage(std::uint32_t page, const char* bytes);
+  // The slot for a page not kept yet: the next in the ring that holds no parked page; npos when the
+  // bound is 0 or every slot looked at holds one.
+  std::size_t takeSlot();
+  void forgetSlot(std::size_t slot);
   void forgetKeptPages(std::uint64_t offset, std::size_t size);
   void dropKeptPages();
   // Bytes read from the file, in room made without clearing it: a read fills it at once, and an

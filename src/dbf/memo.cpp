@@ -71,6 +71,10 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusiv
   memo->file_ = std::make_unique<os::OpenFile>(std::move(*file));
   memo->cache_ = std::make_unique<PageCache>(memo->file_.get(), PageCache::KnownSize{memo->file_->sizeAtOpen()},
                                              kMemoPageSize, 64);
+  // Memos are read from a view of the file as records are (pagecache.h, contract (7)): a shared
+  // write looks at the old memo's block header after every lock, which would otherwise cost a
+  // read of its own each time.
+  memo->cache_->setReadsMapped(true);
 
   char head[8];
   std::size_t got = 0;
@@ -186,9 +190,13 @@ bool MemoFile::check(std::uint32_t block, std::string* problem) {
 }
 
 bool MemoFile::readNextFreeFromFile(std::uint32_t* next) {
+  // What the file holds now, not a page cached before: the cached bytes are forgotten and read
+  // again, from the file's view when there is one (no call: the view shows another holder's
+  // writes as a read would), else from the file.
   char head[4];
-  const std::optional<std::size_t> got = file_->readAt(0, head, sizeof head);
-  if (!got || *got < sizeof head) return failWith(FailureKind::Io, "cannot read the memo header");
+  std::size_t got = 0;
+  if (!cache_->forget(0, sizeof head) || !cache_->read(0, head, sizeof head, &got) || got < sizeof head)
+    return failWith(FailureKind::Io, "cannot read the memo header");
   *next = std::max(readBe32(head), firstMemoBlock(blockSize_));
   return true;
 }
@@ -338,6 +346,7 @@ bool MemoFile::sync() {
 bool MemoFile::close() {
   if (!file_) return true;
   const bool flushed = flush();
+  cache_->dropView();  // it holds the file's locks: it goes first
   const bool closed = file_->close();
   file_.reset();
   return flushed && closed;

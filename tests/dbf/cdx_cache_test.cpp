@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbf/cdx.h"
+#include "os/syscall.h"
 
 namespace dbf {
 namespace {
@@ -93,6 +94,92 @@ TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {
   std::uint32_t count = 0;
   for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
   EXPECT_EQ(count, kCount);
+}
+
+// A long update group whose decoded nodes are forgotten almost at once keeps its changed pages
+// among the pages it keeps, and writes them when half of those hold changed pages or at its end:
+// not at every trim of the nodes, where each write of the changes so far also wrote the tag's
+// header and the file's. Keys added in order, removed, and added again in order (the removals
+// free pages that the additions take again), as a table's appends and deletions do: a row per
+// bound of kept pages, with the most writes the group may make. The index read again holds every
+// key, and is sound.
+TEST(CdxCacheTest, ALongGroupParksItsChangedPagesAmongTheKeptOnes) {
+  struct Case {
+    std::size_t keptPages;
+    int mostWrites;
+  };
+  // 6000 keys of 12 bytes take some 200 leaves: the larger bound holds them all until the end, the
+  // smaller one writes them a few times over.
+  for (const Case c : {Case{4096, 30}, Case{64, 60}}) {
+    SCOPED_TRACE(c.keptPages);
+    CacheFolder folder;
+    const std::string path = folder / "ALTAS.CDX";
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+    index->setCacheLimit(4);
+    index->setKeptPageLimit(c.keptPages);
+    os::countSyscalls();
+    index->beginUpdate();
+    constexpr std::uint32_t kCount = 6000;
+    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(i), i)) << i;
+    for (std::uint32_t i = 1; i <= kCount; i += 2) ASSERT_TRUE(*index->deleteKey(1, cacheKey(i), i)) << i;
+    for (std::uint32_t i = 1; i <= kCount; i += 2) ASSERT_TRUE(*index->insertKey(1, cacheKey(i), kCount + i)) << i;
+    ASSERT_TRUE(index->endUpdate().ok());
+    const int writes = os::syscallCount(os::SyscallKind::Pwrite);
+    os::resetSyscalls();
+    EXPECT_LE(writes, c.mostWrites);
+    ASSERT_TRUE(index->close().ok());
+
+    auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->check().ok());
+    auto cursor = again->cursor(1);
+    std::uint32_t count = 0;
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) {
+      ++count;
+      const std::uint32_t i = count;
+      EXPECT_EQ(cursor->recno(), i % 2 == 1 ? kCount + i : i) << i;
+    }
+    EXPECT_EQ(count, kCount);
+  }
+}
+
+// Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's
+// appends add them: each lands next to the code it extends, inside the tag, and the leaf it fills
+// hands keys to its neighbour instead of leaving two half-empty leaves for good. The index is
+// smaller by that (a row per count of codes: the most bytes it may take), and sound, every code in it.
+TEST(CdxCacheTest, CodesCountedUpFillTheirLeaves) {
+  struct Case {
+    std::uint32_t codes;
+    std::uintmax_t mostBytes;
+  };
+  for (const Case c : {Case{20000, 140 * 1024}, Case{60000, 410 * 1024}}) {
+    SCOPED_TRACE(c.codes);
+    CacheFolder folder;
+    const std::string path = folder / "CODIGOS.CDX";
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(TagSpec{"CODIGO", "cCodigo", "", KeyType::Character, 10}, none).ok());
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= c.codes; ++i) {
+      std::string code = std::to_string(i);
+      code.resize(10, ' ');
+      ASSERT_TRUE(*index->insertKey(1, code, i)) << i;
+    }
+    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_TRUE(index->close().ok());
+    EXPECT_LE(std::filesystem::file_size(path), c.mostBytes);
+    auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->check().ok());
+    auto cursor = again->cursor(1);
+    std::uint32_t count = 0;
+    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+    EXPECT_EQ(count, c.codes);
+  }
 }
 
 // Bytes the allocator has handed out, large blocks (mapped on their own) included.

@@ -5,6 +5,7 @@
 // Each case has a ceiling; a change that adds calls back fails it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,69 @@ TEST_F(WriteCallsTest, ASharedMemoWriteStaysUnderItsCeiling) {
       EXPECT_EQ(memo.text(), c.grows ? grownText(c.otherHolder, i) : "nota " + std::to_string(i % 10));
     }
     EXPECT_TRUE(check->index().cdx().check().ok());
+    ASSERT_TRUE(check->close());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Read calls the process made so far (the system's own count, /proc/self/io): with the file views
+// on, as programs run, unlike the counts of the file layer's table, which turn them off.
+long readCallsSoFar() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (!io) return -1;
+  char line[128];
+  long calls = -1;
+  while (std::fgets(line, sizeof line, io))
+    if (std::sscanf(line, "syscr: %ld", &calls) == 1) break;
+  std::fclose(io);
+  return calls;
+}
+
+// The same shared memo writes on a table whose memo file is large enough to be read through a view
+// of it (a long memo in its last record): the old memo's block header, and the memo header under
+// its lock, are looked at in the view, so a write reads the table alone (the record located, its
+// count and the record again after the lock), whether the memo goes where it was or is appended.
+TEST_F(WriteCallsTest, ASharedMemoWriteReadsTheMemoFileThroughItsView) {
+  {
+    auto t = dbf::Table::open(path_, {true});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->go(30) && t->setFieldValue(4, Value(std::string(400 * 1024, 'm'))));
+    ASSERT_TRUE(t->close());
+  }
+  struct Case {
+    bool grows;
+    double mostReads;  // read calls a write makes
+  };
+  for (const Case c : {Case{false, 3.25}, Case{true, 3.25}}) {
+    SCOPED_TRACE(c.grows);
+    auto other = dbf::Table::open(path_);
+    auto t = dbf::Table::open(path_);
+    ASSERT_TRUE(t && other);
+    ASSERT_TRUE(t->go(1) && t->lockRecord(1) && t->unlock());  // the views made before counting
+    constexpr int kWrites = 20;
+    const long before = readCallsSoFar();
+    ASSERT_GE(before, 0) << "/proc/self/io cannot be read";
+    for (int i = 1; i <= kWrites; ++i) {
+      const std::uint32_t recno = static_cast<std::uint32_t>(i);
+      const std::string text = c.grows ? grownText(true, i) : "nota " + std::to_string(i % 10);
+      ASSERT_TRUE(t->go(recno) && t->lockRecord(recno) && t->setFieldValue(4, Value(text)) && t->unlock())
+          << t->lastFailure().message;
+    }
+    const long reads = readCallsSoFar() - before - 1;  // the look at /proc/self/io reads once
+    EXPECT_LE(reads, c.mostReads * kWrites) << static_cast<double>(reads) / kWrites << " reads a write";
+    ASSERT_TRUE(t->close());
+    ASSERT_TRUE(other->close());
+    auto check = dbf::Table::open(path_, {true});
+    ASSERT_TRUE(check);
+    for (int i = 1; i <= kWrites; ++i) {
+      ASSERT_TRUE(check->go(static_cast<std::uint32_t>(i)));
+      base::Value memo;
+      check->fieldValue(4, memo);
+      EXPECT_EQ(memo.text(), c.grows ? grownText(true, i) : "nota " + std::to_string(i % 10));
+    }
     ASSERT_TRUE(check->close());
   }
 }
