@@ -8,7 +8,9 @@
 // and the median of the iterations (_min, _med), and the ratios of the medians (wall_ratio,
 // cpu_ratio; below 1 vaultcopy is the cheaper). vc_MB and zip_MB are the bytes each packed.
 //
-// ZS_BENCH_COMPANIES sets the number of companies (bench/programs/installation_bench.h);
+// The installation is a large customer's (99 companies asked, 98 written, of 400 clients, 400
+// articles and 400 invoices of 5 lines each); ZS_BENCH_COMPANIES asks fewer for a quicker run
+// (bench/programs/installation_bench.h);
 // ZS_BENCH_BIN names another bin/ folder whose vaultcopy and components are measured (to compare two
 // builds on one installation); by default those of this build.
 #include <benchmark/benchmark.h>
@@ -151,7 +153,7 @@ void BM_VaultcopyAgainstZip(benchmark::State& state) {
   state.counters["cpu_ratio"] = median(vcCpu) / median(zipCpu);
   state.counters["vc_MB"] = packedMegabytes(copies);
   state.counters["zip_MB"] = packedMegabytes(zipOut);
-  state.counters["companies"] = bench::companies();
+  state.counters["companies"] = bench::companiesWritten();
 }
 BENCHMARK(BM_VaultcopyAgainstZip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

@@ -9,14 +9,18 @@
 
 namespace bench {
 
-// Companies of the origin: 20, or the number in ZS_BENCH_COMPANIES (1 to 99), so that a run can
-// measure an installation the size of a large customer's.
+// Companies of the origin: 99, a large customer's installation, or the number in ZS_BENCH_COMPANIES
+// (1 to 99) for a quicker run. The builder's codes skip "30" (it would share the folder of "3 "), so
+// 99 asked are 98 companies, as mkinstall writes them.
 int companies();
+// The companies the origin holds: companies() as the builder codes them.
+int companiesWritten();
 
 // A folder of its own for the whole run, removed at exit.
 const std::string& folder();
 
-// The builder's origin of companies() companies with some volume in each, written on first use.
+// The builder's origin of companies() companies, each with 400 clients, 400 articles and 400 client
+// invoices of 5 lines, written on first use.
 const std::string& origin();
 
 // What one run of a program cost: its wall time, and the CPU of the processes it started (the

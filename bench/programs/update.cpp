@@ -10,9 +10,12 @@
 // in the cache would also wait for their writes, work neither the update nor the copy asked for.
 //
 // Counters, in seconds: upd_wall / upd_cpu for the update, cp_wall / cp_cpu for the copy, each the
-// minimum and the median of the iterations (_min, _med), and wall_ratio, the median of the update's
-// wall time over the median of the copy's (the figure to keep low). result_MB is the size of the
-// installation the update wrote. ZS_BENCH_COMPANIES sets the number of companies
+// minimum and the median of the iterations (_min, _med); wall_ratio, the median of the update's
+// wall time over the median of the copy's, and cpu_ratio, the median of the update's CPU time (the
+// program, its workers and upgrade2012) over the median of the copy's wall time: the two figures to
+// keep low (at most 3 and 10 on a quiet machine). result_MB is the size of the installation the
+// update wrote. The origin is a large customer's, 99 companies asked (98 written) of 400 clients,
+// 400 articles and 400 invoices of 5 lines each; ZS_BENCH_COMPANIES asks fewer for a quicker run
 // (bench/programs/installation_bench.h); ZS_BENCH_RUNS the iterations (3 unless 1 to 20);
 // ZS_BENCH_BIN names another bin/ folder whose upgrade2011 is measured (to compare two builds on
 // one machine); by default this build's.
@@ -108,8 +111,9 @@ void BM_Upgrade2011AgainstCopyOfTheResult(benchmark::State& state) {
   state.counters["cp_cpu_min"] = minimum(cpCpu);
   state.counters["cp_cpu_med"] = median(cpCpu);
   state.counters["wall_ratio"] = median(updWall) / median(cpWall);
+  state.counters["cpu_ratio"] = median(updCpu) / median(cpWall);
   state.counters["result_MB"] = megabytes(last);
-  state.counters["companies"] = bench::companies();
+  state.counters["companies"] = bench::companiesWritten();
 }
 BENCHMARK(BM_Upgrade2011AgainstCopyOfTheResult)->Unit(benchmark::kMillisecond)->Iterations(runs())->UseManualTime();
 

@@ -805,9 +805,15 @@ bool Table::afterLock() {
   return true;
 }
 
+// What a lock owes: a shared table writes its pending changes before it takes the lock (afterLock
+// then drops the pages they were in). An exclusive table's lock covers nothing new and drops nothing:
+// its record reaches the page cache, as contract (2) asks, and the rest waits for the commit or close,
+// as an unlock's does (flushForOthers), instead of one write of the record and the header per lock.
+bool Table::flushBeforeLock() { return options_.exclusive ? storeRecord() : flush(); }
+
 bool Table::lockRecord(std::uint32_t recno, bool keepOthers) {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
-  if (!flush()) return false;
+  if (!flushBeforeLock()) return false;
   if (!locks_.lockRecord(recno, keepOthers)) {
     return fail(FailureKind::LockConflict, "record " + std::to_string(recno) + " is locked by another user");
   }
@@ -816,7 +822,7 @@ bool Table::lockRecord(std::uint32_t recno, bool keepOthers) {
 
 bool Table::lockFile() {
   if (!file_) return fail(FailureKind::Closed, "the table is closed");
-  if (!flush()) return false;
+  if (!flushBeforeLock()) return false;
   if (!locks_.lockFile()) return fail(FailureKind::LockConflict, "the table is locked by another user");
   return afterLock();
 }

@@ -368,6 +368,7 @@ class Table {
   bool updateIndex();
   bool flushIndex();
   bool flushForOthers();
+  bool flushBeforeLock();
   void refreshIndex();
   // creating: a tag is about to be created, which may begin the index without a name (contract 7).
   bool checkTagChange(bool creating = false);

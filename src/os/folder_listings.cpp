@@ -17,6 +17,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "os/ansi_p.h"
 #include "os/io_p.h"
@@ -136,6 +137,9 @@ std::atomic<pid_t> g_forkedPid{0};
 
 // A child made by fork shares the parent's notice queue: reading from it would take notices the
 // parent needs, and removing watches would remove the parent's. The child drops its copy untouched.
+// The inherited listings are abandoned, not freed: they are the parent's memory, shared with it
+// until written, and freeing some hundreds of folders' names node by node would write (and so copy)
+// nearly every page that holds them, for a worker that lives for one company.
 void leaveParentsQueue(State& s) {
   if (s.notices >= 0 && g_forked.load(std::memory_order_relaxed) &&
       s.owner != g_forkedPid.load(std::memory_order_relaxed)) {
@@ -144,10 +148,18 @@ void leaveParentsQueue(State& s) {
     // Polling the mounts takes their news from the parent as well (one open description).
     if (s.mounts >= 0) ::close(s.mounts);
     s.mounts = -1;
-    s.listings.clear();
-    s.folderOfWatch.clear();
-    s.anchors.clear();
-    s.anchorWatches.clear();
+    struct Inherited {
+      std::unordered_map<std::string, Listing> listings;
+      std::unordered_map<int, std::string> folderOfWatch;
+      std::unordered_map<std::string, int> anchors;
+      std::unordered_set<int> anchorWatches;
+      const Inherited* earlier;  // what a worker that forked this one abandoned in its turn
+    };
+    // Moved out whole (the tables' bucket arrays change hands, no node is touched) and never freed;
+    // kept reachable, so that a leak check does not count it.
+    static const Inherited* abandoned = nullptr;
+    abandoned = new Inherited{std::exchange(s.listings, {}), std::exchange(s.folderOfWatch, {}),
+                              std::exchange(s.anchors, {}), std::exchange(s.anchorWatches, {}), abandoned};
   }
 }
 

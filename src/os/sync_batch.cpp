@@ -9,10 +9,12 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "os/error_p.h"
 #include "os/io_p.h"
+#include "os/sync_batch_p.h"
 #include "os/syscall.h"
 
 namespace os {
@@ -179,6 +181,17 @@ bool SyncBatch::flush() {
   }
   detail::succeed();
   return true;
+}
+
+void detail::abandonNotedSyncs() {
+  Pending& state = pending();
+  struct Abandoned {
+    NotedSyncs noted;
+    const Abandoned* earlier;  // what the worker this one was forked from abandoned in its turn
+  };
+  // Kept reachable, so that a leak check does not count it.
+  static const Abandoned* abandoned = nullptr;
+  abandoned = new Abandoned{{std::exchange(state.files, {}), std::exchange(state.folders, {})}, abandoned};
 }
 
 NotedSyncs SyncBatch::takeNoted() {

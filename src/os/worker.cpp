@@ -30,6 +30,7 @@
 #include "os/io_p.h"
 #include "os/ordered_runner.h"
 #include "os/share_p.h"
+#include "os/sync_batch_p.h"
 #include "os/syscall.h"
 
 namespace os {
@@ -105,6 +106,8 @@ bool dropInheritedConnections(int channelFd) {
   (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(kWorkerOrphaned);
   g_inWorker.store(true, std::memory_order_relaxed);
+  // The syncs the parent noted before the fork are the parent's to make.
+  detail::abandonNotedSyncs();
   // A worker that could not let go of its parent's connections does nothing.
   if (!dropInheritedConnections(fd)) ::_exit(kWorkerThrew);
   // Whatever ends the worker's work without an answer ends the worker, never in a window of its own.

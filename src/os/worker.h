@@ -5,7 +5,8 @@
 // A worker may not touch the window kit: the parent's connection to the screen and every other
 // connection it inherited are replaced by the null device, so a stray call fails in the worker instead
 // of writing into the parent's conversation. It runs no pending events, and it dies with its parent, so
-// that no worker goes on writing files after the run it belongs to was stopped.
+// that no worker goes on writing files after the run it belongs to was stopped. It starts with no
+// syncs noted (sync_batch.h): those its parent's batch had noted are the parent's to make.
 //
 #pragma once
 

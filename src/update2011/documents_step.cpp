@@ -21,10 +21,13 @@
 #include "update2011/documents_step.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/date.h"
@@ -87,8 +90,10 @@ std::string keyText(const Value& v) {
 }
 
 // The records of a converted table of the company, read once into a map by their key, for the
-// look-ups of the fixes (the table is closed again at once).
-using RecordValues = std::map<std::string, Value, std::less<>>;
+// look-ups of the fixes (the table is closed again at once). A record keeps the few fields asked
+// for, by the names the caller gave (literals, which outlive the map), in a plain row: a map of its
+// own per record cost an allocation per field for every record of the table.
+using RecordValues = std::vector<std::pair<const char*, Value>>;
 using KeyOf = std::function<std::string(dbf::WorkArea&)>;
 std::map<std::string, RecordValues, std::less<>> readByKey(const std::string& path, const KeyOf& keyOf,
                                                            std::initializer_list<const char*> fields, bool origin);
@@ -109,7 +114,8 @@ std::map<std::string, RecordValues, std::less<>> readByKey(const std::string& pa
   (void)t.setOrderNumber(0);
   for (t.goTop(); !t.eof(); t.skip()) {
     RecordValues values;
-    for (const char* name : fields) values[name] = field(t, name);
+    values.reserve(fields.size());
+    for (const char* name : fields) values.emplace_back(name, field(t, name));
     all.emplace(keyOf(t), std::move(values));
   }
   return all;
@@ -122,15 +128,14 @@ std::string invoiceKey(dbf::WorkArea& t) { return text(t, "cSerie") + "/" + keyT
 std::optional<Value> lookUp(const std::map<std::string, RecordValues, std::less<>>& map, const std::string& key, const char* name) {
   auto record = map.find(key);
   if (record == map.end()) return std::nullopt;
-  auto value = record->second.find(name);
-  return value != record->second.end() ? std::optional<Value>(value->second) : std::nullopt;
+  for (const auto& [field, value] : record->second) {
+    if (std::strcmp(field, name) == 0) return value;
+  }
+  return std::nullopt;
 }
 
 std::optional<Value> lookUp(const std::map<std::string, RecordValues, std::less<>>& map, const Value& key, const char* name) {
-  auto record = map.find(keyText(key));
-  if (record == map.end()) return std::nullopt;
-  auto value = record->second.find(name);
-  return value != record->second.end() ? std::optional<Value>(value->second) : std::nullopt;
+  return lookUp(map, keyText(key), name);
 }
 
 // The units rule of the origins that kept quantities and units apart (the origin's units mode and

@@ -26,6 +26,7 @@
 #include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
+#include "os/sync_batch.h"
 #include "os_test_support.h"
 
 namespace os {
@@ -322,6 +323,31 @@ TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
   EXPECT_EQ(testing::readHostFile(temp / "DBF/Config.dbf"), "comun");
   EXPECT_EQ(testing::hostEntries(temp / "DBF"), std::vector<std::string>{"Config.dbf"});
   EXPECT_TRUE(testing::hostExists(temp / "DBF01/Copia.dbf"));
+}
+
+// The syncs a batch noted before the fork are the parent's to make: the worker's batch starts with
+// none of them (it neither makes them again nor hands them back), and the parent keeps every one.
+TEST_F(WorkerTest, AWorkerStartsWithNoneOfTheSyncsItsParentNoted) {
+  writeHostFile(temp / "origen.dbf", "datos");
+  SyncBatch batch;
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "uno.dbf", true));
+  ASSERT_TRUE(copyFile(temp / "origen.dbf", temp / "dos.dbf", true));
+  std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel& channel) {
+    if (!copyFile(temp / "origen.dbf", temp / "tres.dbf", true)) return 2;
+    const NotedSyncs noted = SyncBatch::takeNoted();
+    std::string names;
+    for (const std::string& file : noted.files) names += file.substr(file.rfind('/') + 1) + ";";
+    return channel.send(names) ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string names;
+  ASSERT_TRUE(worker->channel().receive(names));
+  EXPECT_EQ(worker->wait(), 0);
+  EXPECT_EQ(names, "tres.dbf;");
+  const NotedSyncs parents = SyncBatch::takeNoted();
+  std::string kept;
+  for (const std::string& file : parents.files) kept += file.substr(file.rfind('/') + 1) + ";";
+  EXPECT_EQ(kept, "dos.dbf;uno.dbf;");
 }
 
 }  // namespace
