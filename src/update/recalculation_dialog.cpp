@@ -65,6 +65,19 @@ void RecalculationDialog::end() {
   (void)dialog_->End();
 }
 
+void RecalculationDialog::setAside() {
+  if (ended_) return;
+  dialog_->Hide();
+  meter_->SetText("");
+  meter_->SetTotal(100);
+  meter_->Set(0);
+  if (g_current == this) g_current = nullptr;
+}
+
+void RecalculationDialog::takeUp() {
+  if (!ended_) g_current = this;
+}
+
 RecalculationDialog* currentRecalculationDialog() { return g_current; }
 
 void RECALCULARDOCUMENTOSUPGRADE2011(std::string_view folder) {

@@ -36,6 +36,12 @@ class RecalculationDialog : public RecalculationMeter {
   // Ends the dialog (the destructor does it when nobody did).
   void end();
 
+  // Hides the dialog and puts its meter back as built, no longer the current one: a later run shows on
+  // it as on a new dialog once takeUp() makes it current again (the program's mirror of its workers'
+  // runs keeps one for them all rather than building one per company).
+  void setAside();
+  void takeUp();
+
   controls::TDialog& dialog() const { return *dialog_; }
   controls::TMeter& meter() const { return *meter_; }
 

@@ -2,6 +2,10 @@
 // of one document by number and the readers of saved header totals.
 #include "update/recalculation_dialog.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -21,6 +25,12 @@
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/syscall.h"
+#include "fixtures/installation.h"
+#include "frame/netuse.h"
+#include "gui/application.h"
+#include "update/run/company_turn.h"
+#include "update/run/company_workers.h"
+#include "update/run/run_state.h"
 #include "update/saved_totals.h"
 #include "update/single_recalculation.h"
 
@@ -120,6 +130,65 @@ int recordBulkRunOpen(const char* path, int flags, mode_t mode) {
 
 // The tables every walk reads (rates, articles, parties, receipts, links) are opened once for the
 // nine walks of a bulk run, and closed when it ends; the documents come out as before.
+// The waiting dialogs of the recalculation that show while a walk runs: how many times one shows, and
+// how many different dialogs do.
+class WaitingDialogs : public QObject {
+ public:
+  WaitingDialogs() {
+    gui::ensureApplication();
+    qApp->installEventFilter(this);
+  }
+  ~WaitingDialogs() override { qApp->removeEventFilter(this); }
+  int shows = 0;
+  int dialogs = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* window = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && window != nullptr && window->isWindow() &&
+        window->windowTitle() == "Recalculando totales de documentos") {
+      ++shows;
+      if (last_.isNull() || last_.data() != window) ++dialogs;
+      last_ = window;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> last_;
+};
+
+// Companies converted in workers recalculate their documents by name: each recalculation shows on the
+// program's waiting dialog in its company's turn and hides at its end, one dialog for the whole walk,
+// ended with it, rather than one built for every company.
+TEST_F(RecalculationDialogTest, TheWorkersRecalculationsShowOnOneWaitingDialog) {
+  makeEveryDocumentTable(twoOrders, theirLines);
+  fixtures::DestinationPlan plan;
+  plan.companies = fixtures::companiesWithCodes("EMPRESA", 4);
+  ASSERT_TRUE(fixtures::buildDestination(destination(), plan));
+  runState().destinationFolder = destination();
+  runState().originFolder = path("ORIGEN");
+  ASSERT_TRUE(frame::LNETUSE(destination() + "\\DBF\\Empresa", true, 1, "Empresa"));
+  ASSERT_TRUE(dbf::areaOf("Empresa")->createTag("CodEmp", "CodEmp"));
+  setCompanyWorkers(1);
+  WaitingDialogs seen;
+  int recalculated = 0;
+  forEachCompanyAside(
+      [&](CompanyTurn& turn) {
+        if (turn.convertsCommonTables()) return true;
+        ++recalculated;
+        base::Value args[] = {base::Value(dir())};
+        (void)base::callFunction("RECALCULARDOCUMENTOS", args);
+        return true;
+      },
+      companyWorkers());
+  setCompanyWorkers(0);
+  EXPECT_EQ(recalculated, 0) << "the workers' own memory is not the program's";
+  EXPECT_GE(seen.shows, 3);  // each company's run shows it
+  EXPECT_EQ(seen.dialogs, 1);
+  EXPECT_EQ(currentRecalculationDialog(), nullptr);
+}
+
 TEST_F(RecalculationDialogTest, TheBulkRunOpensTheTablesItsWalksShareOnce) {
   makeEveryDocumentTable(twoOrders, theirLines);
   g_bulkRunOpens.clear();

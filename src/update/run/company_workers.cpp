@@ -44,31 +44,52 @@ using base::Value;
 
 enum MeterChange : std::int64_t { kText, kTotal, kValue, kShow, kBegin, kEnd };
 
-// What a worker's meter shows, as the program replays it when the worker's company has its turn.
+// What a worker's meter shows, as the program replays it when the worker's company has its turn. It is
+// kept in place as the changes come (a text takes the room of the one before), since the program
+// hears thousands of them while its workers run.
 struct MeterState {
   bool active = false;  // the recalculation's meter exists (between kBegin and kEnd)
   bool shown = false;
-  std::optional<std::string> text;
-  std::optional<double> total, value;
+  bool hasText = false, hasTotal = false, hasValue = false;
+  std::string text;
+  double total = 0, value = 0;
 
+  void clear() {
+    active = shown = hasText = hasTotal = hasValue = false;
+    text.clear();
+  }
   void apply(std::int64_t change, const Value& v) {
     switch (change) {
-      case kText: text = v.textOr(""); break;
-      case kTotal: total = v.numberOr(0); break;
-      case kValue: value = v.numberOr(0); break;
+      case kText:
+        text.assign(v.isText() ? std::string_view(v.text()) : std::string_view());
+        hasText = true;
+        break;
+      case kTotal: total = v.numberOr(0); hasTotal = true; break;
+      case kValue: value = v.numberOr(0); hasValue = true; break;
       case kShow: shown = true; break;
-      case kBegin: *this = MeterState{}; active = true; break;
-      case kEnd: *this = MeterState{}; break;
+      case kBegin: clear(); active = true; break;
+      case kEnd: clear(); break;
       default: break;
     }
   }
   void replay(Progress& meter) const {
-    if (text) meter.setText(*text);
-    if (total) meter.setTotal(*total);
-    if (value) meter.setValue(*value);
+    if (hasText) meter.setText(text);
+    if (hasTotal) meter.setTotal(total);
+    if (hasValue) meter.setValue(value);
     if (shown) meter.show();
   }
 };
+
+// One change of a worker's meter passed on to a meter of the program, as it comes.
+void relay(Progress& meter, std::int64_t change, const Value& v) {
+  switch (change) {
+    case kText: meter.setText(v.isText() ? std::string_view(v.text()) : std::string_view()); break;
+    case kTotal: meter.setTotal(v.numberOr(0)); break;
+    case kValue: meter.setValue(v.numberOr(0)); break;
+    case kShow: meter.show(); break;
+    default: break;
+  }
+}
 
 // =====================================================================================================
 // One company's end, wherever its steps ran
@@ -333,7 +354,9 @@ class Walk {
     }
   }
 
-  ~Walk() { mirrorRecalculationEnd(); }
+  ~Walk() {
+    if (recalculation_) recalculation_->end();
+  }
 
   // Company i converted in the program itself and ended as a worker's company ends; false (the walk
   // ends with it) too when Empresa cannot stand on it. Its steps copy no company folder ahead
@@ -375,8 +398,19 @@ class Walk {
       mirrorRecalculationEnd();
       return;
     }
-    if (!recalculation_) recalculation_ = std::make_unique<RecalculationDialog>();
-    r.replay(*recalculation_);
+    r.replay(openRecalculation());
+  }
+
+  // One change of that meter, heard in the company's turn.
+  void mirrorRecalculationChange(std::int64_t change, const Value& v) {
+    if (change == kEnd) {
+      mirrorRecalculationEnd();
+    } else if (change == kBegin) {
+      mirrorRecalculationEnd();
+      (void)openRecalculation();
+    } else if (mirroring_) {
+      relay(*recalculation_, change, v);
+    }
   }
 
   // The message box company i's worker waits on, shown and answered.
@@ -415,10 +449,19 @@ class Walk {
     return true;
   }
 
+  // The waiting dialog of the companies' recalculations: one for the whole walk, built when the first
+  // of them begins, set aside hidden between them as a dialog ended, and shown again as a new one.
+  RecalculationDialog& openRecalculation() {
+    if (!recalculation_) recalculation_ = std::make_unique<RecalculationDialog>();
+    else if (!mirroring_) recalculation_->takeUp();
+    mirroring_ = true;
+    return *recalculation_;
+  }
+
   void mirrorRecalculationEnd() {
-    if (recalculation_) {
-      recalculation_->end();
-      recalculation_.reset();
+    if (mirroring_) {
+      recalculation_->setAside();
+      mirroring_ = false;
     }
   }
 
@@ -429,6 +472,7 @@ class Walk {
   std::vector<bool> started_;  // its worker was made
   std::size_t shown_ = 0;      // the company shown last
   std::unique_ptr<RecalculationDialog> recalculation_;
+  bool mirroring_ = false;  // recalculation_ shows the recalculation of the company in its turn
   bool stopped_ = false;
 };
 
@@ -449,14 +493,12 @@ bool CompanyJob::hear(os::Worker& worker, std::string word, bool inTurn) {
       std::int64_t change = 0;
       Value v;
       if (!in.integer(change) || !in.value(v)) return true;
+      // In the company's turn each change goes straight to the program's meters; before it, it is
+      // kept for the turn's beginning.
       const bool steps = *kind == WorkerWord::StepsMeter;
-      (steps ? steps_ : recalculation_).apply(change, v);
-      if (inTurn && steps) {
-        MeterState once;
-        once.apply(change, v);
-        once.replay(stepsProgress());
-      }
-      if (inTurn && !steps) walk_.mirrorRecalculation(recalculation_);
+      if (!inTurn) (steps ? steps_ : recalculation_).apply(change, v);
+      else if (steps) relay(stepsProgress(), change, v);
+      else walk_.mirrorRecalculationChange(change, v);
       return false;
     }
     case WorkerWord::Alert:
@@ -481,7 +523,12 @@ void CompanyJob::beginTurn(os::Worker& worker) {
 }
 
 void CompanyJob::end(os::Worker& worker) {
+  // What the company kept goes with its end: a walk of a hundred companies keeps none of it.
   std::optional<CompanyOutcome> outcome = outcome_ ? unpackOutcome(*outcome_) : std::nullopt;
+  outcome_.reset();
+  steps_ = MeterState{};
+  recalculation_ = MeterState{};
+  stepText_ = std::string();
   if (!outcome) throw walk_.workerLost(worker, i_);
   (void)walk_.end(std::move(*outcome), i_);
 }
