@@ -19,6 +19,19 @@ bool packedTexts(base::Unpacker& in, std::vector<std::string>& into) {
   return true;
 }
 
+// The same into a set: a set was packed in its order, so each text goes at the end without a search,
+// and is made once (the program unpacks hundreds of file names at every company's end).
+bool packedTexts(base::Unpacker& in, std::set<std::string>& into) {
+  std::int64_t count = 0;
+  if (!in.integer(count) || count < 0) return false;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::string text;
+    if (!in.text(text)) return false;
+    into.emplace_hint(into.end(), std::move(text));
+  }
+  return true;
+}
+
 template <typename Texts>
 void packTexts(base::Packer& out, const Texts& texts) {
   out.integer(static_cast<std::int64_t>(texts.size()));
@@ -77,12 +90,10 @@ std::optional<CompanyOutcome> unpackOutcome(std::string_view message) {
     if (!in.integer(goOn) || (goOn != 0 && goOn != 1) || !outcome.writes.unpack(in)) return std::nullopt;
     outcome.goOn = goOn == 1;
   }
-  std::vector<std::string> files, folders;
-  if (!packedTexts(in, outcome.missingFields) || !packedTexts(in, files) || !packedTexts(in, folders) || !in.atEnd()) {
+  if (!packedTexts(in, outcome.missingFields) || !packedTexts(in, outcome.syncFiles) ||
+      !packedTexts(in, outcome.syncFolders) || !in.atEnd()) {
     return std::nullopt;
   }
-  outcome.syncFiles.insert(files.begin(), files.end());
-  outcome.syncFolders.insert(folders.begin(), folders.end());
   return outcome;
 }
 
