@@ -17,6 +17,7 @@
 #include "os/path.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
+#include "os/worker.h"
 #include "update/run/company_turn.h"
 #include "update/run/progress.h"
 #include "update/run/run_state.h"
@@ -50,6 +51,13 @@ void eraseMatching(std::string_view folder, std::string_view pattern) {
 // for each in list order, advances the meter and lets the windows live: the copies are nearly all
 // system calls, so several at once end sooner. Each file is still copied whole or not at all; the
 // helpers touch nothing but the files they copy, and show nothing.
+//
+// A company's worker process copies its files itself, one after another: the workers already keep
+// every processor busy, so helpers would not end the run sooner, and a process that has had threads
+// on other processors pays for it in every later change of its memory map (each copied page, each
+// unmapped view makes the system stop those processors to drop their address cache).
+std::size_t copyHelpers() { return os::inWorker() ? 0 : 4; }
+
 class FileCopies {
  public:
   struct Copy {
@@ -62,7 +70,7 @@ class FileCopies {
       : copies_(std::move(copies)),
         copied_(copies_.size(), 0),
         stamps_(stamped ? copies_.size() : 0),
-        helpers_(copies_.size(), 4, [this](std::size_t i) { copied_[i] = copy(i); },
+        helpers_(copies_.size(), copyHelpers(), [this](std::size_t i) { copied_[i] = copy(i); },
                  [this](const std::function<void()>& loop) { asHelper(loop); }) {}
 
   const std::vector<Copy>& copies() const { return copies_; }
@@ -107,6 +115,8 @@ class FileCopies {
 
   bool copy(std::size_t i) {
     try {
+      // Copied here or by a helper, the copy's look-ups are answered by the kept listings (asHelper).
+      const os::LookupScope lookups;
       if (!stamps_.empty()) stamps_[i] = os::fileStamp(copies_[i].from);
       return os::copyFile(copies_[i].from, copies_[i].to, true);
     } catch (...) {
