@@ -115,8 +115,6 @@ class FileCopies {
 
   bool copy(std::size_t i) {
     try {
-      // Copied here or by a helper, the copy's look-ups are answered by the kept listings (asHelper).
-      const os::LookupScope lookups;
       if (!stamps_.empty()) stamps_[i] = os::fileStamp(copies_[i].from);
       return os::copyFile(copies_[i].from, copies_[i].to, true);
     } catch (...) {
@@ -371,13 +369,19 @@ bool COPIAEMP(std::string_view code) {
     ok = takeAhead(*ahead, plan) && ok;
   } else {
     FileCopies side(plan.copies);
-    std::size_t next = 0;
-    for (const std::size_t end : plan.stepEnds) {
-      for (; next < end; ++next) {
-        ok = side.wait(next) && ok;
-        LCAMBIAICO();
+    {
+      // Copied on this thread (a worker's), the copies' look-ups are answered by the kept listings
+      // as a helper's are (asHelper).
+      std::optional<os::LookupScope> lookups;
+      if (copyHelpers() == 0) lookups.emplace();
+      std::size_t next = 0;
+      for (const std::size_t end : plan.stepEnds) {
+        for (; next < end; ++next) {
+          ok = side.wait(next) && ok;
+          LCAMBIAICO();
+        }
+        SETMTR();
       }
-      SETMTR();
     }
     ok = side.finish() && ok;
   }
