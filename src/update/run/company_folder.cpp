@@ -17,7 +17,6 @@
 #include "os/path.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
-#include "os/worker.h"
 #include "update/run/company_turn.h"
 #include "update/run/progress.h"
 #include "update/run/run_state.h"
@@ -51,12 +50,8 @@ void eraseMatching(std::string_view folder, std::string_view pattern) {
 // for each in list order, advances the meter and lets the windows live: the copies are nearly all
 // system calls, so several at once end sooner. Each file is still copied whole or not at all; the
 // helpers touch nothing but the files they copy, and show nothing.
-//
-// A company's worker process copies its files itself, one after another: the workers already keep
-// every processor busy, so helpers would not end the run sooner, and a process that has had threads
-// on other processors pays for it in every later change of its memory map (each copied page, each
-// unmapped view makes the system stop those processors to drop their address cache).
-std::size_t copyHelpers() { return os::inWorker() ? 0 : 4; }
+// Where the process may start no helpers (a company's worker), the runner copies every file on
+// the waiting thread, one after another.
 
 class FileCopies {
  public:
@@ -70,7 +65,7 @@ class FileCopies {
       : copies_(std::move(copies)),
         copied_(copies_.size(), 0),
         stamps_(stamped ? copies_.size() : 0),
-        helpers_(copies_.size(), copyHelpers(), [this](std::size_t i) { copied_[i] = copy(i); },
+        helpers_(copies_.size(), 4, [this](std::size_t i) { copied_[i] = copy(i); },
                  [this](const std::function<void()>& loop) { asHelper(loop); }) {}
 
   const std::vector<Copy>& copies() const { return copies_; }
@@ -370,10 +365,10 @@ bool COPIAEMP(std::string_view code) {
   } else {
     FileCopies side(plan.copies);
     {
-      // Copied on this thread (a worker's), the copies' look-ups are answered by the kept listings
-      // as a helper's are (asHelper).
+      // Copied on this thread (where no helper may start), the copies' look-ups are answered by the
+      // kept listings as a helper's are (asHelper).
       std::optional<os::LookupScope> lookups;
-      if (copyHelpers() == 0) lookups.emplace();
+      if (!os::OrderedRunner::helperThreadsAllowed()) lookups.emplace();
       std::size_t next = 0;
       for (const std::size_t end : plan.stepEnds) {
         for (; next < end; ++next) {
