@@ -19,6 +19,7 @@
 #include "base/collate.h"
 #include "dbf/cdx_tree_p.h"
 #include "os/error.h"
+#include "os/ordered_runner.h"
 
 namespace dbf::cdx {
 
@@ -41,8 +42,10 @@ const std::array<unsigned char, 256>& sortWeights(bool collated) {
   return tables[collated ? 1 : 0];
 }
 
+// A process that may start no helper threads (a forked worker: see os/ordered_runner.h) sorts on its
+// own thread.
 unsigned workerCount(std::size_t items) {
-  if (items < 200000) return 1;
+  if (items < 200000 || !os::OrderedRunner::helperThreadsAllowed()) return 1;
   return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
 

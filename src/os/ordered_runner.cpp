@@ -81,6 +81,7 @@ struct OrderedRunner::State {
   }
 
   void start(std::size_t helpers) {
+    if (!OrderedRunner::helperThreadsAllowed()) return;
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     try {
       for (std::size_t n = std::min(helpers, processors); n > 0; --n) {
@@ -326,5 +327,7 @@ void OrderedRunner::join() {
 }
 
 std::size_t OrderedRunner::liveHelpers() { return g_liveHelpers.load(); }
+
+bool OrderedRunner::helperThreadsAllowed() { return !inWorker(); }
 
 }  // namespace os

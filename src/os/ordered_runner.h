@@ -19,6 +19,12 @@
 // Helper threads and forked workers do not mix: a process forked while a helper runs would hold a
 // copy of whatever lock the helper held. The runners count their helpers (liveHelpers()), and
 // os::startWorker refuses to fork while any is alive.
+//
+// A forked worker starts no helper threads (helperThreadsAllowed()): the workers already keep every
+// processor busy, so helpers would not end its work sooner, and a process that has had threads on
+// other processors pays for them at every later change of its memory map (each copied page, each
+// unmapped view makes the system stop those processors to drop their address caches). Its runners of
+// the threads lane run every job on the waiting thread.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +87,8 @@ class OrderedRunner {
 
   // The helper threads of every runner of this process that are alive now.
   static std::size_t liveHelpers();
+  // Whether this process may start helper threads at all: not in a forked worker.
+  static bool helperThreadsAllowed();
 
  private:
   struct State;

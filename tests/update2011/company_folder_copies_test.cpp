@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "os/path.h"
 #include "os/sync_batch.h"
 #include "os/syscall.h"
+#include "os/worker.h"
 #include "update/run/company_folder.h"
 #include "update/run/progress.h"
 #include "update_test_support.h"
@@ -245,6 +247,39 @@ TEST_F(CompanyFolderCopiesTest, CopiesMadeAheadAreTakenWhereTheirSourcesStillHol
   EXPECT_TRUE(os::folderExists(destination() + "/DBF30"));
   update::dropCopiesAhead();
   EXPECT_FALSE(os::folderExists(destination() + "/DBF30"));
+}
+
+// The names given by a thread other than the one noted (a company's worker's own).
+std::thread::id gWorkerThread;
+std::atomic<int> gNamedElsewhere{0};
+int linkatNotingThread(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  if (std::this_thread::get_id() != gWorkerThread) ++gNamedElsewhere;
+  return os::defaultSyscalls().linkat(fromDir, from, toDir, to, flags);
+}
+int renameNotingThread(const char* from, const char* to) {
+  if (std::this_thread::get_id() != gWorkerThread) ++gNamedElsewhere;
+  return os::defaultSyscalls().rename(from, to);
+}
+
+// A company's worker copies the files of its folder on its own thread, every one of them.
+TEST_F(CompanyFolderCopiesTest, AWorkerCopiesTheFolderOnItsOwnThread) {
+  std::unique_ptr<os::Worker> worker = os::startWorker([](os::WorkerChannel&) {
+    gWorkerThread = std::this_thread::get_id();
+    os::syscalls().linkat = linkatNotingThread;
+    os::syscalls().rename = renameNotingThread;
+    RecordedMeter companies, steps;
+    const RunMeters meters(companies, steps);
+    const bool built = COPIAEMP(" 2");
+    os::resetSyscalls();
+    if (!built) return 1;
+    return gNamedElsewhere.load() == 0 ? 0 : 2;
+  });
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(worker->wait(), 0);  // 2: a file was copied by another thread
+  for (const auto& [sub, name] : expectedCopies()) {
+    SCOPED_TRACE(sub + "/" + name);
+    EXPECT_EQ(fixtures::readBytes(hostFile(targetFolder(sub), name)), fixtures::readBytes(hostFile(sourceFolder(sub), name)));
+  }
 }
 
 TEST_F(CompanyFolderCopiesTest, ACopyThatFailsLeavesItsFileOutAndFailsTheStep) {

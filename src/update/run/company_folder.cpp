@@ -50,6 +50,9 @@ void eraseMatching(std::string_view folder, std::string_view pattern) {
 // for each in list order, advances the meter and lets the windows live: the copies are nearly all
 // system calls, so several at once end sooner. Each file is still copied whole or not at all; the
 // helpers touch nothing but the files they copy, and show nothing.
+// Where the process may start no helpers (a company's worker), the runner copies every file on
+// the waiting thread, one after another.
+
 class FileCopies {
  public:
   struct Copy {
@@ -361,13 +364,19 @@ bool COPIAEMP(std::string_view code) {
     ok = takeAhead(*ahead, plan) && ok;
   } else {
     FileCopies side(plan.copies);
-    std::size_t next = 0;
-    for (const std::size_t end : plan.stepEnds) {
-      for (; next < end; ++next) {
-        ok = side.wait(next) && ok;
-        LCAMBIAICO();
+    {
+      // Copied on this thread (where no helper may start), the copies' look-ups are answered by the
+      // kept listings as a helper's are (asHelper).
+      std::optional<os::LookupScope> lookups;
+      if (!os::OrderedRunner::helperThreadsAllowed()) lookups.emplace();
+      std::size_t next = 0;
+      for (const std::size_t end : plan.stepEnds) {
+        for (; next < end; ++next) {
+          ok = side.wait(next) && ok;
+          LCAMBIAICO();
+        }
+        SETMTR();
       }
-      SETMTR();
     }
     ok = side.finish() && ok;
   }
