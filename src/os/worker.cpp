@@ -32,6 +32,7 @@
 #include "os/share_p.h"
 #include "os/sync_batch_p.h"
 #include "os/syscall.h"
+#include "os/worker_heap.h"
 
 namespace os {
 namespace {
@@ -106,6 +107,8 @@ bool dropInheritedConnections(int channelFd) {
   (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(kWorkerOrphaned);
   g_inWorker.store(true, std::memory_order_relaxed);
+  // What the worker allocates from here on is kept off its parent's pages.
+  detail::startWorkerHeap();
   // The syncs the parent noted before the fork are the parent's to make.
   detail::abandonNotedSyncs();
   // A worker that could not let go of its parent's connections does nothing.
