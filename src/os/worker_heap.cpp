@@ -80,7 +80,11 @@ void* workerHeapAllocate(std::size_t size) noexcept {
 
 bool workerHeapRelease(void* block) noexcept {
   const auto at = reinterpret_cast<std::uintptr_t>(block);
-  if (at < g_begin || at >= g_end) return false;
+  if (g_begin == 0 || block == nullptr) return false;
+  // A block the worker inherited is left where it lies: the C allocator would write its bookkeeping
+  // into the parent's page holding it (and into the neighbours it merges with), copying each of them
+  // for a worker that never allocates from there again. Its memory goes with the worker.
+  if (at < g_begin || at >= g_end) return true;
   const unsigned cls = *reinterpret_cast<const unsigned*>(at - kHeader);
   Guard guard;
   auto* freed = static_cast<FreeBlock*>(block);

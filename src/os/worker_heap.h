@@ -10,7 +10,8 @@
 //
 // The program's operator new asks workerHeapAllocate first and takes the C allocator's block when it
 // answers nothing (outside a worker, or with the region used up); its operator delete gives a block
-// to workerHeapRelease, which keeps those of the region and leaves every other to the C allocator.
+// to workerHeapRelease, which keeps those of the region, and in a worker leaves those of the C
+// allocator as they are.
 // A worker lives for one piece of work: the region's blocks are kept for reuse, never given back.
 #pragma once
 
@@ -22,8 +23,9 @@ namespace os {
 // nullptr outside a worker or when the region cannot hold it.
 void* workerHeapAllocate(std::size_t size) noexcept;
 
-// Takes back a block workerHeapAllocate gave and answers true; false for any other pointer
-// (nullptr among them), which is the caller's to free.
+// Takes back a block workerHeapAllocate gave and answers true. In a worker, a block the C allocator
+// gave (the parent's, inherited) is answered true too, and left alone: freeing it would copy the
+// parent's pages it lies on. False outside a worker and for nullptr: the block is the caller's to free.
 bool workerHeapRelease(void* block) noexcept;
 
 namespace detail {

@@ -1,5 +1,5 @@
-// Tests of a worker's own heap: the parent gets nothing from it, a worker's blocks come from it, are
-// told apart from the C allocator's, and are given out again once taken back.
+// Tests of a worker's own heap: the parent gets nothing from it, a worker's blocks come from it, the
+// parent's blocks it inherited are left alone, and its own are given out again once taken back.
 #include "os/worker_heap.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ TEST_F(WorkerHeapTest, AWorkersBlocksComeFromItsHeapAlignedWholeAndAreReused) {
   const std::vector<std::size_t> sizes = {0, 1, 16, 17, 1000, 1024, 1025, 4096, 65536, 65537,
                                           std::size_t{3} << 20};
   for (const std::size_t size : sizes) {
-    std::unique_ptr<Worker> worker = startWorker([size](WorkerChannel&) {
-      void* inherited = std::malloc(32);
+    void* inherited = std::malloc(32);
+    std::unique_ptr<Worker> worker = startWorker([size, inherited](WorkerChannel&) {
       void* block = workerHeapAllocate(size);
       if (block == nullptr) return 2;
       if (reinterpret_cast<std::uintptr_t>(block) % 16 != 0) return 3;
@@ -43,14 +43,16 @@ TEST_F(WorkerHeapTest, AWorkersBlocksComeFromItsHeapAlignedWholeAndAreReused) {
       std::memset(block, 0xa5, size);
       for (std::size_t i = 0; i < size; ++i)
         if (static_cast<unsigned char*>(neighbour)[i] != 0x5a) return 5;
-      if (workerHeapRelease(inherited)) return 6;
-      std::free(inherited);
+      // The parent's block is left as it lies (freeing it would copy the parent's page).
+      if (!workerHeapRelease(inherited)) return 6;
+      if (workerHeapRelease(nullptr)) return 9;
       if (!workerHeapRelease(block)) return 7;
       if (workerHeapAllocate(size) != block) return 8;
       return 0;
     });
     ASSERT_TRUE(worker);
     EXPECT_EQ(worker->wait(), 0) << "size " << size;
+    std::free(inherited);
   }
 }
 
