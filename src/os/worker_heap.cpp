@@ -27,6 +27,8 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+bool g_started = false;
+bool g_refused = false;
 std::uintptr_t g_begin = 0;
 std::uintptr_t g_end = 0;
 std::uintptr_t g_next = 0;
@@ -60,12 +62,34 @@ std::size_t bytesOf(unsigned cls) {
   return (std::size_t{1} << k) + (step + 1) * (std::size_t{1} << (k - 2));
 }
 
+// The region, reserved by the first allocation of a started heap: a worker of a program whose
+// operator new does not ask the heap reserves nothing. False when the system refused it, and then
+// never asked again.
+bool reserveRegion() {
+  if (g_refused) return false;
+  void* reserved = ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) {
+    g_refused = true;
+    return false;
+  }
+  // The region starts on a 2 MiB boundary so that the system can map it in 2 MiB pages.
+  const auto start = reinterpret_cast<std::uintptr_t>(reserved);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  (void)::madvise(reinterpret_cast<void*>(aligned), kRegionBytes, MADV_HUGEPAGE);
+  g_next = aligned;
+  g_end = aligned + kRegionBytes;
+  g_begin = aligned;
+  return true;
+}
+
 }  // namespace
 
 void* workerHeapAllocate(std::size_t size) noexcept {
-  if (g_begin == 0 || size > kRegionBytes / 2) return nullptr;
+  if (!g_started || size > kRegionBytes / 2) return nullptr;
   const unsigned cls = classOf(size);
   Guard guard;
+  if (g_begin == 0 && !reserveRegion()) return nullptr;
   if (FreeBlock* block = g_free[cls]) {
     g_free[cls] = block->next;
     return block;
@@ -80,11 +104,12 @@ void* workerHeapAllocate(std::size_t size) noexcept {
 
 bool workerHeapRelease(void* block) noexcept {
   const auto at = reinterpret_cast<std::uintptr_t>(block);
-  if (g_begin == 0 || block == nullptr) return false;
+  if (!g_started || block == nullptr) return false;
   // A block the worker inherited is left where it lies: the C allocator would write its bookkeeping
   // into the parent's page holding it (and into the neighbours it merges with), copying each of them
-  // for a worker that never allocates from there again. Its memory goes with the worker.
-  if (at < g_begin || at >= g_end) return true;
+  // for a worker that never allocates from there again. Its memory goes with the worker. Without a
+  // region the worker allocates from the C allocator too, which must then have its blocks back.
+  if (at < g_begin || at >= g_end) return g_begin != 0;
   const unsigned cls = *reinterpret_cast<const unsigned*>(at - kHeader);
   Guard guard;
   auto* freed = static_cast<FreeBlock*>(block);
@@ -95,19 +120,7 @@ bool workerHeapRelease(void* block) noexcept {
 
 namespace detail {
 
-void startWorkerHeap() noexcept {
-  if (g_begin != 0) return;
-  void* reserved = ::mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (reserved == MAP_FAILED) return;
-  // The region starts on a 2 MiB boundary so that the system can map it in 2 MiB pages.
-  const auto start = reinterpret_cast<std::uintptr_t>(reserved);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  (void)::madvise(reinterpret_cast<void*>(aligned), kRegionBytes, MADV_HUGEPAGE);
-  g_next = aligned;
-  g_end = aligned + kRegionBytes;
-  g_begin = aligned;
-}
+void startWorkerHeap() noexcept { g_started = true; }
 
 }  // namespace detail
 

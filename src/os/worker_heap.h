@@ -23,14 +23,16 @@ namespace os {
 // nullptr outside a worker or when the region cannot hold it.
 void* workerHeapAllocate(std::size_t size) noexcept;
 
-// Takes back a block workerHeapAllocate gave and answers true. In a worker, a block the C allocator
-// gave (the parent's, inherited) is answered true too, and left alone: freeing it would copy the
-// parent's pages it lies on. False outside a worker and for nullptr: the block is the caller's to free.
+// Takes back a block workerHeapAllocate gave and answers true. In a worker with its region, a block
+// the C allocator gave (the parent's, inherited) is answered true too, and left alone: freeing it
+// would copy the parent's pages it lies on. False otherwise (outside a worker, before the region or
+// without one, for nullptr): the block is the caller's to free.
 bool workerHeapRelease(void* block) noexcept;
 
 namespace detail {
 // Called in a fresh worker, before its work: from then on workerHeapAllocate answers from a region
-// of the worker's own. Without the region (the system refused it) it keeps answering nothing.
+// of the worker's own, reserved by its first call. Without the region (the system refused it) it
+// keeps answering nothing.
 void startWorkerHeap() noexcept;
 }  // namespace detail
 
