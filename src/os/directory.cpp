@@ -11,6 +11,7 @@
 #include "os/error.h"
 #include "os/error_p.h"
 #include "os/folder_listings_p.h"
+#include "os/folder_reader_p.h"
 #include "os/io_p.h"
 #include "os/path.h"
 #include "os/path_p.h"
@@ -135,8 +136,8 @@ std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_
 
   // Watched before it is read, so that a change made meanwhile is seen (folder_listings_p.h).
   const detail::ListingReading watched = detail::watchFolder(folder);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
+  detail::FolderReader dir;
+  if (!dir.open(folder)) {
     const int err = errno;
     if (watched != 0) detail::dropListing(folder, watched);
     // A missing folder is "path not found", as FindFirstFile answers it.
@@ -148,14 +149,13 @@ std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_
     return {};
   }
   std::vector<std::pair<std::string, std::string>> names;
-  while (const dirent* found = ::readdir(dir)) {
-    const std::string hostName = found->d_name;
+  while (const detail::FolderReader::Entry* found = dir.next()) {
+    const std::string hostName = found->name;
     if (hostName == "." || hostName == "..") continue;
     std::string name = detail::utf8ToAnsi(hostName);
     if (watched != 0) names.emplace_back(detail::foldedAnsi(name), hostName);
-    if (matchesWildcard(parts.name, name)) add(hostName, std::move(name), found->d_type);
+    if (matchesWildcard(parts.name, name)) add(hostName, std::move(name), found->type);
   }
-  ::closedir(dir);
   if (watched != 0) detail::keepListing(folder, watched, std::move(names));
   return sorted();
 }

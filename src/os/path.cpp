@@ -18,6 +18,7 @@
 #include "os/error.h"
 #include "os/error_p.h"
 #include "os/folder_listings_p.h"
+#include "os/folder_reader_p.h"
 #include "os/io_p.h"
 #include "os/path_p.h"
 #include "os/syscall.h"
@@ -109,21 +110,20 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
   }
   // Watched before it is read, so that no change in between is missed.
   const detail::ListingReading watched = detail::watchFolder(folder, seen);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
+  detail::FolderReader dir;
+  if (!dir.open(folder)) {
     if (watched != 0) detail::dropListing(folder, watched);
     return std::nullopt;
   }
   std::vector<std::pair<std::string, std::string>> names;
   std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
+  while (const detail::FolderReader::Entry* entry = dir.next()) {
+    const std::string_view name = entry->name;
     if (name == "." || name == "..") continue;
     std::string folded = detail::foldedAnsi(detail::utf8ToAnsi(name));
     if (folded == wanted && (!best || name < *best)) best = std::string(name);
     if (watched != 0) names.emplace_back(std::move(folded), std::string(name));
   }
-  ::closedir(dir);
   if (watched != 0) detail::keepListing(folder, watched, std::move(names));
   return best;
 }

@@ -29,6 +29,7 @@
 #include "os/clock_p.h"
 #include "os/error.h"
 #include "os/error_p.h"
+#include "os/folder_reader_p.h"
 #include "os/io_p.h"
 #include "os/kept_descriptors_p.h"
 #include "os/outside_names.h"
@@ -75,17 +76,16 @@ std::optional<std::string> programIn(const std::string& folder, const std::strin
   if (name.empty()) return std::nullopt;
   const std::string exact = detail::joinPath(folder, name);
   if (isExecutableFile(exact)) return exact;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  detail::FolderReader dir;
+  if (!dir.open(folder)) return std::nullopt;
   std::optional<std::string> best;
   const std::string wanted = detail::utf8ToAnsi(name);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string candidate = entry->d_name;
+  while (const detail::FolderReader::Entry* entry = dir.next()) {
+    const std::string candidate = entry->name;
     if (!detail::equalsFolded(detail::utf8ToAnsi(candidate), wanted)) continue;
     if (!isExecutableFile(detail::joinPath(folder, candidate))) continue;
     if (!best || candidate < *best) best = candidate;
   }
-  ::closedir(dir);
   if (!best) return std::nullopt;
   return detail::joinPath(folder, *best);
 }

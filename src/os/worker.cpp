@@ -24,6 +24,7 @@
 
 #include "os/error.h"
 #include "os/error_p.h"
+#include "os/folder_reader_p.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/process_p.h"
@@ -32,6 +33,7 @@
 #include "os/share_p.h"
 #include "os/sync_batch_p.h"
 #include "os/syscall.h"
+#include "os/worker_heap.h"
 
 namespace os {
 namespace {
@@ -78,13 +80,12 @@ bool dropInheritedConnections(int channelFd) {
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null < 0) return false;
   std::vector<int> candidates;
-  if (DIR* fds = ::opendir("/proc/self/fd")) {
-    while (const dirent* entry = ::readdir(fds)) {
+  if (detail::FolderReader fds; fds.open("/proc/self/fd")) {
+    while (const detail::FolderReader::Entry* entry = fds.next()) {
       char* end = nullptr;
-      const long fd = std::strtol(entry->d_name, &end, 10);
-      if (end != entry->d_name && *end == '\0' && fd != ::dirfd(fds)) candidates.push_back(static_cast<int>(fd));
+      const long fd = std::strtol(entry->name, &end, 10);
+      if (end != entry->name && *end == '\0' && fd != fds.descriptor()) candidates.push_back(static_cast<int>(fd));
     }
-    ::closedir(fds);
   } else {
     // Without /proc every descriptor number the process may hold is asked.
     rlimit limit{};
@@ -106,6 +107,8 @@ bool dropInheritedConnections(int channelFd) {
   (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(kWorkerOrphaned);
   g_inWorker.store(true, std::memory_order_relaxed);
+  // What the worker allocates from here on is kept off its parent's pages.
+  detail::startWorkerHeap();
   // The syncs the parent noted before the fork are the parent's to make.
   detail::abandonNotedSyncs();
   // A worker that could not let go of its parent's connections does nothing.
