@@ -33,7 +33,8 @@ std::uintptr_t g_begin = 0;
 std::uintptr_t g_end = 0;
 std::uintptr_t g_next = 0;
 FreeBlock* g_free[kClasses] = {};
-// A worker may still start helper threads (copies side by side): the region is shared by them.
+// A worker starts no helper threads (os/ordered_runner.h), but the lock keeps the region sound if a
+// library ever does.
 std::atomic_flag g_lock = ATOMIC_FLAG_INIT;
 
 struct Guard {
