@@ -241,8 +241,6 @@ void enterWorker(os::WorkerChannel& channel) {
     shared.push_back(run.originFolder + folder);
   }
   os::refuseWritesIn(shared);
-  // The syncs the program noted before the worker was made stay the program's to make.
-  (void)os::SyncBatch::takeNoted();
 }
 
 int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, std::uint32_t recno, double companiesMeter,
