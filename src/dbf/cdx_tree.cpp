@@ -24,29 +24,41 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   Chunk& chunk = *chunks_[c];
   const std::size_t at = i & kChunkMask;
   Node*& slot = chunk.slots[at];
-  if (!slot) {
-    ++count_;
+  if (slot) {
+    node->heldAt = slot->heldAt;
+    keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
+  } else {
     ++chunk.used;
     chunk.low = std::min(chunk.low, at);
     chunk.high = std::max(chunk.high, at + 1);
+    node->heldAt = static_cast<std::uint32_t>(held_.size());
+    held_.push_back(nullptr);
   }
-  peak_ = std::max(peak_, count_);
-  if (slot) keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
+  held_[node->heldAt] = node.get();
+  peak_ = std::max(peak_, held_.size());
   node->recent = false;
   slot = node.release();
   return *slot;
 }
 
-void NodeTable::erase(std::uint32_t page) {
+void NodeTable::erase(std::uint32_t page) { forget(page, false); }
+
+void NodeTable::forget(std::uint32_t page, bool dropEmptyChunk) {
   const std::size_t i = page / kPageSize;
   const std::size_t c = i >> kChunkBits;
   if (c >= chunks_.size() || !chunks_[c]) return;
   Chunk& chunk = *chunks_[c];
   Node*& slot = chunk.slots[i & kChunkMask];
-  if (slot) {
-    keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
-    --count_;
-    if (--chunk.used == 0) {
+  if (!slot) return;
+  Node* const last = held_.back();
+  last->heldAt = slot->heldAt;
+  held_[last->heldAt] = last;
+  held_.pop_back();
+  keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
+  if (--chunk.used == 0) {
+    if (dropEmptyChunk) {
+      chunks_[c].reset();
+    } else {
       chunk.low = kChunkSlots;
       chunk.high = 0;
     }

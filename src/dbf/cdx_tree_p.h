@@ -214,6 +214,9 @@ class SortedPairs final : public PairSource {
 // A chunk is small because a tree is made with every open of its index and holds a few nodes
 // before it goes: a chunk is cleared when made, and a chunk of 1024 slots cost more to clear than
 // the open's look-ups.
+// The nodes held are also listed one after the other: a trim goes through them, not through the
+// chunks, which span the whole file however few nodes are kept (a tag of millions of keys with a
+// few thousand leaves kept spread over it had a trim look at every slot of the file).
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
 // it held and at most kMaxSpare: a walk decodes each leaf into memory already touched instead of
 // allocating (and faulting in) fresh memory for every leaf it passes.
@@ -229,38 +232,34 @@ class NodeTable {
   void erase(std::uint32_t page);
   void clear() {
     chunks_.clear();
-    count_ = 0;
+    held_.clear();
     spare_.clear();
   }
-  std::size_t size() const { return count_; }
+  std::size_t size() const { return held_.size(); }
   // A node to decode into: a spare one when there is one.
   std::unique_ptr<Node> take();
-  // Forgets the nodes for which drop answers true.
-  // A chunk left empty goes too: the chunks span the whole file, however few nodes are kept.
+  // Forgets the nodes for which drop answers true. A chunk left empty goes too (a walk that
+  // forgets each leaf it leaves keeps its chunk for the next one).
   template <class Drop>
   void eraseIf(Drop&& drop) {
-    for (auto& chunk : chunks_) {
-      if (!chunk) continue;
-      for (std::size_t i = chunk->low; i < chunk->high; ++i) {
-        Node*& slot = chunk->slots[i];
-        if (slot && drop(*slot)) {
-          keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
-          --count_;
-          --chunk->used;
-        }
-      }
-      if (chunk->used == 0) chunk.reset();
+    for (std::size_t at = 0; at < held_.size();) {
+      Node* const n = held_[at];
+      if (drop(*n))
+        forget(n->page, true);  // the last node listed moves to at
+      else
+        ++at;
     }
   }
 
  private:
+  void forget(std::uint32_t page, bool dropEmptyChunk);
   void keep(std::unique_ptr<Node> node);
 
   static constexpr int kChunkBits = 7;
   static constexpr std::size_t kChunkSlots = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunkSlots - 1;
   // A chunk owns the nodes in its slots. The slots in use all lie in [low, high), which is all its
-  // end and a trim pass.
+  // end looks at.
   struct Chunk {
     std::array<Node*, kChunkSlots> slots{};
     std::size_t used = 0;            // slots holding a node
@@ -274,7 +273,7 @@ class NodeTable {
     }
   };
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::size_t count_ = 0;
+  std::vector<Node*> held_;  // the nodes in the slots, each at its heldAt
   static constexpr std::size_t kMaxSpare = 1024;  // a trim of a large cache still gives memory back
   static constexpr std::size_t kSpareImages = 8;  // spares that keep their page image
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
