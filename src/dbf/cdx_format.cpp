@@ -195,9 +195,33 @@ int leafEntryBytes(int keyLength, std::uint32_t maxRecno) {
   return bytes;
 }
 
+namespace {
+
+// Eight bytes of a key, as they lie in memory.
+std::uint64_t loadWord(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Bytes in memory order before the first that differs in a non-zero x = a ^ b.
+int sameLeadingBytes(std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::countr_zero(x) / 8;
+  else
+    return std::countl_zero(x) / 8;
+}
+
+}  // namespace
+
+// Both counts run over every key a leaf encodes, decodes or sizes, and keys of tens of bytes
+// share most of them with their neighbours: they go a word at a time.
 int trailCount(std::string_view key, char pad) {
-  int n = static_cast<int>(key.size());
+  const int n = static_cast<int>(key.size());
+  if (n == 0 || key[n - 1] != pad) return 0;
+  const std::uint64_t pads = 0x0101010101010101ULL * static_cast<unsigned char>(pad);
   int t = 0;
+  while (t + 8 <= n && loadWord(key.data() + n - t - 8) == pads) t += 8;
   while (t < n && key[n - 1 - t] == pad) ++t;
   return t;
 }
@@ -205,6 +229,10 @@ int trailCount(std::string_view key, char pad) {
 int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail) {
   const int limit = static_cast<int>(key.size()) - std::max(previousTrail, trail);
   int d = 0;
+  for (; d + 8 <= limit; d += 8) {
+    const std::uint64_t x = loadWord(previous.data() + d) ^ loadWord(key.data() + d);
+    if (x != 0) return d + sameLeadingBytes(x);
+  }
   while (d < limit && previous[d] == key[d]) ++d;
   return d;
 }
@@ -516,7 +544,11 @@ bool decodeLeafEntries(const char* page, Node& out, std::string& why) {
 // Expands the keys of keys 0..last of a leaf whose entries decodeLeafEntries accepted, into keys
 // (last + 1 keys of keyLength bytes). shared[i], when given, receives how many leading bytes key i
 // took from key i - 1 (0 for the first key).
-void expandLeafKeys(const char* page, int keyLength, char pad, int last, std::string& keys, std::uint8_t* shared) {
+// Answers the key bytes those keys take as encodeLeafPage would store them (Node::dataBytes) when
+// the page stores each of them that way, -1 when it does not (a page of another program that
+// shares fewer bytes or keeps pad bytes): each key is looked at where its counts end, one or two
+// bytes, instead of a pass over the keys when a change first needs the count.
+int expandLeafKeys(const char* page, int keyLength, char pad, int last, std::string& keys, std::uint8_t* shared) {
   const LeafLayout layout(page);
   // Room for one key more: a leaf is decoded whole mostly to have a key added to it.
   keys.reserve(static_cast<std::size_t>(last + 2) * keyLength);
@@ -524,16 +556,27 @@ void expandLeafKeys(const char* page, int keyLength, char pad, int last, std::st
   const char* area = page + 24;
   int keyEnd = kLeafArea;
   char* const out = keys.data();
+  bool asEncoded = true;
+  int previousTrail = 0;
   for (int i = 0; i <= last; ++i) {
     const std::uint64_t v = layout.entry(area, i);
     const int dup = layout.dup(v, i);
-    const int stored = keyLength - dup - layout.trail(v);
+    const int trail = layout.trail(v);
+    const int stored = keyLength - dup - trail;
     if (shared) shared[i] = static_cast<std::uint8_t>(dup);
     keyEnd -= stored;
     char* dst = out + static_cast<std::size_t>(i) * keyLength;
     copyKeyBytes(dst, dst - keyLength, dup);
     copyKeyBytes(dst + dup, area + keyEnd, stored);
+    // The encoder leaves off every trailing pad byte, and shares all it may with the key before.
+    if (trail < keyLength && dst[keyLength - trail - 1] == pad) asEncoded = false;
+    if (i > 0) {
+      const int limit = keyLength - std::max(previousTrail, trail);
+      if (dup > limit || (dup < limit && dst[dup] == dst[dup - keyLength])) asEncoded = false;
+    }
+    previousTrail = trail;
   }
+  return asEncoded ? kLeafArea - keyEnd : -1;
 }
 
 bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::string& why) {
@@ -617,7 +660,10 @@ bool decodePage(const char* page, std::uint32_t pageOffset, int keyLength, char 
       return true;
     }
     std::array<std::uint8_t, kLeafArea> shared{};
-    if (out.count() > 0) expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data());
+    if (out.count() > 0)
+      out.dataBytes = expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data());
+    else
+      out.dataBytes = 0;
     return checkOrder(out, compare, shared.data(), why);
   }
   // An interior node's keys are copied as they are; a walk goes by its children alone, so their
@@ -648,7 +694,8 @@ bool decodeNodeLazily(const char page[kPageSize], std::uint32_t pageOffset, int 
   if (!ownPage) {  // a leaf keeps its keys in its page: without one of its own, they are expanded now
     out.image.reset();
     std::array<std::uint8_t, kLeafArea> shared{};
-    if (out.count() > 0) expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data());
+    out.dataBytes =
+        out.count() > 0 ? expandLeafKeys(page, keyLength, pad, out.count() - 1, out.keys, shared.data()) : 0;
     out.keysReady = true;
     return checkOrder(out, compare, shared.data(), why);
   }
@@ -692,7 +739,10 @@ void Node::expandKeys() const {
     return;
   }
   std::array<std::uint8_t, kLeafArea> shared{};
-  if (count() > 0) expandLeafKeys(image->bytes, keyLength, pad, count() - 1, keys, shared.data());
+  if (count() > 0) {
+    const int asEncoded = expandLeafKeys(image->bytes, keyLength, pad, count() - 1, keys, shared.data());
+    if (dataBytes < 0) dataBytes = asEncoded;
+  }
   // Keys out of order stay unexpanded: every later use of them meets the damage again.
   if (!checkOrder(*this, order, shared.data(), why)) leafKeysDamaged(owner, page, why);
   keysReady = true;

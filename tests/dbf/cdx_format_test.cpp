@@ -160,6 +160,71 @@ TEST(CdxFormatTest, LeafEntriesGrowWithTheGreatestRecord) {
   EXPECT_EQ(back.recnos, leaf.recnos);
 }
 
+// A leaf of 10-byte keys with the counts given for each key, as another program may store them:
+// entries of 3 bytes (16 bits of record, 4 of duplicate and 4 of trailing count).
+std::string leafStoring(const std::string& keys, const std::vector<std::uint32_t>& recnos,
+                        const std::vector<int>& dups, const std::vector<int>& trails) {
+  std::string page(kPageSize, '\0');
+  const int count = static_cast<int>(recnos.size());
+  page.replace(0, 24, bytes({0x03, 0x00, count, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
+                             0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03}));
+  int keyEnd = kPageSize;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t v = recnos[i] | static_cast<std::uint32_t>(dups[i]) << 16 |
+                            static_cast<std::uint32_t>(trails[i]) << 20;
+    for (int b = 0; b < 3; ++b) page[24 + 3 * i + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    const int stored = 10 - dups[i] - trails[i];
+    keyEnd -= stored;
+    page.replace(keyEnd, stored, keys.substr(10 * i + dups[i], stored));
+  }
+  putLe16(page.data() + 12, static_cast<std::uint32_t>(keyEnd - 24 - 3 * count));
+  return page;
+}
+
+// A leaf read whole knows at once the key bytes it would take as this engine stores them, when its
+// page stores them so; a page that shares fewer bytes, keeps pad bytes or shares past the pad of
+// the key before leaves them to be counted from the keys, and the count is the same.
+TEST(CdxFormatTest, ALeafReadKnowsItsStoredBytesWhenThePageStoresThemAsWeDo) {
+  struct Row {
+    const char* id;
+    std::string keys;
+    std::vector<int> dups;
+    std::vector<int> trails;
+    int known;   // dataBytes right after the decode
+    int stored;  // storedBytes()
+  };
+  const Row rows[] = {
+      {"as this engine stores them", "ALFA      ALMA      ", {0, 2}, {6, 6}, 6, 6},
+      {"sharing fewer bytes", "ALFA      ALMA      ", {0, 1}, {6, 6}, -1, 6},
+      {"keeping pad bytes", "ALFA      ALMA      ", {0, 2}, {6, 4}, -1, 6},
+      {"sharing past the pad of the key before", "AB        AB       X", {0, 9}, {8, 0}, -1, 10},
+      {"sharing up to the pad of the key before", "AB        AB       X", {0, 2}, {8, 0}, 10, 10},
+      {"a key all pad", "          A         ", {0, 0}, {10, 9}, 1, 1},
+      {"long shared runs", "GARCIA  01GARCIA  02GARCIA  10", {0, 9, 8}, {0, 0, 0}, 13, 13},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::vector<std::uint32_t> recnos;
+    for (std::size_t i = 0; i < row.dups.size(); ++i) recnos.push_back(static_cast<std::uint32_t>(i + 1));
+    const std::string page = leafStoring(row.keys, recnos, row.dups, row.trails);
+    Node back;
+    std::string why;
+    ASSERT_TRUE(decodeNode(page.data(), 0x600, 10, ' ', compareCollated, 0x10000, back, why)) << why;
+    EXPECT_EQ(back.keys, row.keys);
+    EXPECT_EQ(back.dataBytes, row.known);
+    EXPECT_EQ(back.storedBytes(), row.stored);
+    // The same leaf read for a walk, its keys expanded when first asked for.
+    Node lazy;
+    lazy.image = std::make_shared<LeafImage>();
+    std::memcpy(lazy.image->bytes, page.data(), kPageSize);
+    ASSERT_TRUE(decodeNodeLazily(lazy.image->bytes, 0x600, 10, ' ', compareCollated, nullptr, 0x10000, lazy, why))
+        << why;
+    EXPECT_EQ(lazy.keyData(), row.keys);
+    EXPECT_EQ(lazy.dataBytes, row.known);
+    EXPECT_EQ(lazy.storedBytes(), row.stored);
+  }
+}
+
 TEST(CdxFormatTest, HeadersOfANewFileMatchTheWorkedExamples) {
   CdxIndex index = indexWith(nombre(40), {{"ALFA", 1}});
   const std::string image = index.image();
