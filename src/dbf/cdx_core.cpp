@@ -705,16 +705,20 @@ void IndexCore::trimCaches(bool mayWrite) {
     bool& flag;
     ~Parking() { flag = false; }
   } parking{parking_};
-  // The leaves found since the last trim stay (the part of a tag in use now), unless the cache is
-  // still three quarters full without them.
+  // The leaves found since the last trim stay (the part of a tag in use now), unless they alone
+  // still fill three quarters of the bound. The interior nodes, which stay whatever the bound
+  // (trimCache), count towards when a trim starts but not here: a tag of millions of keys, whose
+  // interior nodes alone pass the bound, had every leaf forgotten at every trim, those it changes
+  // all the time with the rest.
   directory_->trimCache(false);
   for (const auto& tag : tags_) tag->trimCache(false);
-  total = cachedNodes();
-  if (total > cacheLimit_ / 4 * 3) {
+  std::size_t leaves = directory_->cachedLeaves();
+  for (const auto& tag : tags_) leaves += tag->cachedLeaves();
+  if (leaves > cacheLimit_ / 4 * 3) {
     directory_->trimCache();
     for (const auto& tag : tags_) tag->trimCache();
-    total = cachedNodes();
   }
+  total = cachedNodes();
   // What stays (dirty nodes of an update that may not write now, interior nodes, leaves in use) is
   // not looked at again before the cache has grown by a quarter of the limit: trimming stays cheap
   // however long it runs.

@@ -170,8 +170,9 @@ struct Node {
   // Found in the cache since the cache was last trimmed: a trim forgets the clean leaves that were
   // not, and only when that is not enough the others as well.
   mutable bool recent = false;
-  // Where the cache that holds it lists it (NodeTable): a trim passes the nodes held, not the file.
+  // Where the cache that holds it lists it (NodeTable): a trim passes the leaves held, not the file.
   std::uint32_t heldAt = 0;
+  bool heldAsLeaf = false;
   // Leaves whose keys are not expanded yet: the page they come from, the order their keys must be
   // in (null: not checked) and the tree that names the page when they are not.
   mutable bool keysReady = true;

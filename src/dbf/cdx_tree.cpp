@@ -25,17 +25,18 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   const std::size_t at = i & kChunkMask;
   Node*& slot = chunk.slots[at];
   if (slot) {
-    node->heldAt = slot->heldAt;
+    unlist(*slot);
     keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
   } else {
     ++chunk.used;
     chunk.low = std::min(chunk.low, at);
     chunk.high = std::max(chunk.high, at + 1);
-    node->heldAt = static_cast<std::uint32_t>(held_.size());
-    held_.push_back(nullptr);
   }
-  held_[node->heldAt] = node.get();
-  peak_ = std::max(peak_, held_.size());
+  std::vector<Node*>& held = held_[node->leaf ? 1 : 0];
+  node->heldAsLeaf = node->leaf;
+  node->heldAt = static_cast<std::uint32_t>(held.size());
+  held.push_back(node.get());
+  peak_ = std::max(peak_, size());
   node->recent = false;
   slot = node.release();
   return *slot;
@@ -50,10 +51,7 @@ void NodeTable::forget(std::uint32_t page, bool dropEmptyChunk) {
   Chunk& chunk = *chunks_[c];
   Node*& slot = chunk.slots[i & kChunkMask];
   if (!slot) return;
-  Node* const last = held_.back();
-  last->heldAt = slot->heldAt;
-  held_[last->heldAt] = last;
-  held_.pop_back();
+  unlist(*slot);
   keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
   if (--chunk.used == 0) {
     if (dropEmptyChunk) {
@@ -63,6 +61,15 @@ void NodeTable::forget(std::uint32_t page, bool dropEmptyChunk) {
       chunk.high = 0;
     }
   }
+}
+
+// The last node of its list takes its place.
+void NodeTable::unlist(const Node& node) {
+  std::vector<Node*>& held = held_[node.heldAsLeaf ? 1 : 0];
+  Node* const last = held.back();
+  last->heldAt = node.heldAt;
+  held[last->heldAt] = last;
+  held.pop_back();
 }
 
 void NodeTable::keep(std::unique_ptr<Node> node) {
@@ -227,7 +234,7 @@ void TagTree::trimCache(bool all) {
   // the tags' headers (cdx_core.cpp), so they are never parked.
   const bool parks = !directory_ && core_.isParking();
   bool parked = false;
-  cache_.eraseIf([&](const Node& n) {
+  cache_.eraseLeavesIf([&](const Node& n) {
     // Interior nodes stay: every search and change passes them, and a tag of millions of keys has
     // tens of thousands, each read again and decoded by the next descent through it if forgotten.
     bool drop = false;

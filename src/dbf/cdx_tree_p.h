@@ -214,9 +214,10 @@ class SortedPairs final : public PairSource {
 // A chunk is small because a tree is made with every open of its index and holds a few nodes
 // before it goes: a chunk is cleared when made, and a chunk of 1024 slots cost more to clear than
 // the open's look-ups.
-// The nodes held are also listed one after the other: a trim goes through them, not through the
-// chunks, which span the whole file however few nodes are kept (a tag of millions of keys with a
-// few thousand leaves kept spread over it had a trim look at every slot of the file).
+// The nodes held are also listed one after the other, leaves apart from interior nodes: a trim
+// goes through the leaves, not through the chunks, which span the whole file however few nodes
+// are kept (a tag of millions of keys with a few thousand leaves kept spread over it had a trim
+// look at every slot of the file), nor through the interior nodes, which stay.
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
 // it held and at most kMaxSpare: a walk decodes each leaf into memory already touched instead of
 // allocating (and faulting in) fresh memory for every leaf it passes.
@@ -232,27 +233,40 @@ class NodeTable {
   void erase(std::uint32_t page);
   void clear() {
     chunks_.clear();
-    held_.clear();
+    held_[0].clear();
+    held_[1].clear();
     spare_.clear();
   }
-  std::size_t size() const { return held_.size(); }
+  std::size_t size() const { return held_[0].size() + held_[1].size(); }
+  // The nodes held that were leaves when put.
+  std::size_t leaves() const { return held_[1].size(); }
   // A node to decode into: a spare one when there is one.
   std::unique_ptr<Node> take();
-  // Forgets the nodes for which drop answers true. A chunk left empty goes too (a walk that
-  // forgets each leaf it leaves keeps its chunk for the next one).
+  // Forgets the nodes for which drop answers true: every node, or those put as leaves. A chunk
+  // left empty goes too (a walk that forgets each leaf it leaves keeps its chunk for the next one).
   template <class Drop>
   void eraseIf(Drop&& drop) {
-    for (std::size_t at = 0; at < held_.size();) {
-      Node* const n = held_[at];
+    eraseListed(held_[0], drop);
+    eraseListed(held_[1], drop);
+  }
+  template <class Drop>
+  void eraseLeavesIf(Drop&& drop) {
+    eraseListed(held_[1], drop);
+  }
+
+ private:
+  template <class Drop>
+  void eraseListed(std::vector<Node*>& held, Drop& drop) {
+    for (std::size_t at = 0; at < held.size();) {
+      Node* const n = held[at];
       if (drop(*n))
         forget(n->page, true);  // the last node listed moves to at
       else
         ++at;
     }
   }
-
- private:
   void forget(std::uint32_t page, bool dropEmptyChunk);
+  void unlist(const Node& node);
   void keep(std::unique_ptr<Node> node);
 
   static constexpr int kChunkBits = 7;
@@ -273,7 +287,8 @@ class NodeTable {
     }
   };
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::vector<Node*> held_;  // the nodes in the slots, each at its heldAt
+  // The nodes in the slots, each at its heldAt of the list of its kind: interior nodes, leaves.
+  std::array<std::vector<Node*>, 2> held_;
   static constexpr std::size_t kMaxSpare = 1024;  // a trim of a large cache still gives memory back
   static constexpr std::size_t kSpareImages = 8;  // spares that keep their page image
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
@@ -355,6 +370,7 @@ class TagTree {
   // since the last such trim.
   void trimCache(bool all = true);
   std::size_t cachedNodes() const { return cache_.size(); }
+  std::size_t cachedLeaves() const { return cache_.leaves(); }
   // Encodes the dirty nodes into page images and marks them clean.
   void collectDirty(PageBatch& pages);
   // The same in parts: the pages of the dirty nodes (a page may come twice), the image of one of

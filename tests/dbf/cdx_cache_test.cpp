@@ -71,6 +71,42 @@ TEST(CdxCacheTest, KeptPagesNeverHideAChange) {
   EXPECT_TRUE(reader->check().ok());
 }
 
+// The bound on decoded nodes is for the leaves: the interior nodes, which stay whatever it is, do
+// not push out a leaf in use. A tag whose interior nodes alone pass the bound is searched at one
+// place again and again between searches all over it: the leaf searched again stays decoded, and
+// each search elsewhere reads one page, not two. No pages kept besides the decoded nodes here:
+// every page not decoded is read from the file.
+TEST(CdxCacheTest, ALeafInUseStaysWhenTheInteriorNodesPassTheBound) {
+  CacheFolder folder;
+  const std::string path = folder / "CLIENTES.CDX";
+  constexpr std::uint32_t kCount = 20000;  // some 200 leaves under ten interior nodes
+  {
+    auto index = CdxIndex::create(path);
+    ASSERT_TRUE(index.ok());
+    std::vector<std::pair<std::string, std::uint32_t>> pairs;
+    for (std::uint32_t i = 1; i <= kCount; ++i) pairs.emplace_back(cacheKey(i), i);
+    VectorKeyStream stream(pairs);
+    ASSERT_TRUE(index->createTag(cacheTag(), stream).ok());
+    ASSERT_TRUE(index->close().ok());
+  }
+  auto index = CdxIndex::open(path, os::ShareMode::Exclusive);
+  ASSERT_TRUE(index.ok());
+  index->setCacheLimit(4);
+  index->setKeptPageLimit(0);
+  for (std::uint32_t i = 1; i <= kCount; i += 100) ASSERT_TRUE(seekFinds(*index, cacheKey(i))) << i;
+  constexpr std::uint32_t kSearches = 100;
+  os::countSyscalls();
+  for (std::uint32_t j = 0; j < kSearches; ++j) {
+    ASSERT_TRUE(seekFinds(*index, cacheKey(1)));
+    const std::uint32_t far = j * 61 % 199 * 100 + 150;  // a leaf of its own each time, all over the tag
+    ASSERT_TRUE(seekFinds(*index, cacheKey(far))) << far;
+  }
+  const int reads = os::syscallCount(os::SyscallKind::Pread);
+  os::resetSyscalls();
+  EXPECT_GE(reads, 50);
+  EXPECT_LE(reads, static_cast<int>(kSearches) + 5);
+}
+
 // One update group changing keys all over a tag: its pages are written in several batches at its
 // end, and the index read again holds every key.
 TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {

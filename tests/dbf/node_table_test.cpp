@@ -71,5 +71,30 @@ TEST(NodeTableTest, NodesAreFoundByPageAcrossChunksUntilErasedTrimmedOrDropped) 
   EXPECT_EQ(table.size(), 1u);
 }
 
+// A trim of the leaves passes the leaves alone, whatever it asks of each: the interior nodes stay,
+// and the count of leaves follows what is put, replaced and forgotten.
+TEST(NodeTableTest, ATrimOfTheLeavesLeavesTheInteriorNodes) {
+  NodeTable table;
+  for (std::uint32_t i = 1; i <= 300; ++i) table.put(nodeForTable(i * 7 * kPageSize, i % 3 != 0));
+  EXPECT_EQ(table.size(), 300u);
+  EXPECT_EQ(table.leaves(), 200u);
+  table.put(nodeForTable(3 * 7 * kPageSize, true));  // an interior node replaced by a leaf
+  table.erase(1 * 7 * kPageSize);                    // a leaf forgotten
+  EXPECT_EQ(table.size(), 299u);
+  EXPECT_EQ(table.leaves(), 200u);
+  int asked = 0;
+  table.eraseLeavesIf([&](const Node&) {
+    ++asked;
+    return true;
+  });
+  EXPECT_EQ(asked, 200);
+  EXPECT_EQ(table.size(), 99u);
+  EXPECT_EQ(table.leaves(), 0u);
+  for (std::uint32_t i = 1; i <= 300; ++i) {
+    const Node* n = table.find(i * 7 * kPageSize);
+    EXPECT_EQ(n != nullptr, i % 3 == 0 && i != 3) << i;
+  }
+}
+
 }  // namespace
 }  // namespace dbf::cdx
