@@ -195,48 +195,6 @@ int leafEntryBytes(int keyLength, std::uint32_t maxRecno) {
   return bytes;
 }
 
-namespace {
-
-// Eight bytes of a key, as they lie in memory.
-std::uint64_t loadWord(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Bytes in memory order before the first that differs in a non-zero x = a ^ b.
-int sameLeadingBytes(std::uint64_t x) {
-  if constexpr (std::endian::native == std::endian::little)
-    return std::countr_zero(x) / 8;
-  else
-    return std::countl_zero(x) / 8;
-}
-
-}  // namespace
-
-// Both counts run over every key a leaf encodes, decodes or sizes, and keys of tens of bytes
-// share most of them with their neighbours: they go a word at a time.
-int trailCount(std::string_view key, char pad) {
-  const int n = static_cast<int>(key.size());
-  if (n == 0 || key[n - 1] != pad) return 0;
-  const std::uint64_t pads = 0x0101010101010101ULL * static_cast<unsigned char>(pad);
-  int t = 0;
-  while (t + 8 <= n && loadWord(key.data() + n - t - 8) == pads) t += 8;
-  while (t < n && key[n - 1 - t] == pad) ++t;
-  return t;
-}
-
-int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail) {
-  const int limit = static_cast<int>(key.size()) - std::max(previousTrail, trail);
-  int d = 0;
-  for (; d + 8 <= limit; d += 8) {
-    const std::uint64_t x = loadWord(previous.data() + d) ^ loadWord(key.data() + d);
-    if (x != 0) return d + sameLeadingBytes(x);
-  }
-  while (d < limit && previous[d] == key[d]) ++d;
-  return d;
-}
-
 int storedKeyBytes(const Node& leaf, int i, char pad) {
   const std::string_view key = leaf.key(i);
   const int trail = trailCount(key, pad);

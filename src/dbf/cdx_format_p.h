@@ -30,7 +30,10 @@
 //       key's trailing count) leading bytes with the previous key.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -206,10 +209,41 @@ inline int maxInteriorKeys(int keyLength) { return kInteriorArea / (keyLength + 
 int countBits(int keyLength);
 // Bytes of one leaf entry for a node whose greatest record number is maxRecno.
 int leafEntryBytes(int keyLength, std::uint32_t maxRecno);
+// Eight bytes of a key, as they lie in memory.
+inline std::uint64_t loadKeyWord(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// Both counts run over every key a leaf encodes or sizes, and keys of tens of bytes share most of
+// them with their neighbours: they go a word at a time, inline in the loops that call them.
 // Trailing pad bytes of a key.
-int trailCount(std::string_view key, char pad);
+inline int trailCount(std::string_view key, char pad) {
+  const int n = static_cast<int>(key.size());
+  if (n == 0 || key[n - 1] != pad) return 0;
+  const std::uint64_t pads = 0x0101010101010101ULL * static_cast<unsigned char>(pad);
+  int t = 0;
+  while (t + 8 <= n && loadKeyWord(key.data() + n - t - 8) == pads) t += 8;
+  while (t < n && key[n - 1 - t] == pad) ++t;
+  return t;
+}
 // Leading bytes a key shares with the previous one in the same leaf (convention 5).
-int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail);
+inline int dupCount(std::string_view previous, int previousTrail, std::string_view key, int trail) {
+  const int limit = static_cast<int>(key.size()) - std::max(previousTrail, trail);
+  int d = 0;
+  for (; d + 8 <= limit; d += 8) {
+    const std::uint64_t x = loadKeyWord(previous.data() + d) ^ loadKeyWord(key.data() + d);
+    if (x != 0) {
+      // Bytes in memory order before the first that differs.
+      if constexpr (std::endian::native == std::endian::little)
+        return d + std::countr_zero(x) / 8;
+      else
+        return d + std::countl_zero(x) / 8;
+    }
+  }
+  while (d < limit && previous[d] == key[d]) ++d;
+  return d;
+}
 // Key bytes a leaf stores for the key at i (0 for the first key of the leaf: no duplicates).
 int storedKeyBytes(const Node& leaf, int i, char pad);
 // Recomputes leaf.dataBytes (and keeps pad as the leaf's padding).
