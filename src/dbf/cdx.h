@@ -402,8 +402,9 @@ class CdxIndex {
 
   // The file's change counter as last read or written.
   std::uint32_t changeCounter() const;
-  // Decoded nodes held now, and the number past which clean leaves are forgotten and an open
-  // update group writes its changes back (memory stays bounded while tags are maintained).
+  // Decoded nodes held now, and the number of decoded leaves past which clean ones are forgotten
+  // and an open update group writes its changes back (memory stays bounded while tags are
+  // maintained; the interior nodes, a few for every hundred leaves, stay besides).
   std::size_t cachedNodes() const;
   void setCacheLimit(std::size_t nodes);
   // The memory the pages kept as read hold now (it grows with them, up to the bound), and the most

@@ -445,11 +445,11 @@ class TagTree {
 // keys sorts in five runs.
 inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 
-// Decoded nodes an index keeps (IndexCore::trimCaches).
-inline constexpr std::size_t kDefaultCacheNodes = 65536;
-// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 16 MB at most,
+// Decoded leaves an index keeps (IndexCore::trimCaches), besides its interior nodes.
+inline constexpr std::size_t kDefaultCacheNodes = 16384;
+// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 75 MB at most,
 // taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
-inline constexpr std::size_t kKeptPages = 32768;
+inline constexpr std::size_t kKeptPages = 150000;
 inline constexpr std::size_t kKeptChunkPages = 128;
 // Dirty pages a write of changes encodes and writes at a time.
 inline constexpr std::size_t kWriteBatchPages = 1024;
@@ -584,17 +584,23 @@ class IndexCore {
   std::unordered_map<std::uint32_t, std::uint32_t> pendingFree_;  // freed, not yet written: next
   bool compoundChanged_ = false;
   int updateDepth_ = 0;
-  // Decoded nodes an index keeps before it forgets leaves: up to about 2 KB each for 49-byte keys
-  // (a leaf's keys expanded, its record numbers, the node), so some 120 MB at the bound however
-  // large the tables, which is most of what a long run of appends holds (a tag of a million
-  // 49-byte keys has some 30000 to 43000 leaves; tables of tens of thousands of records stay
-  // whole). Past it, an update group parks its changed nodes among the kept pages (parkPage).
+  // Decoded leaves an index keeps before it forgets those not in use: up to about 2 KB each for
+  // 49-byte keys (a leaf's keys expanded, its record numbers, the node), so some 30 MB at the
+  // bound however large the tables. Past it, an update group parks its changed leaves among the
+  // kept pages (parkPage). The memory goes to the kept pages rather than here: a page kept is 512
+  // bytes, a decoded leaf three or four times that, and a leaf of a tag that takes its keys at
+  // random places is changed once in a long while. With both at their bounds, the leaves of the
+  // four tags of a table of several million records, two of them taking keys at random places,
+  // are mostly found in memory, and decoded from there when changed (a tag of a million 49-byte
+  // keys has some 30000 to 43000 leaves). The interior nodes stay besides: a few for every hundred
+  // leaves, some 40 MB of them for five million 49-byte keys.
   std::size_t cacheLimit_ = kDefaultCacheNodes;
   std::size_t trimAt_ = kDefaultCacheNodes;  // cached nodes that make trimCaches look for clean leaves
   std::size_t buildBudget_ = kDefaultBuildBudget;
   // Pages searches and changes read lately, as read (keptLimit_ at most, the oldest replaced first):
-  // a leaf the decoded nodes no longer hold is decoded again from here instead of read again. Four
-  // of these fit in the memory of one decoded leaf, so a tag of a million keys fits whole. Forgotten
+  // a leaf the decoded nodes no longer hold is decoded again from here instead of read again. Three
+  // or four of these fit in the memory of one decoded leaf, so the four tags of a table of a million
+  // records fit whole. Forgotten
   // with the window (another program changed the file, a failed change); a page we write is
   // forgotten as we write it.
   // The slots are taken in order, a chunk of them made (not cleared: a slot is written whole
