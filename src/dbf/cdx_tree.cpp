@@ -551,8 +551,15 @@ std::uint32_t TagTree::split(Node& n, bool atEnd) {
   n.ensureKeys();
   const int count = n.count();
   int cut = count / 2;
+  // A leaf's stored bytes on each side of the cut, from the counts the cut is chosen by.
+  int leftBytes = 0;
+  int rightBytes = 0;
   if (atEnd && n.right == kNoPage && count >= 2) {
     cut = count - 1;
+    if (n.leaf) {
+      leftBytes = n.storedBytes() - storedKeyBytes(n, cut, pad_);
+      rightBytes = n.keyLength - trailCount(n.key(cut), pad_);
+    }
   } else if (n.leaf) {
     const int keyLength = n.keyLength;
     std::vector<int> stored(count), alone(count);
@@ -580,6 +587,8 @@ std::uint32_t TagTree::split(Node& n, bool atEnd) {
     }
     if (best < 0) damaged(n.page, "leaf cannot be split");  // cannot happen: two keys always fit
     cut = best;
+    leftBytes = prefixStored[cut];
+    rightBytes = alone[cut] + prefixStored[count] - prefixStored[cut + 1];
   }
   Node& right = newNode(n.leaf);
   const std::size_t keyBytes = static_cast<std::size_t>(cut) * n.keyLength;
@@ -591,8 +600,9 @@ std::uint32_t TagTree::split(Node& n, bool atEnd) {
     right.children.assign(n.children.begin() + cut, n.children.end());
     n.children.resize(cut);
   } else {
-    computeDataBytes(n, pad_);
-    computeDataBytes(right, pad_);
+    n.pad = right.pad = pad_;
+    n.dataBytes = leftBytes;
+    right.dataBytes = rightBytes;
   }
   // (4) the new node goes right after n on its level
   right.left = n.page;
@@ -617,12 +627,22 @@ std::uint32_t TagTree::split(Node& n, bool atEnd) {
 // that falls short leaves them as they are and n is split after all.
 bool TagTree::shiftToSibling(Node& n, std::uint32_t parentPage, int at) {
   Node& parent = node(parentPage);
+  // The stored bytes of both leaves change only at the keys next to the one moved, as in leafErase
+  // and leafInsert: a count of all their keys at every key moved made a shift cost as much as the
+  // rest of the change.
   const auto moveOne = [&](Node& from, Node& to, bool toLeft) {
     const int i = toLeft ? 0 : from.count() - 1;
     const std::string key(from.key(i));
     const std::uint32_t recno = from.recnos[i];
+    int fromBytes = from.storedBytes() - storedKeyBytes(from, i, pad_);
+    if (i + 1 < from.count()) fromBytes -= storedKeyBytes(from, i + 1, pad_);
     from.keys.erase(static_cast<std::size_t>(i) * from.keyLength, from.keyLength);
     from.recnos.erase(from.recnos.begin() + i);
+    if (i < from.count()) fromBytes += storedKeyBytes(from, i, pad_);
+    from.dataBytes = fromBytes;
+    const int j = toLeft ? to.count() : 0;
+    int toBytes = to.storedBytes();
+    if (j < to.count()) toBytes -= storedKeyBytes(to, j, pad_);
     if (toLeft) {
       to.keys.append(key);
       to.recnos.push_back(recno);
@@ -630,8 +650,9 @@ bool TagTree::shiftToSibling(Node& n, std::uint32_t parentPage, int at) {
       to.keys.insert(0, key);
       to.recnos.insert(to.recnos.begin(), recno);
     }
-    computeDataBytes(from, pad_);
-    computeDataBytes(to, pad_);
+    toBytes += storedKeyBytes(to, j, pad_);
+    if (j + 1 < to.count()) toBytes += storedKeyBytes(to, j + 1, pad_);
+    to.dataBytes = toBytes;
   };
   for (const bool toLeft : {true, false}) {
     const int sibling = toLeft ? at - 1 : at + 1;

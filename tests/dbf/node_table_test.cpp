@@ -1,8 +1,10 @@
 // The decoded nodes of a tag's tree by page: found, replaced, erased and trimmed across chunks, and
-// dropped whole.
+// dropped whole; and the stored bytes each leaf keeps count of through the changes of its tree.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "dbf/cdx_tree_p.h"
@@ -93,6 +95,57 @@ TEST(NodeTableTest, ATrimOfTheLeavesLeavesTheInteriorNodes) {
   for (std::uint32_t i = 1; i <= 300; ++i) {
     const Node* n = table.find(i * 7 * kPageSize);
     EXPECT_EQ(n != nullptr, i % 3 == 0 && i != 3) << i;
+  }
+}
+
+// A leaf keeps the count of its stored key bytes as keys come, go, move to a sibling and split off
+// (the count decides when it is full; one below the truth would have the encoder write past the
+// leaf's area). Codes counted up ("1", "2" ... "10" ...), which shift keys to their neighbours and
+// split at their ends, and names at random places, which split in the middle, some removed again:
+// every leaf's count is the one a count of its keys gives.
+TEST(NodeTableTest, ALeafKeepsItsStoredBytesThroughShiftsAndSplits) {
+  IndexCore core(std::make_unique<MemoryStore>(), "CUENTA.CDX", "CUENTA.CDX", os::ShareMode::Exclusive,
+                 os::AccessMode::ReadWrite);
+  core.initializeEmpty();
+  SortedPairs none(true, 12, false, 1 << 20, "", "CUENTA.CDX");
+  core.createTag(TagSpec{"CODIGO", "cCodigo", "", KeyType::Character, 12}, none);
+  TagTree& tree = *core.tags().front();
+  const auto padded = [](std::string key) {
+    key.resize(12, ' ');
+    return key;
+  };
+  std::mt19937 rng(7);
+  std::vector<std::string> added;
+  for (std::uint32_t i = 1; i <= 6000; ++i) {
+    ASSERT_TRUE(tree.insert(padded(std::to_string(i)), i)) << i;
+    const std::string name = padded("N" + std::to_string(rng() % 100000));
+    ASSERT_TRUE(tree.insert(name, 10000 + i)) << i;
+    added.push_back(name);
+  }
+  for (std::uint32_t i = 1; i <= 6000; i += 3) ASSERT_TRUE(tree.remove(added[i - 1], 10000 + i)) << i;
+  Path path;
+  ASSERT_TRUE(tree.first(path));
+  int leaves = 0;
+  int counted = 0;
+  for (std::uint32_t page = path.back().page; page != kNoPage;) {
+    const Node& leaf = tree.node(page);
+    ASSERT_TRUE(leaf.leaf);
+    ++leaves;
+    if (leaf.dataBytes >= 0) {
+      Node again = leaf;
+      computeDataBytes(again, ' ');
+      EXPECT_EQ(leaf.dataBytes, again.dataBytes) << "leaf at " << page;
+      ++counted;
+    }
+    page = leaf.right;
+  }
+  EXPECT_GT(leaves, 50);
+  EXPECT_GT(counted, leaves / 2);
+  try {
+    core.flush();
+    checkIndex(core);
+  } catch (const Fault& fault) {
+    ADD_FAILURE() << fault.error.message;
   }
 }
 
