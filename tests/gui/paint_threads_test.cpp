@@ -23,7 +23,7 @@
 
 namespace {
 
-// The threads of Qt's pool alive in this process (they are named so).
+// The threads of Qt's pools alive in this process (they are named so).
 std::size_t pooledThreads() {
   std::size_t threads = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -63,11 +63,11 @@ TEST(PaintThreads, AScrollBarGrooveOfAnyHeightIsPaintedHereAndAsThePlainStyleDra
     plain.resize(20, r.height);
 
     endPooledThreads();
-    ASSERT_EQ(pooledThreads(), 0u);
+    const std::size_t before = pooledThreads();  // other pools' threads, if a test before left some
     QImage banded(20, r.height, QImage::Format_RGB32);
     banded.fill(Qt::red);
     bar->render(&banded, QPoint(), notched(20, r.height));
-    EXPECT_EQ(pooledThreads(), 0u);
+    EXPECT_EQ(pooledThreads(), before);
 
     QImage expected(20, r.height, QImage::Format_RGB32);
     expected.fill(Qt::red);
@@ -95,11 +95,11 @@ TEST(PaintThreads, ATallPictureIsPaintedHereWithItsOwnPixels) {
     widget.setBitmap(gui::Bitmap(picture));
 
     endPooledThreads();
-    ASSERT_EQ(pooledThreads(), 0u);
+    const std::size_t before = pooledThreads();  // other pools' threads, if a test before left some
     QImage shown(kWidth, kHeight, QImage::Format_RGB32);
     shown.fill(Qt::red);
     widget.render(&shown, QPoint(), notched(kWidth, kHeight));
-    EXPECT_EQ(pooledThreads(), 0u);
+    EXPECT_EQ(pooledThreads(), before);
 
     EXPECT_EQ(shown.pixel(2, 12), qRgb(255, 0, 0));  // in the notch: not painted
     bool same = true;
