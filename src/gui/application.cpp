@@ -2,19 +2,24 @@
 #include "gui/application.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QThread>
 
+#include <cstddef>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "gui/font.h"
 #include "gui/key_stroke.h"
 #include "gui/screen_colormap.h"
 #include "gui/system_metrics.h"
 #include "os/process.h"
+#include "os/worker.h"
 
 namespace gui {
 
@@ -59,6 +64,21 @@ QPalette classicPalette() {
   return p;
 }
 
+// The pixels the windows are painted into, kept out of the workers the program forks: a worker shows
+// nothing (it forbids windows), while the program repaints its windows as they run; were the pixels
+// shared with the workers, each repaint after a fork would copy the pages it touches.
+void keepScreenOutOfWorkers() {
+  std::vector<std::pair<const void*, std::size_t>> pixels;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QBackingStore* store = window->backingStore();
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) continue;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->constBits() != nullptr) pixels.emplace_back(image->constBits(), static_cast<std::size_t>(image->sizeInBytes()));
+  }
+  os::keepOutOfWorkers(pixels);
+}
+
 }  // namespace
 
 void ensureApplication() {
@@ -77,6 +97,7 @@ void ensureApplication() {
   installScreenColormapWatch();
   installKeyRepeatWatch();
   installPendingEventsHook();
+  os::setBeforeWorkerFork(keepScreenOutOfWorkers);
 }
 
 void installPendingEventsHook() {

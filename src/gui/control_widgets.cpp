@@ -201,12 +201,26 @@ void BitmapWidget::setTransparent(bool on) {
   update();
 }
 
+// The rows of a picture drawn at a time. Qt's raster engine spreads a draw of more than 95 rows
+// under a clip that is not one rectangle (the region a repaint of the controls above the picture
+// leaves) over the threads of its global pool, which then stay alive for half a minute: in a program
+// that forks workers, every page it writes after a fork would then also cost a stop of the processors
+// those threads ran on. Drawn in bands of a few rows, the same pixels are drawn on this thread.
+constexpr int kBandRows = 16;
+
 void BitmapWidget::paintContents(DeviceContext& dc) {
   Rect all{0, 0, height(), width()};
   if (!bitmap_.isNull()) {
     const Bitmap shown = transparent_ ? bitmap_.withColorKey(bitmap_.pixel(0, 0)) : bitmap_;
-    if (stretch_) dc.stretchBitmap(shown, all);
-    else dc.drawBitmap(shown, 0, 0);
+    if (stretch_ && (shown.width() != width() || shown.height() != height())) {
+      dc.stretchBitmap(shown, all);
+    } else {
+      // Drawn where it stands, at its own size (a stretch to the size it has already is that too).
+      for (int top = 0; top < shown.height(); top += kBandRows) {
+        const Rect band{top, 0, std::min(top + kBandRows, shown.height()), shown.width()};
+        dc.drawBitmapPart(shown, band, band);
+      }
+    }
   }
   if (controlStyle() & CS_BORDER) dc.frameRect(all, Brush::solid(0));
 }

@@ -1,6 +1,9 @@
 // Scroll bars of the layers above gui/ (contract in scroll_bar.h).
 #include "gui/scroll_bar.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -30,6 +33,42 @@ std::optional<ScrollActionKind> kindOf(int action) {
     default: return std::nullopt;
   }
 }
+
+// The style of our scroll bars: the program's own, but for the groove on either side of the thumb,
+// drawn a few rows at a time. Qt's raster engine spreads a fill of more than 95 rows with the groove's
+// pattern over the threads of its global pool, which then stay alive for half a minute; in a program
+// that forks workers (os/worker.h) while it shows a scrolling list, every page it writes after a fork
+// would then also cost a stop of the processors those threads ran on. Drawn whole but clipped to one
+// band at a time, the groove gets the same pixels, all drawn on this thread.
+class BandedGrooveStyle : public QProxyStyle {
+ public:
+  // A style of the program's own kind (a proxy takes the style it is given as its own to delete).
+  explicit BandedGrooveStyle(const QString& kind) : QProxyStyle(kind) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const QRect whole = option->rect;
+    if ((element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) || whole.height() <= kBandRows) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    // The whole groove is drawn each time, clipped to one band: the pixels are those of one draw.
+    for (int top = whole.top(); top <= whole.bottom(); top += kBandRows) {
+      painter->save();
+      painter->setClipRect(QRect(whole.left(), top, whole.width(), kBandRows), Qt::IntersectClip);
+      QProxyStyle::drawControl(element, option, painter, widget);
+      painter->restore();
+    }
+  }
+
+ private:
+  static constexpr int kBandRows = 16;
+};
+
+QStyle* bandedGrooveStyle() {
+  static QStyle* style = new BandedGrooveStyle(QApplication::style()->name());  // kept for the program's life, as its scroll bars
+  return style;
+}
+
 }  // namespace
 
 ScrollAction scrollActionNumber(ScrollActionKind kind) {
@@ -48,6 +87,7 @@ ScrollAction scrollActionNumber(ScrollActionKind kind) {
 QScrollBar* newScrollBar(QWidget* parent, bool lVertical, std::function<void(ScrollActionKind, int nThumb)> onAction) {
   auto* bar = new QScrollBar(lVertical ? Qt::Vertical : Qt::Horizontal, parent);
   bar->setFocusPolicy(Qt::NoFocus);
+  bar->setStyle(bandedGrooveStyle());
   bar->setRange(0, 0);
   bar->hide();
   // Qt has moved the thumb for the action when it tells of it, and takes the thumb's place as the

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -238,6 +239,37 @@ int Worker::kill() {
   return wait();
 }
 
+namespace {
+
+// The ranges left out of the workers now (whole pages), and what names them before each fork.
+std::vector<std::pair<void*, std::size_t>>& keptOut() {
+  static std::vector<std::pair<void*, std::size_t>> ranges;
+  return ranges;
+}
+
+std::function<void()>& beforeFork() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void keepOutOfWorkers(const std::vector<std::pair<const void*, std::size_t>>& ranges) {
+  for (const auto& [at, bytes] : keptOut()) (void)::madvise(at, bytes, MADV_DOFORK);
+  keptOut().clear();
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  for (const auto& [at, bytes] : ranges) {
+    const auto start = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t from = (start + page - 1) / page * page;
+    const std::uintptr_t to = (start + bytes) / page * page;
+    if (to <= from) continue;
+    void* first = reinterpret_cast<void*>(from);
+    if (::madvise(first, to - from, MADV_DONTFORK) == 0) keptOut().emplace_back(first, to - from);
+  }
+}
+
+void setBeforeWorkerFork(std::function<void()> hook) { beforeFork() = std::move(hook); }
+
 std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& work) {
   // A fork copies only the thread that makes it: whatever a helper thread held at that moment (the
   // allocator's lock, a table's) would stay held in the worker for good. No worker is made while a
@@ -253,6 +285,7 @@ std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& wo
   }
   // What this process has buffered for its output is written once, by itself.
   std::fflush(nullptr);
+  if (beforeFork()) beforeFork()();
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -91,6 +92,16 @@ inline constexpr int kWorkerAbandoned = 75;
 
 // True in a worker.
 bool inWorker();
+
+// Memory of this process that a worker has no use for and that the process goes on writing while its
+// workers run (the pixels its windows are painted into): a worker forked from now on gets none of it,
+// so that the process's writes to it after a fork copy no page (and stop no other processor). Only the
+// whole pages inside each range are left out. Each call replaces the ranges of the call before, which
+// later workers get again: their memory may have been freed and taken for something else since.
+void keepOutOfWorkers(const std::vector<std::pair<const void*, std::size_t>>& ranges);
+// Run by startWorker just before each fork, to name what is kept out of the worker as it stands then
+// (keepOutOfWorkers). One hook for the process; an empty function removes it.
+void setBeforeWorkerFork(std::function<void()> hook);
 
 // In a worker: the files directly in these folders (Windows paths) are read beside the other workers of
 // the run (the common tables and templates every company reads): an exclusive open made only to read

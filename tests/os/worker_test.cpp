@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -327,6 +328,48 @@ TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
 
 // The syncs a batch noted before the fork are the parent's to make: the worker's batch starts with
 // none of them (it neither makes them again nor hands them back), and the parent keeps every one.
+// How many pages of a range are mapped in this process (asked of mincore, which answers ENOMEM for a
+// page that is not).
+int mappedPages(const char* at, int pages) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  int mapped = 0;
+  for (int i = 0; i < pages; ++i) {
+    unsigned char resident = 0;
+    if (::mincore(const_cast<char*>(at) + i * page, static_cast<std::size_t>(page), &resident) == 0) ++mapped;
+  }
+  return mapped;
+}
+
+TEST_F(WorkerTest, MemoryKeptOutOfTheWorkersIsNotInTheirCopyUntilTheNextRangesReplaceIt) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  constexpr int kPages = 8;
+  void* mapped = ::mmap(nullptr, static_cast<std::size_t>(page) * kPages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* pixels = static_cast<char*>(mapped);
+  std::memset(pixels, 7, static_cast<std::size_t>(page) * kPages);
+  const auto pagesInWorker = [&] {
+    std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel&) { return mappedPages(pixels, kPages); });
+    return worker ? worker->wait() : -1;
+  };
+  int named = 0;
+  setBeforeWorkerFork([&] {
+    ++named;
+    // Pages 1 to 4 whole: the range starts inside page 1 and ends inside page 5, whose part is not
+    // a whole page of it.
+    keepOutOfWorkers({{pixels + page - 10, static_cast<std::size_t>(page) * 4 + 20}});
+  });
+  EXPECT_EQ(pagesInWorker(), kPages - 4);
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(mappedPages(pixels, kPages), kPages);  // the program keeps all of it
+  EXPECT_EQ(pixels[page * 2], 7);
+
+  setBeforeWorkerFork({});
+  keepOutOfWorkers({});  // the ranges given back
+  EXPECT_EQ(pagesInWorker(), kPages);
+  EXPECT_EQ(named, 1);
+  ::munmap(mapped, static_cast<std::size_t>(page) * kPages);
+}
+
 TEST_F(WorkerTest, AWorkerStartsWithNoneOfTheSyncsItsParentNoted) {
   writeHostFile(temp / "origen.dbf", "datos");
   SyncBatch batch;
