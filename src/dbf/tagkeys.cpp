@@ -168,7 +168,14 @@ bool TagKeys::keyOf(RecordKeyHost& host, std::string& out) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::optional<std::string> TagKeys::settleKeyType(Table& table) {
+TagKeys TagKeys::describedAs(const TagInfo& info) const {
+  TagKeys keys = *this;
+  keys.info_ = info;
+  return keys;
+}
+
+std::optional<std::string> TagKeys::settleKeyType(Table& table, bool* readCurrent) {
+  if (readCurrent) *readCurrent = false;
   TagInfo& tagSpec = info_;
   const std::shared_ptr<expr::Expression>& key = key_;
   if (tagSpec.keyType != KeyType::Unknown && tagSpec.keyLength > 0) return std::nullopt;
@@ -178,6 +185,7 @@ std::optional<std::string> TagKeys::settleKeyType(Table& table) {
   host.setRecord(table.blankRecordBytes(), table.recordCount() + 1);
   if (!key->tryEval(host, value, &fault)) return "key expression \"" + tagSpec.keyExpr + "\": " + fault.what();
   if (value.isText() && value.text().empty() && !table.isPhantom()) {
+    if (readCurrent) *readCurrent = true;
     host.setRecord(table.recordBytes(), table.recNo());
     if (!key->tryEval(host, value, &fault)) return "key expression \"" + tagSpec.keyExpr + "\": " + fault.what();
   }

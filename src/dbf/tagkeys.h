@@ -77,8 +77,14 @@ class TagKeys {
   // The type and length a new tag takes from the value of its compiled key: evaluated on the blank
   // record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).
   // Settles info().keyType and info().keyLength; nullopt, or the reason it cannot be a key. A tag
-  // whose type is already known keeps it (a character tag keeps its length).
-  std::optional<std::string> settleKeyType(Table& table);
+  // whose type is already known keeps it (a character tag keeps its length). *readCurrent, when
+  // given, tells whether the current record was evaluated.
+  std::optional<std::string> settleKeyType(Table& table, bool* readCurrent = nullptr);
+
+  // The same compiled keys under the description the index file gives the tag (its order, its
+  // settled length): a tag just built is taken into the index's list without compiling it again.
+  // The description must have the same key and FOR texts.
+  TagKeys describedAs(const TagInfo& info) const;
 
  private:
   TagKeys() = default;
