@@ -54,6 +54,8 @@ class TagKeys {
   static std::optional<TagKeys> compile(const TagInfo& info, std::string* why, bool* refused = nullptr);
   // How many compiled key and FOR texts are kept for the compiles that follow (rule 4).
   static std::size_t compiledFormsKept();
+  // Whether the compiled form of the tag's key and FOR texts is kept (asking is not a use of it).
+  static bool keepsCompiledForm(const TagInfo& info);
 
   const TagInfo& info() const { return info_; }
   // The FOR condition is ".NOT. DELETED()" (rule 2).
