@@ -391,10 +391,15 @@ bool ArrayPairs::next(const char*& key, std::uint32_t& recno) {
 namespace {
 
 // Page images written as the levels are made, a batch at a time: the build holds a few pages
-// whatever the size of the tag.
+// whatever the size of the tag. The batch takes room for the pages the tag can need, up to a
+// batch: a conversion builds thousands of tags of a page or two, and a batch's worth of room for
+// each was most of what such a build cost (fresh memory faulted in, given back at once).
 class PageWriter {
  public:
-  explicit PageWriter(IndexCore& core) : core_(core) { batch_.reserve(kBatchPages); }
+  // pagesAtMost: the pages the tag can take (0 when not known: the room grows as pages come).
+  PageWriter(IndexCore& core, std::size_t pagesAtMost) : core_(core) {
+    batch_.reserve(std::min(kBatchPages, pagesAtMost));
+  }
   char* add(std::uint32_t page) {
     if (batch_.size() == kBatchPages) flush();
     return batch_.add(page);
@@ -438,7 +443,12 @@ void TagTree::build(const char* keys, const std::uint32_t* recnos, std::size_t c
 void TagTree::build(PairSource& pairs) {
   const int keyLength = header_.keyLength;
   const std::size_t length = static_cast<std::size_t>(keyLength);
-  PageWriter writer(core_);
+  // Every leaf but the last holds at least as many keys as fit with none of their bytes shared.
+  const std::size_t most = pairs.countAtMost();
+  const int leastPerLeaf = std::max(1, kLeafArea / (leafEntryBytes(keyLength, 0xFFFFFFFFu) + keyLength));
+  const std::size_t leavesAtMost = most / static_cast<std::size_t>(leastPerLeaf) + 2;
+  // The interior levels hold fewer nodes than the leaves, whatever their fill.
+  PageWriter writer(core_, most != 0 ? 2 * leavesAtMost : 0);
 
   // Leaves: as many pairs as fit, in order (convention 5 of cdx_format_p.h decides the bytes). A
   // leaf is written once the next one has its page (its right sibling), the last one at the end.
@@ -451,10 +461,7 @@ void TagTree::build(PairSource& pairs) {
   // Room for an entry per leaf there can be (every leaf but the last holds at least as many keys as
   // fit with none of their bytes shared): grown by doubling instead, the entries of millions of
   // pairs would for a moment be held twice over.
-  if (const std::size_t most = pairs.countAtMost()) {
-    const int leastPerLeaf = std::max(1, kLeafArea / (leafEntryBytes(keyLength, 0xFFFFFFFFu) + keyLength));
-    level.reserve(most / static_cast<std::size_t>(leastPerLeaf) + 2, length);
-  }
+  if (most != 0) level.reserve(leavesAtMost, length);
   const auto writeLeaf = [&](std::uint32_t right) {
     const int n = static_cast<int>(leafRecnos.size());
     encodeLeafPage(leafKeys.data(), leafRecnos.data(), n, keyLength, pad_, leaves == 0 && right == kNoPage,

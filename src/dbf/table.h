@@ -45,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,22 @@ enum class RecordState {
   Changed,          // on record recNo(): the buffer was changed; original_ holds the bytes before
   Appended,         // a record just appended, its bytes blank and stored, its keys not yet added
   AppendedChanged,  // the same, changed since: keys and bytes are both still to be stored
+};
+
+// One tag of a list made together (Table::createTagsInOnePass, WorkArea::createTags): what createTag
+// takes.
+struct TagRequest {
+  std::string_view name = {};
+  std::string_view keyExpr = {};
+  std::string_view forExpr = {};
+  bool unique = false;
+  bool descending = false;
+};
+
+// How many tags of a list were made, and whether the making stopped on a failure (lastFailure()).
+struct TagsMade {
+  std::size_t count = 0;
+  bool failed = false;
 };
 
 struct OpenOptions {
@@ -306,6 +323,14 @@ class Table {
   // production flag set), or replaces the tag of that name, which keeps its order.
   [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr = {},
                                bool unique = false, bool descending = false);
+  // The first tags of the list made as createTag would make them one after the other (the same
+  // file, byte for byte), with the keys of every tag taken in one pass over the records: for a table
+  // held exclusively that has no index yet. Stops before a tag it leaves to createTag (one that
+  // would fail, a name given twice, a key type told from a record other than the first tag's,
+  // more keys than it holds at once) and answers 0 where it does not apply, making nothing; the
+  // caller makes the rest with createTag, which says why a tag fails. A failure of the index file
+  // itself stops it with lastFailure().
+  [[nodiscard]] TagsMade createTagsInOnePass(std::span<const TagRequest> tags);
   [[nodiscard]] bool deleteTag(std::string_view name);
   // Erases the .cdx and clears the production flag (exclusive); under a file lock every tag is
   // deleted and the empty file stays, since other holders have it open.

@@ -4,6 +4,7 @@
 // whole builds.
 #include "dbf/tableindex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -48,6 +49,57 @@ class KeysWithout final : public KeyStream {
   KeyStream& pairs_;
   std::uint32_t without_;
 };
+
+// The tag description createTag makes of what it is asked.
+TagInfo requestedSpec(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
+                             bool descending) {
+  TagInfo tagSpec;
+  tagSpec.name = tagNameKey(name);
+  tagSpec.keyExpr = std::string(keyExpr);
+  tagSpec.forExpr = std::string(base::allTrim(forExpr));
+  tagSpec.keyType = KeyType::Unknown;
+  tagSpec.keyLength = 0;
+  tagSpec.unique = unique;
+  tagSpec.descending = descending;
+  return tagSpec;
+}
+
+// The keys of one tag taken in a pass over the records, each of the tag's length, held one after
+// the other and given back as the stream of its build.
+class HeldKeys final : public KeyStream {
+ public:
+  HeldKeys(std::size_t keyLength, std::size_t expected) : length_(keyLength) {
+    bytes_.reserve(keyLength * expected);
+    recnos_.reserve(expected);
+  }
+  void add(const std::string& key, std::uint32_t recno) {
+    bytes_ += key;
+    recnos_.push_back(recno);
+  }
+  bool next(std::string& key, std::uint32_t& recno) override {
+    if (at_ >= recnos_.size()) return false;
+    key.assign(bytes_, at_ * length_, length_);
+    recno = recnos_[at_];
+    ++at_;
+    return true;
+  }
+  std::size_t sizeHint() const override { return recnos_.size(); }
+  // Gives its memory back once its tag is built.
+  void release() {
+    bytes_ = std::string();
+    recnos_ = std::vector<std::uint32_t>();
+  }
+
+ private:
+  std::size_t length_;
+  std::string bytes_;
+  std::vector<std::uint32_t> recnos_;
+  std::size_t at_ = 0;
+};
+
+// The most key bytes (with their records) a pass over the records holds for the tags it builds:
+// more are left to a build per tag, which keeps within the index's build budget.
+constexpr std::size_t kOnePassBytes = std::size_t{16} << 20;
 
 bool namesRepeat(const std::vector<TagInfo>& tags) {
   for (std::size_t i = 0; i < tags.size(); ++i)
@@ -288,8 +340,9 @@ bool TableIndex::failToErase() {
 // (2) Tags
 // =============================================================================================
 
-// Takes the tag list of the open index and compiles every tag's keys.
-bool TableIndex::adopt() {
+// Takes the tag list of the open index and compiles every tag's keys; the tags just built (made)
+// bring theirs, compiled for the build.
+bool TableIndex::adopt(const std::vector<TagKeys>* made) {
   known_ = cdx_->tags();
   std::vector<TagKeys> fresh;
   fresh.reserve(known_.size());
@@ -305,6 +358,15 @@ bool TableIndex::adopt() {
     if (at < tags_.size() && sameTag(tags_[at].info(), info)) {
       fresh.push_back(tags_[at]);
       continue;
+    }
+    if (made) {
+      const auto built = std::find_if(made->begin(), made->end(), [&](const TagKeys& keys) {
+        return keys.info().name == info.name && keys.info().keyExpr == info.keyExpr && keys.info().forExpr == info.forExpr;
+      });
+      if (built != made->end()) {
+        fresh.push_back(built->describedAs(info));
+        continue;
+      }
     }
     std::string why;
     bool refused = false;
@@ -682,14 +744,7 @@ bool TableIndex::rebuildDamaged() {
 
 bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr, bool unique,
                            bool descending) {
-  TagInfo tagSpec;
-  tagSpec.name = tagNameKey(name);
-  tagSpec.keyExpr = std::string(keyExpr);
-  tagSpec.forExpr = std::string(base::allTrim(forExpr));
-  tagSpec.keyType = KeyType::Unknown;
-  tagSpec.keyLength = 0;
-  tagSpec.unique = unique;
-  tagSpec.descending = descending;
+  const TagInfo tagSpec = requestedSpec(name, keyExpr, forExpr, unique, descending);
   // Everything about the tag is checked before any file is touched (its expressions, its key type,
   // then its description as the index engine will take it): a refused tag leaves no empty index
   // file behind.
@@ -728,7 +783,101 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
       return false;
     }
   }
-  return adopt();
+  const std::vector<TagKeys> made{std::move(*keys)};
+  return adopt(&made);
+}
+
+TagsMade TableIndex::createTagsInOnePass(std::span<const TagRequest> requests) {
+  if (!cdx_ || !cdx_->isUnnamed() || cdx_->tagCount() > 0 || foreign_ || damaged_ || isShared()) return {};
+  // The tags createTag would make as it is asked, each checked as it checks it; the first it would
+  // refuse, or would see otherwise than here, ends the list.
+  const std::uint32_t count = table_.recordCount();
+  std::vector<TagKeys> keys;
+  std::size_t heldBytes = 0;
+  for (const TagRequest& request : requests) {
+    const TagInfo tagSpec = requestedSpec(request.name, request.keyExpr, request.forExpr, request.unique, request.descending);
+    if (std::any_of(keys.begin(), keys.end(), [&](const TagKeys& k) { return k.info().name == tagSpec.name; })) break;
+    std::string why;
+    std::optional<TagKeys> compiled = TagKeys::compile(tagSpec, &why);
+    if (!compiled) break;
+    // createTag settles a later tag's type after the tag before it took the current record to its
+    // order's top: a key told from the current record is left to it.
+    bool readCurrent = false;
+    if (compiled->settleKeyType(table_, &readCurrent) || (readCurrent && !keys.empty())) break;
+    if (tagSpecProblem(compiled->info())) break;
+    if (compiled->hasCondition()) {
+      RecordKeyHost probe(table_);
+      probe.setRecord(table_.blankRecordBytes(), count + 1);
+      try {
+        (void)compiled->included(probe);
+      } catch (const base::RuntimeError&) {
+        break;
+      }
+    }
+    heldBytes += (static_cast<std::size_t>(compiled->info().keyLength) + 4) * count;
+    if (heldBytes > kOnePassBytes) break;
+    keys.push_back(std::move(*compiled));
+  }
+  if (keys.empty()) return {};
+
+  // One pass: each record read once and its key taken for every tag. A key that fails ends the
+  // list at its tag (createTag then fails it as it fails it); the tags before it go on.
+  std::vector<HeldKeys> held;
+  held.reserve(keys.size());
+  for (const TagKeys& k : keys) held.emplace_back(static_cast<std::size_t>(k.info().keyLength), count);
+  std::size_t building = keys.size();
+  {
+    RecordKeyHost host(table_);
+    std::string image;
+    std::string key;
+    table_.beginWholeScan();
+    bool read = true;
+    for (std::uint32_t recno = 1; recno <= count && building > 0; ++recno) {
+      if (!table_.readRecordBytes(recno, image)) {
+        read = false;
+        break;
+      }
+      host.setRecord(image, recno);
+      for (std::size_t i = 0; i < building; ++i) {
+        try {
+          if (!keys[i].keyOf(host, key)) continue;
+          // A key of another length than its tag's: the build of the tag says what it makes of it.
+          if (key.size() != static_cast<std::size_t>(keys[i].info().keyLength)) {
+            building = i;
+            continue;
+          }
+          held[i].add(key, recno);
+        } catch (const base::RuntimeError&) {
+          building = i;
+        }
+      }
+    }
+    table_.endWholeScan();
+    if (!read) return {};  // the first tag's build fails on the record, as it says
+  }
+  keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(building), keys.end());
+
+  // Built one after the other as createTag builds them, each written out before the next.
+  TagsMade made;
+  for (; made.count < keys.size(); ++made.count) {
+    const CdxStatus built = cdx_->createTag(keys[made.count].info(), held[made.count]);
+    if (!built) {
+      const Failure why = built.error();
+      made.failed = true;
+      if (adopt(&keys)) (void)fail(why);
+      return made;
+    }
+    held[made.count].release();
+    if (grouped_) {
+      if (const CdxStatus written = cdx_->flush(); !written) {
+        reportDamage(written.error());
+        made.failed = true;
+        return made;
+      }
+    }
+  }
+  made.failed = !adopt(&keys);
+  return made;
 }
 
 bool TableIndex::deleteTag(std::string_view name) {

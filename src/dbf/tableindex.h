@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@
 namespace dbf {
 
 class Table;
+struct TagRequest;
+struct TagsMade;
 
 class TableIndex {
  public:
@@ -151,6 +154,11 @@ class TableIndex {
   void dropIfEmptyUnnamed();
   [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr,
                                bool unique, bool descending);
+  // Into an index begun by startUnnamed that holds no tag yet: the first tags of the list built as
+  // createTag would build them one after the other, their keys taken in one pass over the records
+  // (Table::createTagsInOnePass says which tags it leaves). failed: the index file failed
+  // (lastFailure()).
+  [[nodiscard]] TagsMade createTagsInOnePass(std::span<const TagRequest> tags);
   [[nodiscard]] bool deleteTag(std::string_view name);
   // Exclusive: closes and erases the file. Shared: deletes every tag, the empty file stays.
   [[nodiscard]] bool deleteAll();
@@ -183,7 +191,7 @@ class TableIndex {
   bool fail(Failure failure);
   bool fail(FailureKind kind, std::string message, int osCode = 0);
   bool failToErase();
-  bool adopt();
+  bool adopt(const std::vector<TagKeys>* made = nullptr);
   void takeTags(std::vector<TagKeys> tags);
   void beginGroup();
   bool endGroup();

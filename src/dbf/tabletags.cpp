@@ -345,6 +345,21 @@ bool Table::createTag(std::string_view name, std::string_view keyExpr, std::stri
   return finishTagChange(true);
 }
 
+TagsMade Table::createTagsInOnePass(std::span<const TagRequest> tags) {
+  if (tags.empty() || !file_ || !options_.exclusive || options_.readOnly || options_.foreignIndex) return {};
+  // Only into a new index, begun where a crash leaves nothing (contract 7 of tableindex.h): no mark
+  // of the change is needed for it. createTag's own first step, which begins it.
+  if (index_->isOpen() || index_->isDamaged() || !checkTagChange(true)) return {};
+  if (!index_->isUnnamed()) return {};
+  const TagsMade made = index_->createTagsInOnePass(tags);
+  if (made.failed) {
+    (void)indexFailure(index_->lastFailure());
+    index_->dropIfEmptyUnnamed();
+    (void)finishTagChange(false);
+  }
+  return made;
+}
+
 bool Table::deleteTag(std::string_view name) {
   if (!checkTagChange()) return false;
   if (!underIndexLock(locks_, *index_, [&] { return index_->deleteTag(name); }))

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -38,15 +39,26 @@ struct CompiledForm {
   bool notDeleted = false;
 };
 
+//
+// A use does not move its form to the front of the list at once: it is noted, and the notes are
+// played in their order before the next form is kept (or once they are many), which gives the
+// order moving each at its use would. A forked worker inherits the forms its parent compiled, and
+// moving one relinks list nodes on the parent's pages, each of which the system then copies for
+// the worker; a note takes a slot of an array of the worker's own.
 class CompiledForms {
  public:
+  using Used = std::list<std::pair<std::string, CompiledForm>>;
   const CompiledForm* find(const std::string& texts) {
     const auto at = byTexts_.find(texts);
     if (at == byTexts_.end()) return nullptr;
-    used_.splice(used_.begin(), used_, at->second);
+    if (!uses_.empty() || at->second != used_.begin()) {
+      if (uses_.size() >= kNotedUses) playUses();
+      uses_.push_back(at->second);
+    }
     return &at->second->second;
   }
   void keep(std::string texts, CompiledForm form) {
+    playUses();  // the uses before it, before it
     used_.emplace_front(std::move(texts), std::move(form));
     byTexts_[used_.front().first] = used_.begin();
     while (used_.size() > kCompiledFormsKept) {
@@ -55,10 +67,18 @@ class CompiledForms {
     }
   }
   std::size_t size() const { return used_.size(); }
+  bool holds(const std::string& texts) const { return byTexts_.count(texts) != 0; }
 
  private:
-  std::list<std::pair<std::string, CompiledForm>> used_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, CompiledForm>>::iterator> byTexts_;
+  static constexpr std::size_t kNotedUses = 4 * kCompiledFormsKept;
+  void playUses() {
+    for (const Used::iterator& use : uses_) used_.splice(used_.begin(), used_, use);
+    uses_.clear();
+  }
+
+  Used used_;
+  std::unordered_map<std::string, Used::iterator> byTexts_;
+  std::vector<Used::iterator> uses_;  // uses not played on used_ yet, the oldest first
 };
 
 CompiledForms& compiledForms() {
@@ -131,6 +151,8 @@ std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* wh
 
 std::size_t TagKeys::compiledFormsKept() { return compiledForms().size(); }
 
+bool TagKeys::keepsCompiledForm(const TagInfo& info) { return compiledForms().holds(formKey(info)); }
+
 std::optional<std::vector<ImageSpan>> TagKeys::recordSpans(Table& table) const {
   expr::RecordReads reads;
   if (!key_ || !key_->recordReads(reads)) return std::nullopt;
@@ -168,7 +190,14 @@ bool TagKeys::keyOf(RecordKeyHost& host, std::string& out) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::optional<std::string> TagKeys::settleKeyType(Table& table) {
+TagKeys TagKeys::describedAs(const TagInfo& info) const {
+  TagKeys keys = *this;
+  keys.info_ = info;
+  return keys;
+}
+
+std::optional<std::string> TagKeys::settleKeyType(Table& table, bool* readCurrent) {
+  if (readCurrent) *readCurrent = false;
   TagInfo& tagSpec = info_;
   const std::shared_ptr<expr::Expression>& key = key_;
   if (tagSpec.keyType != KeyType::Unknown && tagSpec.keyLength > 0) return std::nullopt;
@@ -178,6 +207,7 @@ std::optional<std::string> TagKeys::settleKeyType(Table& table) {
   host.setRecord(table.blankRecordBytes(), table.recordCount() + 1);
   if (!key->tryEval(host, value, &fault)) return "key expression \"" + tagSpec.keyExpr + "\": " + fault.what();
   if (value.isText() && value.text().empty() && !table.isPhantom()) {
+    if (readCurrent) *readCurrent = true;
     host.setRecord(table.recordBytes(), table.recNo());
     if (!key->tryEval(host, value, &fault)) return "key expression \"" + tagSpec.keyExpr + "\": " + fault.what();
   }

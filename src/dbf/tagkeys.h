@@ -54,6 +54,8 @@ class TagKeys {
   static std::optional<TagKeys> compile(const TagInfo& info, std::string* why, bool* refused = nullptr);
   // How many compiled key and FOR texts are kept for the compiles that follow (rule 4).
   static std::size_t compiledFormsKept();
+  // Whether the compiled form of the tag's key and FOR texts is kept (asking is not a use of it).
+  static bool keepsCompiledForm(const TagInfo& info);
 
   const TagInfo& info() const { return info_; }
   // The FOR condition is ".NOT. DELETED()" (rule 2).
@@ -77,8 +79,14 @@ class TagKeys {
   // The type and length a new tag takes from the value of its compiled key: evaluated on the blank
   // record, or on the current record when that gives an empty text (a key such as Trim(cNombre)).
   // Settles info().keyType and info().keyLength; nullopt, or the reason it cannot be a key. A tag
-  // whose type is already known keeps it (a character tag keeps its length).
-  std::optional<std::string> settleKeyType(Table& table);
+  // whose type is already known keeps it (a character tag keeps its length). *readCurrent, when
+  // given, tells whether the current record was evaluated.
+  std::optional<std::string> settleKeyType(Table& table, bool* readCurrent = nullptr);
+
+  // The same compiled keys under the description the index file gives the tag (its order, its
+  // settled length): a tag just built is taken into the index's list without compiling it again.
+  // The description must have the same key and FOR texts.
+  TagKeys describedAs(const TagInfo& info) const;
 
  private:
   TagKeys() = default;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,11 @@ class WorkArea {
   [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr,
                                std::string_view forExpr = {}, bool unique = false,
                                bool descending = false);
+  // The tags of the list, each made as createTag makes it, in their order, the last one made the
+  // current order: the keys of a table held exclusively without an index are taken in one pass over
+  // its records. Answers how many were made; fewer than asked when one failed (lastFailure() of the
+  // table says why), the tags before it made.
+  [[nodiscard]] std::size_t createTags(std::span<const TagRequest> tags);
   [[nodiscard]] bool deleteTag(std::string_view name);
   [[nodiscard]] bool deleteAllTags();  // erases the index file and clears the production flag
   [[nodiscard]] bool reindex();        // rebuilds every tag (into a temporary file, then swapped)

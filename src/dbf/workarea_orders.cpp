@@ -124,6 +124,20 @@ bool WorkArea::createTag(std::string_view name, std::string_view keyExpr, std::s
   return true;
 }
 
+std::size_t WorkArea::createTags(std::span<const TagRequest> tags) {
+  const TagsMade made = table_->createTagsInOnePass(tags);
+  if (made.count > 0) {
+    (void)setOrderName(tags[made.count - 1].name);
+    (void)goTop();
+  }
+  if (made.failed) return made.count;
+  for (std::size_t i = made.count; i < tags.size(); ++i) {
+    const TagRequest& tag = tags[i];
+    if (!createTag(tag.name, tag.keyExpr, tag.forExpr, tag.unique, tag.descending)) return i;
+  }
+  return tags.size();
+}
+
 bool WorkArea::deleteTag(std::string_view name) {
   if (!table_->deleteTag(name)) return false;
   if (indexOrder() && orderNumber() == 0) setOrder(nullptr);

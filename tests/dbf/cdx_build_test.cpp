@@ -3,7 +3,10 @@
 // fails the build and leaves the index file and its folder as they were.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,8 +18,34 @@
 #include "dbf/cdx.h"
 #include "os/syscall.h"
 
+// The largest block asked of operator new while a test watches (see LargestBlockWatch).
+namespace {
+std::atomic<bool> g_watching{false};
+std::atomic<std::size_t> g_largestBlock{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_watching.load(std::memory_order_relaxed) && size > g_largestBlock.load(std::memory_order_relaxed))
+    g_largestBlock.store(size, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
 namespace dbf {
 namespace {
+
+// The largest block asked of operator new while it lives.
+class LargestBlockWatch {
+ public:
+  LargestBlockWatch() {
+    g_largestBlock = 0;
+    g_watching = true;
+  }
+  ~LargestBlockWatch() { g_watching = false; }
+  std::size_t largest() const { return g_largestBlock; }
+};
 
 using BuildPairs = std::vector<std::pair<std::string, std::uint32_t>>;
 
@@ -224,6 +253,30 @@ TEST(CdxBuildTest, KeysAddedInOrderFillTheirPagesAsABuildDoes) {
     std::uint32_t count = 0;
     for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
     EXPECT_EQ(count, kCount) << c.name;
+  }
+}
+
+// A conversion builds thousands of tags of no key or a few: each build takes memory for the pages
+// it can make, not for a batch of hundreds of them.
+TEST(CdxBuildTest, ASmallTagTakesNoLargeBuffers) {
+  struct Case {
+    const char* what;
+    std::uint32_t keys;
+  };
+  for (const Case c : {Case{"no key", 0}, Case{"one key", 1}, Case{"a few keys", 12}}) {
+    BuildPairs pairs;
+    for (std::uint32_t i = 1; i <= c.keys; ++i) pairs.emplace_back("CODE" + std::to_string(i), i);
+    auto index = CdxIndex::createInMemory();
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream stream(pairs);
+    std::size_t largest = 0;
+    {
+      const LargestBlockWatch watch;
+      ASSERT_TRUE(index->createTag(textTagOf("CODIGO", 10), stream).ok()) << c.what;
+      largest = watch.largest();
+    }
+    EXPECT_LT(largest, std::size_t{16} << 10) << c.what;
+    EXPECT_TRUE(index->check().ok()) << c.what;
   }
 }
 

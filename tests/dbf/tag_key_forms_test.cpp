@@ -166,4 +166,34 @@ TEST_F(TagKeyFormsTest, TheCompiledTextsKeptAreBounded) {
   EXPECT_FALSE(dbf::TagKeys::compile(info, &why).has_value());
 }
 
+// The forms kept are those used last: a form used again outlives the ones compiled after it but used
+// before, whatever the number of uses between.
+TEST_F(TagKeyFormsTest, TheFormsKeptAreThoseUsedLast) {
+  std::string why;
+  const auto form = [](int i) {
+    dbf::TagInfo info;
+    info.name = "T";
+    info.keyExpr = "Str(" + std::to_string(i) + ")";
+    return info;
+  };
+  // Used before the 1024 forms below are kept: less recently than any of them.
+  for (int i : {-1, -2, -1}) ASSERT_TRUE(dbf::TagKeys::compile(form(i), &why).has_value()) << why;
+  for (int i = 0; i < 1024; ++i) ASSERT_TRUE(dbf::TagKeys::compile(form(i), &why).has_value()) << why;
+  // Used again: 0 many times, then 5, then 0 once more.
+  for (int round = 0; round < 5000; ++round) ASSERT_TRUE(dbf::TagKeys::compile(form(0), &why).has_value());
+  ASSERT_TRUE(dbf::TagKeys::compile(form(5), &why).has_value());
+  ASSERT_TRUE(dbf::TagKeys::compile(form(0), &why).has_value());
+  // Three new forms put out the three used least recently: 1, 2 and 3 (-2 and -1 went with the 1023rd and 1024th).
+  for (int i = 1024; i < 1027; ++i) ASSERT_TRUE(dbf::TagKeys::compile(form(i), &why).has_value()) << why;
+  EXPECT_EQ(dbf::TagKeys::compiledFormsKept(), 1024u);
+  struct Row {
+    int form;
+    bool kept;
+  };
+  for (const Row row : {Row{-2, false}, Row{-1, false}, Row{0, true}, Row{1, false}, Row{2, false}, Row{3, false}, Row{4, true}, Row{5, true},
+                        Row{1023, true}, Row{1026, true}}) {
+    EXPECT_EQ(dbf::TagKeys::keepsCompiledForm(form(row.form)), row.kept) << row.form;
+  }
+}
+
 }  // namespace

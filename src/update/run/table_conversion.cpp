@@ -310,14 +310,19 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
   AreaCloser closeTarget{target.number()};
   // The tags are built once over the records the table ends with, after the refill, instead of
   // taking every appended record one key at a time: the same keys in the same tags, in a fraction of
-  // the writes. Nothing before the fixes reads the table through them.
+  // the writes. Nothing before the fixes reads the table through them. They are made together, the
+  // records read once for all of them, as INDEXDATA would make them one after the other.
   const auto createTags = [&] {
     (void)dbf::selectArea(target.number());
-    for (const IndexTag& tag : conversion.tags) {
-      if (!INDEXDATA(tag.name, tag.key, tag.unique)) {
-        conversionFailed(base::EG_CREATE, "Create error", targetPath,
-                         "tag " + tag.name + " (" + tag.key + "): " + target.table().lastFailure().message);
-      }
+    std::vector<dbf::TagRequest> requests;
+    requests.reserve(conversion.tags.size());
+    for (const IndexTag& tag : conversion.tags) requests.push_back(dbf::TagRequest{tag.name, tag.key, {}, tag.unique, false});
+    const std::size_t made = target.createTags(requests);
+    for (std::size_t i = 0; i < made; ++i) LCAMBIAICO();
+    if (made < conversion.tags.size()) {
+      const IndexTag& tag = conversion.tags[made];
+      conversionFailed(base::EG_CREATE, "Create error", targetPath,
+                       "tag " + tag.name + " (" + tag.key + "): " + target.table().lastFailure().message);
     }
     (void)target.setOrderNumber(conversion.tags.empty() ? 0 : 1);
   };
