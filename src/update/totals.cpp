@@ -785,6 +785,8 @@ void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bo
   const bool withRowsPending = !flags.full && !flags.missingRows;
   if (!withRowsPending) meter.show();
   const KeptTables kept;
+  // After the kept tables: the memo's answers come from tables those keep open.
+  const LookUpMemoScope lookUps;
   using Walk = bool (*)(std::string_view, RecalculationMeter&, bool);
   static const struct {
     Walk walk;

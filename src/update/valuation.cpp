@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include "base/registry.h"
+#include "base/settings.h"
+#include "dbf/table.h"
+#include "dbf/tableindex.h"
 #include "frame/company_settings.h"
 #include "frame/document_routines.h"
 #include "frame/locks.h"
@@ -70,7 +74,9 @@ void INIIVAS(VatTable& table) {
   table.order = VatOrder::Working;
 }
 
-double largestStorable(int width, int decimals, bool negative) {
+namespace {
+
+double workOutLargestStorable(int width, int decimals, bool negative) {
   const int w = negative ? width - 1 : width;
   const int integers = w - (decimals > 0 ? decimals + 1 : 0);
   double largest = integers > 0 ? std::pow(10.0, integers) - 1 : 0;
@@ -79,6 +85,22 @@ double largestStorable(int width, int decimals, bool negative) {
     largest += 1 - std::pow(10.0, -shown);
   }
   return rnd(largest, std::min(decimals, 2));
+}
+
+}  // namespace
+
+double largestStorable(int width, int decimals, bool negative) {
+  // Worked out once for each shape of field (GUARDARVALOR asks with every value it stores): the
+  // answers are those of the working out, kept; 0 marks one not worked out yet (every field of
+  // width 2 or more holds some value, and narrower ones are worked out each time).
+  constexpr int kWidths = 64, kDecimals = 16;
+  static std::array<double, kWidths * kDecimals * 2> known{};
+  if (width < 2 || width >= kWidths || decimals < 0 || decimals >= kDecimals) {
+    return workOutLargestStorable(width, decimals, negative);
+  }
+  double& answer = known[static_cast<std::size_t>((width * kDecimals + decimals) * 2 + (negative ? 1 : 0))];
+  if (answer == 0) answer = workOutLargestStorable(width, decimals, negative);
+  return answer;
 }
 
 bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValue) {
@@ -109,7 +131,67 @@ std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
 // Rate rows
 // ================================================================================================
 
-double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
+namespace {
+
+// What an answer of a look-up depends on besides its key: the table it came from and everything
+// that could move where the look-up lands. None for a table others may change, or with a change of
+// its current record not yet stored (the look-up would store it).
+struct LookUpSource {
+  const dbf::Table* table = nullptr;
+  std::uint64_t stamp = 0;
+  std::uint64_t generation = 0;
+  int order = 0;
+  bool filtered = false;
+  bool deleted = false;
+  bool operator==(const LookUpSource&) const = default;
+};
+
+std::optional<LookUpSource> sourceOf(dbf::WorkArea* area) {
+  const dbf::Table& t = area->table();
+  const dbf::RecordState state = t.recordState();
+  if (!t.isExclusive() || (state != dbf::RecordState::Clean && state != dbf::RecordState::Phantom)) return std::nullopt;
+  return LookUpSource{&t, t.changeStamp(), t.index().generation(), area->orderNumber(), area->filter() != nullptr,
+                      base::settings().deleted};
+}
+
+// The answers of one kind of look-up, from one source at a time: another source forgets them.
+template <class Key, class Answer>
+class LookUpAnswers {
+ public:
+  const Answer* find(const LookUpSource& source, const Key& key) {
+    if (!(source == source_)) {
+      answers_.clear();
+      source_ = source;
+    }
+    const auto it = answers_.find(key);
+    return it == answers_.end() ? nullptr : &it->second;
+  }
+  void keep(const Key& key, const Answer& answer) { answers_.emplace(key, answer); }
+
+ private:
+  LookUpSource source_;
+  std::map<Key, Answer, std::less<>> answers_;
+};
+
+struct LookUpMemo {
+  LookUpAnswers<std::string, bool> advances;  // by the article's code as the line holds it
+  LookUpAnswers<double, double> surcharges;   // by VAT rate
+};
+LookUpMemo* g_lookUps = nullptr;  // while a LookUpMemoScope lives
+
+// LANTICIPO of a line's article, remembered where the memo may answer it.
+bool isAdvanceArticle(const Value& article, std::string_view articlesAlias) {
+  dbf::WorkArea* area = g_lookUps != nullptr && article.isText() ? areaNamed(articlesAlias) : nullptr;
+  const std::optional<LookUpSource> source = area != nullptr ? sourceOf(area) : std::nullopt;
+  if (!source) return frame::LANTICIPO(article, articlesAlias);
+  if (const bool* known = g_lookUps->advances.find(*source, article.text())) return *known;
+  const bool advance = frame::LANTICIPO(article, articlesAlias);
+  // The look-up stores nothing and moves back where it was: its source is as it found it.
+  if (sourceOf(area) == source) g_lookUps->advances.keep(article.text(), advance);
+  return advance;
+}
+
+double lookUpSurchargeRate(std::string_view vatRatesAlias, double rate) {
   dbf::WorkArea* rates = areaNamed(vatRatesAlias);
   if (rates == nullptr) return 0;
   KeepStatus keep(vatRatesAlias);
@@ -117,6 +199,25 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
     if (num(rates, "nPorcIva") == rate) return num(rates, "nPorcReq");
   }
   return 0;
+}
+
+}  // namespace
+
+LookUpMemoScope::LookUpMemoScope() { g_lookUps = new LookUpMemo; }
+
+LookUpMemoScope::~LookUpMemoScope() {
+  delete g_lookUps;
+  g_lookUps = nullptr;
+}
+
+double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
+  dbf::WorkArea* rates = g_lookUps != nullptr ? areaNamed(vatRatesAlias) : nullptr;
+  const std::optional<LookUpSource> source = rates != nullptr ? sourceOf(rates) : std::nullopt;
+  if (!source) return lookUpSurchargeRate(vatRatesAlias, rate);
+  if (const double* known = g_lookUps->surcharges.find(*source, rate)) return *known;
+  const double surcharge = lookUpSurchargeRate(vatRatesAlias, rate);
+  if (sourceOf(rates) == source) g_lookUps->surcharges.keep(rate, surcharge);
+  return surcharge;
 }
 
 RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
@@ -407,7 +508,7 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
   out.net = rnd(amount / v, d);
   out.gross = rnd(q * p / v, d);
   out.disbursement = flag(line, "lSuplidos");
-  out.advance = valueAdvanceLines && frame::LANTICIPO(fieldOf(line, "cRef"), articlesAlias);
+  out.advance = valueAdvanceLines && isAdvanceArticle(fieldOf(line, "cRef"), articlesAlias);
   if (out.disbursement) {
     disbursements += out.net * factor;
     return out;
@@ -566,7 +667,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
     } else if (k == kSupplierInvoice) {
       v.fig.specialBase += sb;
     } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
-      const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.rq.articles);
+      const bool advance = isAdvanceArticle(fieldOf(l, "cRef"), v.rq.articles);
       addMessage(v, ACTIVAS(rate, n, v.fig.vat, v.rq.vatRates, 0, v.fig.vatMode, true, advance, true).message);
       v.fig.specialBase += advance ? n : sb;
       if (advance && k != kClientQuote) v.fig.advances += n;
