@@ -64,9 +64,13 @@ void stored(bool ok, dbf::WorkArea* area) {
 
 void put(const std::string& alias, std::string_view field, double value) {
   dbf::WorkArea* area = areaNamed(alias);
-  const bool known = area != nullptr && area->fieldPos(base::upper(base::allTrim(field))) != 0;
-  const bool ok = GUARDARVALOR(alias, field, value);
-  if (known) stored(ok, area);
+  if (area == nullptr) return;
+  const int pos = area->fieldPos(field);
+  if (pos == 0) {
+    (void)storeLimited(*area, field, value);  // notes the field the table lacks
+    return;
+  }
+  stored(storeLimited(*area, pos, value), area);
 }
 
 // Values the document on which the header stands, in computing mode.

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <numeric>
 
 #include "base/registry.h"
@@ -105,15 +105,23 @@ double largestStorable(int width, int decimals, bool negative) {
 
 bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValue) {
   dbf::WorkArea* area = areaNamed(cAlias);
-  if (area == nullptr) return false;
-  const int pos = area->fieldPos(base::upper(base::allTrim(cField)));
+  return area != nullptr && storeLimited(*area, cField, nValue);
+}
+
+bool storeLimited(dbf::WorkArea& area, std::string_view cField, double nValue) {
+  // The area finds the field whatever its case and the blanks around its name.
+  const int pos = area.fieldPos(cField);
   if (pos == 0) {
-    noteMissingField(*area, base::allTrim(cField));
+    noteMissingField(area, base::allTrim(cField));
     return false;
   }
-  const double largest = largestStorable(area->fieldLen(pos), area->fieldDec(pos), nValue < 0);
+  return storeLimited(area, pos, nValue);
+}
+
+bool storeLimited(dbf::WorkArea& area, int pos, double nValue) {
+  const double largest = largestStorable(area.fieldLen(pos), area.fieldDec(pos), nValue < 0);
   const double stored = std::fabs(nValue) > largest ? std::copysign(largest, nValue) : nValue;
-  return area->fieldPut(pos, Value(stored));
+  return area.fieldPut(pos, Value(stored));
 }
 
 std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
@@ -170,7 +178,7 @@ class LookUpAnswers {
 
  private:
   LookUpSource source_;
-  std::map<Key, Answer, std::less<>> answers_;
+  std::unordered_map<Key, Answer> answers_;
 };
 
 struct LookUpMemo {
@@ -623,14 +631,15 @@ void setUp(Work& v, const Document& doc) {
 }
 
 // Writes one line's amounts, waiting for its lock as long as it takes.
-void writeLine(const Work& v, const Document& doc, double net, double gross, double fee) {
+void writeLine(const Document& doc, double net, double gross, double fee) {
   KeepArea keep;
   if (!dbf::selectArea(doc.lines->number()) || !frame::LNETRECLOCK(0)) return;
-  (void)GUARDARVALOR(v.rq.lines, "nTotLinea", net + fee);
-  (void)GUARDARVALOR(v.rq.lines, "nTotBruto", gross + fee);
-  if (doc.kind == kClientInvoice) (void)GUARDARVALOR(v.rq.lines, "nImpPV", fee);
+  dbf::WorkArea& lines = *doc.lines;
+  (void)storeLimited(lines, "nTotLinea", net + fee);
+  (void)storeLimited(lines, "nTotBruto", gross + fee);
+  if (doc.kind == kClientInvoice) (void)storeLimited(lines, "nImpPV", fee);
   if (doc.vatIncluded || doc.kind == kTicket) {
-    (void)GUARDARVALOR(v.rq.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
+    (void)storeLimited(lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
   }
   (void)doc.lines->unlock();
 }
@@ -698,7 +707,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
       v.fig.commissionBase += c;
       v.fig.commission += rnd(c * num(l, "nComision") / 100, d);
     }
-    if (writes) writeLine(v, doc, n, g, fee);
+    if (writes) writeLine(doc, n, g, fee);
   }
 }
 
