@@ -31,7 +31,10 @@ bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kind
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-bool feeCharged() { return base::isEmpty(frame::LPUNTOVERDE()) ? false : frame::LPUNTOVERDE().logicalOr(false); }
+bool feeCharged() {
+  const Value setting = frame::LPUNTOVERDE();
+  return !base::isEmpty(setting) && setting.logicalOr(false);
+}
 
 bool isEmptyRow(const VatRow& row) { return row.rate == 0 && row.gross == 0; }
 
