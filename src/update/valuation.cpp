@@ -591,6 +591,30 @@ bool lineBelongs(const Document& doc) {
   return !bySeries(doc.kind) || txt(doc.lines, "cSerie") == doc.series;
 }
 
+// A number of the current record by the field's 1-based position in the area, read as num() reads
+// it by name (0 for a field the table lacks).
+double numAt(dbf::WorkArea* area, int pos) {
+  Value v;
+  (void)area->fieldGet(pos, v);
+  return v.numberOr(0);
+}
+
+// The fields the computing walk reads of every line, found by name once for the document's walk
+// rather than for every line.
+struct LineFields {
+  explicit LineFields(const dbf::WorkArea& l)
+      : preUnit(l.fieldPos("nPreUnit")),
+        canPed(l.fieldPos("nCanPed")),
+        canEnt(l.fieldPos("nCanEnt")),
+        preDiv(l.fieldPos("nPreDiv")),
+        cant(l.fieldPos("nCant")),
+        dto(l.fieldPos("nDto")),
+        dtoLin(l.fieldPos("nDtoLin")),
+        iva(l.fieldPos("nIva")),
+        unidades(l.fieldPos("nUnidades")) {}
+  int preUnit, canPed, canEnt, preDiv, cant, dto, dtoLin, iva, unidades;
+};
+
 // Step 2 to 4 of the set-up: the running total and the document's parameters.
 void setUp(Work& v, const Document& doc) {
   const std::string& k = v.rq.kind;
@@ -656,23 +680,24 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
   const bool writes = isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote,
                                   kClientInvoice, kClientQuote, kTicket, kSupplierInvoice});
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
+  const LineFields f(*l);
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
       v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
-    double q = 0, p = num(l, "nPreUnit");
-    if (k == kSupplierOrder || k == kClientOrder || k == kClientQuote) q = num(l, "nCanPed");
+    double q = 0, p = numAt(l, f.preUnit);
+    if (k == kSupplierOrder || k == kClientOrder || k == kClientQuote) q = numAt(l, f.canPed);
     if (k == kSupplierDeliveryNote || k == kClientDeliveryNote || k == kClientInvoice || k == kSupplierInvoice)
-      q = num(l, "nCanEnt");
-    if (k == kSupplierOrder || k == kSupplierDeliveryNote) p = num(l, "nPreDiv");
-    if (k == kTicket) q = num(l, "nCant");
-    const double dto = num(l, "nDto"), dtoLin = num(l, "nDtoLin"), rate = num(l, "nIva");
+      q = numAt(l, f.canEnt);
+    if (k == kSupplierOrder || k == kSupplierDeliveryNote) p = numAt(l, f.preDiv);
+    if (k == kTicket) q = numAt(l, f.cant);
+    const double dto = numAt(l, f.dto), dtoLin = numAt(l, f.dtoLin), rate = numAt(l, f.iva);
     const double amount = q * p * (1 - dto / 100) - dtoLin;
     double n = rnd(amount, d), g = rnd(q * p, d), fee = 0;
     const double sb = rnd(amount * (1 - headerDtoEsp / 100), d);
     v.fig.quantities[0] += q;
-    v.fig.quantities[1] += num(l, "nUnidades");
+    v.fig.quantities[1] += numAt(l, f.unidades);
     v.fig.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
     if (k == kSupplierOrder || k == kSupplierDeliveryNote) {
       v.fig.runningTotal += n;
