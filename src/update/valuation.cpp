@@ -503,36 +503,80 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
 // One client-invoice line
 // ================================================================================================
 
-InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
-                         VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
-                         std::string_view vatRatesAlias, std::string_view articlesAlias, double factor, bool noFee,
-                         bool message, bool valueAdvanceLines, bool allowZeroRows) {
+namespace {
+
+// A field of the current record by its 1-based position in the area, read as fieldOf() and num()
+// read it by name (blank, 0, for a field the table lacks).
+Value valueAt(dbf::WorkArea* area, int pos) {
+  Value v;
+  (void)area->fieldGet(pos, v);
+  return v;
+}
+
+double numAt(dbf::WorkArea* area, int pos) { return valueAt(area, pos).numberOr(0); }
+
+// The fields one client-invoice line is valued from, of the line and of its header, by their 1-based
+// positions (0 for a field the table lacks, read as blank as by name): found once for all the lines
+// of a document.
+struct InvoiceLineFields {
+  InvoiceLineFields(const dbf::WorkArea& header, const dbf::WorkArea& line)
+      : ivaIncl(header.fieldPos("lIvaIncl")),
+        tipoIva(header.fieldPos("nTipoIva")),
+        anticipo(header.fieldPos("lAnticipo")),
+        iva(line.fieldPos("nIva")),
+        canEnt(line.fieldPos("nCanEnt")),
+        preUnit(line.fieldPos("nPreUnit")),
+        dto(line.fieldPos("nDto")),
+        dtoLin(line.fieldPos("nDtoLin")),
+        suplidos(line.fieldPos("lSuplidos")),
+        ref(line.fieldPos("cRef")),
+        prePV(line.fieldPos("nPrePV")) {}
+  int ivaIncl, tipoIva, anticipo;
+  int iva, canEnt, preUnit, dto, dtoLin, suplidos, ref, prePV;
+};
+
+// NTOTFACLINEA on the areas and fields found, d the decimals of the document's currency.
+InvoiceLine valueInvoiceLine(dbf::WorkArea* header, dbf::WorkArea* line, const InvoiceLineFields& f, int d,
+                             double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
+                             VatTable& vat, std::string_view vatRatesAlias, std::string_view articlesAlias,
+                             double factor, bool noFee, bool message, bool valueAdvanceLines, bool allowZeroRows) {
   InvoiceLine out;
-  dbf::WorkArea* header = areaNamed(headerAlias);
-  dbf::WorkArea* line = areaNamed(linesAlias);
-  if (header == nullptr || line == nullptr) return out;
-  const int d = documentDecimals(header);
-  const double rate = num(line, "nIva");
-  const double v = flag(header, "lIvaIncl") ? 1 + rate / 100 : 1;
-  const double q = num(line, "nCanEnt"), p = num(line, "nPreUnit");
-  const double amount = q * p * (1 - num(line, "nDto") / 100) - num(line, "nDtoLin");
+  const double rate = numAt(line, f.iva);
+  const double v = valueAt(header, f.ivaIncl).logicalOr(false) ? 1 + rate / 100 : 1;
+  const double q = numAt(line, f.canEnt), p = numAt(line, f.preUnit);
+  const double amount = q * p * (1 - numAt(line, f.dto) / 100) - numAt(line, f.dtoLin);
   out.net = rnd(amount / v, d);
   out.gross = rnd(q * p / v, d);
-  out.disbursement = flag(line, "lSuplidos");
-  out.advance = valueAdvanceLines && isAdvanceArticle(fieldOf(line, "cRef"), articlesAlias);
+  out.disbursement = valueAt(line, f.suplidos).logicalOr(false);
+  out.advance = valueAdvanceLines && isAdvanceArticle(valueAt(line, f.ref), articlesAlias);
   if (out.disbursement) {
     disbursements += out.net * factor;
     return out;
   }
   const bool charged = feeCharged() && !noFee;
-  if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
-  const int vatMode = static_cast<int>(num(header, "nTipoIva"));
+  if (charged) out.fee = rnd(q * numAt(line, f.prePV) / v, d);
+  const int vatMode = static_cast<int>(numAt(header, f.tipoIva));
   out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, vatMode, message, out.advance, allowZeroRows)
                     .message;
   goods += rnd(amount, d);
-  if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);
-  if (out.advance && !flag(header, "lAnticipo")) advances += rnd(amount, d);
+  if (charged) feeAtLinePrices += rnd(q * numAt(line, f.prePV), d);
+  if (out.advance && !valueAt(header, f.anticipo).logicalOr(false)) advances += rnd(amount, d);
   return out;
+}
+
+}  // namespace
+
+InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
+                         VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
+                         std::string_view vatRatesAlias, std::string_view articlesAlias, double factor, bool noFee,
+                         bool message, bool valueAdvanceLines, bool allowZeroRows) {
+  dbf::WorkArea* header = areaNamed(headerAlias);
+  dbf::WorkArea* line = areaNamed(linesAlias);
+  if (header == nullptr || line == nullptr) return InvoiceLine{};
+  const int d = documentDecimals(header);
+  return valueInvoiceLine(header, line, InvoiceLineFields(*header, *line), d, goods, feeAtLinePrices, advances,
+                          disbursements, vat, vatRatesAlias, articlesAlias, factor, noFee, message, valueAdvanceLines,
+                          allowZeroRows);
 }
 
 // ================================================================================================
@@ -589,14 +633,6 @@ void addMessage(Work& v, const std::string& message) {
 bool lineBelongs(const Document& doc) {
   if (doc.lines->eof() || num(doc.lines, doc.numberField) != doc.number) return false;
   return !bySeries(doc.kind) || txt(doc.lines, "cSerie") == doc.series;
-}
-
-// A number of the current record by the field's 1-based position in the area, read as num() reads
-// it by name (0 for a field the table lacks).
-double numAt(dbf::WorkArea* area, int pos) {
-  Value v;
-  (void)area->fieldGet(pos, v);
-  return v.numberOr(0);
 }
 
 // The fields the computing walk reads of every line, found by name once for the document's walk
@@ -681,6 +717,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
                                   kClientInvoice, kClientQuote, kTicket, kSupplierInvoice});
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
   const LineFields f(*l);
+  std::optional<InvoiceLineFields> invoiceFields;
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
       v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
@@ -709,8 +746,11 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
       v.fig.specialBase += advance ? n : sb;
       if (advance && k != kClientQuote) v.fig.advances += n;
     } else if (k == kClientInvoice) {
-      const InvoiceLine line = NTOTFACLINEA(goods, v.fig.feeAtLinePrices, v.fig.advances, v.fig.disbursements, v.fig.vat, v.rq.header,
-                                            v.rq.lines, v.rq.vatRates, v.rq.articles, 1, false, true, true, true);
+      // NTOTFACLINEA, with the fields it reads found once for the document.
+      if (!invoiceFields) invoiceFields.emplace(*doc.header, *l);
+      const InvoiceLine line = valueInvoiceLine(doc.header, l, *invoiceFields, d, goods, v.fig.feeAtLinePrices, v.fig.advances,
+                                                v.fig.disbursements, v.fig.vat, v.rq.vatRates, v.rq.articles, 1, false,
+                                                true, true, true);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
       n = line.net;
       g = line.gross;
