@@ -64,9 +64,13 @@ void stored(bool ok, dbf::WorkArea* area) {
 
 void put(const std::string& alias, std::string_view field, double value) {
   dbf::WorkArea* area = areaNamed(alias);
-  const bool known = area != nullptr && area->fieldPos(base::upper(base::allTrim(field))) != 0;
-  const bool ok = GUARDARVALOR(alias, field, value);
-  if (known) stored(ok, area);
+  if (area == nullptr) return;
+  const int pos = area->fieldPos(field);
+  if (pos == 0) {
+    (void)storeLimited(*area, field, value);  // notes the field the table lacks
+    return;
+  }
+  stored(storeLimited(*area, pos, value), area);
 }
 
 // Values the document on which the header stands, in computing mode.
@@ -785,6 +789,8 @@ void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bo
   const bool withRowsPending = !flags.full && !flags.missingRows;
   if (!withRowsPending) meter.show();
   const KeptTables kept;
+  // After the kept tables: the memo's answers come from tables those keep open.
+  const LookUpMemoScope lookUps;
   using Walk = bool (*)(std::string_view, RecalculationMeter&, bool);
   static const struct {
     Walk walk;

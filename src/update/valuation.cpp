@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <numeric>
 
 #include "base/registry.h"
+#include "base/settings.h"
+#include "dbf/table.h"
+#include "dbf/tableindex.h"
 #include "frame/company_settings.h"
 #include "frame/document_routines.h"
 #include "frame/locks.h"
@@ -27,7 +31,10 @@ bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kind
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-bool feeCharged() { return base::isEmpty(frame::LPUNTOVERDE()) ? false : frame::LPUNTOVERDE().logicalOr(false); }
+bool feeCharged() {
+  const Value setting = frame::LPUNTOVERDE();
+  return !base::isEmpty(setting) && setting.logicalOr(false);
+}
 
 bool isEmptyRow(const VatRow& row) { return row.rate == 0 && row.gross == 0; }
 
@@ -70,7 +77,9 @@ void INIIVAS(VatTable& table) {
   table.order = VatOrder::Working;
 }
 
-double largestStorable(int width, int decimals, bool negative) {
+namespace {
+
+double workOutLargestStorable(int width, int decimals, bool negative) {
   const int w = negative ? width - 1 : width;
   const int integers = w - (decimals > 0 ? decimals + 1 : 0);
   double largest = integers > 0 ? std::pow(10.0, integers) - 1 : 0;
@@ -81,17 +90,41 @@ double largestStorable(int width, int decimals, bool negative) {
   return rnd(largest, std::min(decimals, 2));
 }
 
+}  // namespace
+
+double largestStorable(int width, int decimals, bool negative) {
+  // Worked out once for each shape of field (GUARDARVALOR asks with every value it stores): the
+  // answers are those of the working out, kept; 0 marks one not worked out yet (every field of
+  // width 2 or more holds some value, and narrower ones are worked out each time).
+  constexpr int kWidths = 64, kDecimals = 16;
+  static std::array<double, kWidths * kDecimals * 2> known{};
+  if (width < 2 || width >= kWidths || decimals < 0 || decimals >= kDecimals) {
+    return workOutLargestStorable(width, decimals, negative);
+  }
+  double& answer = known[static_cast<std::size_t>((width * kDecimals + decimals) * 2 + (negative ? 1 : 0))];
+  if (answer == 0) answer = workOutLargestStorable(width, decimals, negative);
+  return answer;
+}
+
 bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValue) {
   dbf::WorkArea* area = areaNamed(cAlias);
-  if (area == nullptr) return false;
-  const int pos = area->fieldPos(base::upper(base::allTrim(cField)));
+  return area != nullptr && storeLimited(*area, cField, nValue);
+}
+
+bool storeLimited(dbf::WorkArea& area, std::string_view cField, double nValue) {
+  // The area finds the field whatever its case and the blanks around its name.
+  const int pos = area.fieldPos(cField);
   if (pos == 0) {
-    noteMissingField(*area, base::allTrim(cField));
+    noteMissingField(area, base::allTrim(cField));
     return false;
   }
-  const double largest = largestStorable(area->fieldLen(pos), area->fieldDec(pos), nValue < 0);
+  return storeLimited(area, pos, nValue);
+}
+
+bool storeLimited(dbf::WorkArea& area, int pos, double nValue) {
+  const double largest = largestStorable(area.fieldLen(pos), area.fieldDec(pos), nValue < 0);
   const double stored = std::fabs(nValue) > largest ? std::copysign(largest, nValue) : nValue;
-  return area->fieldPut(pos, Value(stored));
+  return area.fieldPut(pos, Value(stored));
 }
 
 std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
@@ -109,7 +142,67 @@ std::string CCAMPOPRINCIPALPORTIPO(std::string_view cKind) {
 // Rate rows
 // ================================================================================================
 
-double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
+namespace {
+
+// What an answer of a look-up depends on besides its key: the table it came from and everything
+// that could move where the look-up lands. None for a table others may change, or with a change of
+// its current record not yet stored (the look-up would store it).
+struct LookUpSource {
+  const dbf::Table* table = nullptr;
+  std::uint64_t stamp = 0;
+  std::uint64_t generation = 0;
+  int order = 0;
+  bool filtered = false;
+  bool deleted = false;
+  bool operator==(const LookUpSource&) const = default;
+};
+
+std::optional<LookUpSource> sourceOf(dbf::WorkArea* area) {
+  const dbf::Table& t = area->table();
+  const dbf::RecordState state = t.recordState();
+  if (!t.isExclusive() || (state != dbf::RecordState::Clean && state != dbf::RecordState::Phantom)) return std::nullopt;
+  return LookUpSource{&t, t.changeStamp(), t.index().generation(), area->orderNumber(), area->filter() != nullptr,
+                      base::settings().deleted};
+}
+
+// The answers of one kind of look-up, from one source at a time: another source forgets them.
+template <class Key, class Answer>
+class LookUpAnswers {
+ public:
+  const Answer* find(const LookUpSource& source, const Key& key) {
+    if (!(source == source_)) {
+      answers_.clear();
+      source_ = source;
+    }
+    const auto it = answers_.find(key);
+    return it == answers_.end() ? nullptr : &it->second;
+  }
+  void keep(const Key& key, const Answer& answer) { answers_.emplace(key, answer); }
+
+ private:
+  LookUpSource source_;
+  std::unordered_map<Key, Answer> answers_;
+};
+
+struct LookUpMemo {
+  LookUpAnswers<std::string, bool> advances;  // by the article's code as the line holds it
+  LookUpAnswers<double, double> surcharges;   // by VAT rate
+};
+LookUpMemo* g_lookUps = nullptr;  // while a LookUpMemoScope lives
+
+// LANTICIPO of a line's article, remembered where the memo may answer it.
+bool isAdvanceArticle(const Value& article, std::string_view articlesAlias) {
+  dbf::WorkArea* area = g_lookUps != nullptr && article.isText() ? areaNamed(articlesAlias) : nullptr;
+  const std::optional<LookUpSource> source = area != nullptr ? sourceOf(area) : std::nullopt;
+  if (!source) return frame::LANTICIPO(article, articlesAlias);
+  if (const bool* known = g_lookUps->advances.find(*source, article.text())) return *known;
+  const bool advance = frame::LANTICIPO(article, articlesAlias);
+  // The look-up stores nothing and moves back where it was: its source is as it found it.
+  if (sourceOf(area) == source) g_lookUps->advances.keep(article.text(), advance);
+  return advance;
+}
+
+double lookUpSurchargeRate(std::string_view vatRatesAlias, double rate) {
   dbf::WorkArea* rates = areaNamed(vatRatesAlias);
   if (rates == nullptr) return 0;
   KeepStatus keep(vatRatesAlias);
@@ -117,6 +210,25 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
     if (num(rates, "nPorcIva") == rate) return num(rates, "nPorcReq");
   }
   return 0;
+}
+
+}  // namespace
+
+LookUpMemoScope::LookUpMemoScope() { g_lookUps = new LookUpMemo; }
+
+LookUpMemoScope::~LookUpMemoScope() {
+  delete g_lookUps;
+  g_lookUps = nullptr;
+}
+
+double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
+  dbf::WorkArea* rates = g_lookUps != nullptr ? areaNamed(vatRatesAlias) : nullptr;
+  const std::optional<LookUpSource> source = rates != nullptr ? sourceOf(rates) : std::nullopt;
+  if (!source) return lookUpSurchargeRate(vatRatesAlias, rate);
+  if (const double* known = g_lookUps->surcharges.find(*source, rate)) return *known;
+  const double surcharge = lookUpSurchargeRate(vatRatesAlias, rate);
+  if (sourceOf(rates) == source) g_lookUps->surcharges.keep(rate, surcharge);
+  return surcharge;
 }
 
 RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
@@ -391,36 +503,80 @@ std::array<double, 2> NTOTFACPROTABLA(std::string_view headerAlias, std::string_
 // One client-invoice line
 // ================================================================================================
 
-InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
-                         VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
-                         std::string_view vatRatesAlias, std::string_view articlesAlias, double factor, bool noFee,
-                         bool message, bool valueAdvanceLines, bool allowZeroRows) {
+namespace {
+
+// A field of the current record by its 1-based position in the area, read as fieldOf() and num()
+// read it by name (blank, 0, for a field the table lacks).
+Value valueAt(dbf::WorkArea* area, int pos) {
+  Value v;
+  (void)area->fieldGet(pos, v);
+  return v;
+}
+
+double numAt(dbf::WorkArea* area, int pos) { return valueAt(area, pos).numberOr(0); }
+
+// The fields one client-invoice line is valued from, of the line and of its header, by their 1-based
+// positions (0 for a field the table lacks, read as blank as by name): found once for all the lines
+// of a document.
+struct InvoiceLineFields {
+  InvoiceLineFields(const dbf::WorkArea& header, const dbf::WorkArea& line)
+      : ivaIncl(header.fieldPos("lIvaIncl")),
+        tipoIva(header.fieldPos("nTipoIva")),
+        anticipo(header.fieldPos("lAnticipo")),
+        iva(line.fieldPos("nIva")),
+        canEnt(line.fieldPos("nCanEnt")),
+        preUnit(line.fieldPos("nPreUnit")),
+        dto(line.fieldPos("nDto")),
+        dtoLin(line.fieldPos("nDtoLin")),
+        suplidos(line.fieldPos("lSuplidos")),
+        ref(line.fieldPos("cRef")),
+        prePV(line.fieldPos("nPrePV")) {}
+  int ivaIncl, tipoIva, anticipo;
+  int iva, canEnt, preUnit, dto, dtoLin, suplidos, ref, prePV;
+};
+
+// NTOTFACLINEA on the areas and fields found, d the decimals of the document's currency.
+InvoiceLine valueInvoiceLine(dbf::WorkArea* header, dbf::WorkArea* line, const InvoiceLineFields& f, int d,
+                             double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
+                             VatTable& vat, std::string_view vatRatesAlias, std::string_view articlesAlias,
+                             double factor, bool noFee, bool message, bool valueAdvanceLines, bool allowZeroRows) {
   InvoiceLine out;
-  dbf::WorkArea* header = areaNamed(headerAlias);
-  dbf::WorkArea* line = areaNamed(linesAlias);
-  if (header == nullptr || line == nullptr) return out;
-  const int d = documentDecimals(header);
-  const double rate = num(line, "nIva");
-  const double v = flag(header, "lIvaIncl") ? 1 + rate / 100 : 1;
-  const double q = num(line, "nCanEnt"), p = num(line, "nPreUnit");
-  const double amount = q * p * (1 - num(line, "nDto") / 100) - num(line, "nDtoLin");
+  const double rate = numAt(line, f.iva);
+  const double v = valueAt(header, f.ivaIncl).logicalOr(false) ? 1 + rate / 100 : 1;
+  const double q = numAt(line, f.canEnt), p = numAt(line, f.preUnit);
+  const double amount = q * p * (1 - numAt(line, f.dto) / 100) - numAt(line, f.dtoLin);
   out.net = rnd(amount / v, d);
   out.gross = rnd(q * p / v, d);
-  out.disbursement = flag(line, "lSuplidos");
-  out.advance = valueAdvanceLines && frame::LANTICIPO(fieldOf(line, "cRef"), articlesAlias);
+  out.disbursement = valueAt(line, f.suplidos).logicalOr(false);
+  out.advance = valueAdvanceLines && isAdvanceArticle(valueAt(line, f.ref), articlesAlias);
   if (out.disbursement) {
     disbursements += out.net * factor;
     return out;
   }
   const bool charged = feeCharged() && !noFee;
-  if (charged) out.fee = rnd(q * num(line, "nPrePV") / v, d);
-  const int vatMode = static_cast<int>(num(header, "nTipoIva"));
+  if (charged) out.fee = rnd(q * numAt(line, f.prePV) / v, d);
+  const int vatMode = static_cast<int>(numAt(header, f.tipoIva));
   out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, vatMode, message, out.advance, allowZeroRows)
                     .message;
   goods += rnd(amount, d);
-  if (charged) feeAtLinePrices += rnd(q * num(line, "nPrePV"), d);
-  if (out.advance && !flag(header, "lAnticipo")) advances += rnd(amount, d);
+  if (charged) feeAtLinePrices += rnd(q * numAt(line, f.prePV), d);
+  if (out.advance && !valueAt(header, f.anticipo).logicalOr(false)) advances += rnd(amount, d);
   return out;
+}
+
+}  // namespace
+
+InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
+                         VatTable& vat, std::string_view headerAlias, std::string_view linesAlias,
+                         std::string_view vatRatesAlias, std::string_view articlesAlias, double factor, bool noFee,
+                         bool message, bool valueAdvanceLines, bool allowZeroRows) {
+  dbf::WorkArea* header = areaNamed(headerAlias);
+  dbf::WorkArea* line = areaNamed(linesAlias);
+  if (header == nullptr || line == nullptr) return InvoiceLine{};
+  const int d = documentDecimals(header);
+  return valueInvoiceLine(header, line, InvoiceLineFields(*header, *line), d, goods, feeAtLinePrices, advances,
+                          disbursements, vat, vatRatesAlias, articlesAlias, factor, noFee, message, valueAdvanceLines,
+                          allowZeroRows);
 }
 
 // ================================================================================================
@@ -479,6 +635,22 @@ bool lineBelongs(const Document& doc) {
   return !bySeries(doc.kind) || txt(doc.lines, "cSerie") == doc.series;
 }
 
+// The fields the computing walk reads of every line, found by name once for the document's walk
+// rather than for every line.
+struct LineFields {
+  explicit LineFields(const dbf::WorkArea& l)
+      : preUnit(l.fieldPos("nPreUnit")),
+        canPed(l.fieldPos("nCanPed")),
+        canEnt(l.fieldPos("nCanEnt")),
+        preDiv(l.fieldPos("nPreDiv")),
+        cant(l.fieldPos("nCant")),
+        dto(l.fieldPos("nDto")),
+        dtoLin(l.fieldPos("nDtoLin")),
+        iva(l.fieldPos("nIva")),
+        unidades(l.fieldPos("nUnidades")) {}
+  int preUnit, canPed, canEnt, preDiv, cant, dto, dtoLin, iva, unidades;
+};
+
 // Step 2 to 4 of the set-up: the running total and the document's parameters.
 void setUp(Work& v, const Document& doc) {
   const std::string& k = v.rq.kind;
@@ -522,14 +694,15 @@ void setUp(Work& v, const Document& doc) {
 }
 
 // Writes one line's amounts, waiting for its lock as long as it takes.
-void writeLine(const Work& v, const Document& doc, double net, double gross, double fee) {
+void writeLine(const Document& doc, double net, double gross, double fee) {
   KeepArea keep;
   if (!dbf::selectArea(doc.lines->number()) || !frame::LNETRECLOCK(0)) return;
-  (void)GUARDARVALOR(v.rq.lines, "nTotLinea", net + fee);
-  (void)GUARDARVALOR(v.rq.lines, "nTotBruto", gross + fee);
-  if (doc.kind == kClientInvoice) (void)GUARDARVALOR(v.rq.lines, "nImpPV", fee);
+  dbf::WorkArea& lines = *doc.lines;
+  (void)storeLimited(lines, "nTotLinea", net + fee);
+  (void)storeLimited(lines, "nTotBruto", gross + fee);
+  if (doc.kind == kClientInvoice) (void)storeLimited(lines, "nImpPV", fee);
   if (doc.vatIncluded || doc.kind == kTicket) {
-    (void)GUARDARVALOR(v.rq.lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
+    (void)storeLimited(lines, "nPreSinIva", rnd(num(doc.lines, "nPreUnit") / (1 + num(doc.lines, "nIva") / 100), doc.d));
   }
   (void)doc.lines->unlock();
 }
@@ -543,36 +716,41 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
   const bool writes = isOneOf(k, {kSupplierOrder, kSupplierDeliveryNote, kClientOrder, kClientDeliveryNote,
                                   kClientInvoice, kClientQuote, kTicket, kSupplierInvoice});
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
+  const LineFields f(*l);
+  std::optional<InvoiceLineFields> invoiceFields;
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
       v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
       continue;
     }
-    double q = 0, p = num(l, "nPreUnit");
-    if (k == kSupplierOrder || k == kClientOrder || k == kClientQuote) q = num(l, "nCanPed");
+    double q = 0, p = numAt(l, f.preUnit);
+    if (k == kSupplierOrder || k == kClientOrder || k == kClientQuote) q = numAt(l, f.canPed);
     if (k == kSupplierDeliveryNote || k == kClientDeliveryNote || k == kClientInvoice || k == kSupplierInvoice)
-      q = num(l, "nCanEnt");
-    if (k == kSupplierOrder || k == kSupplierDeliveryNote) p = num(l, "nPreDiv");
-    if (k == kTicket) q = num(l, "nCant");
-    const double dto = num(l, "nDto"), dtoLin = num(l, "nDtoLin"), rate = num(l, "nIva");
+      q = numAt(l, f.canEnt);
+    if (k == kSupplierOrder || k == kSupplierDeliveryNote) p = numAt(l, f.preDiv);
+    if (k == kTicket) q = numAt(l, f.cant);
+    const double dto = numAt(l, f.dto), dtoLin = numAt(l, f.dtoLin), rate = numAt(l, f.iva);
     const double amount = q * p * (1 - dto / 100) - dtoLin;
     double n = rnd(amount, d), g = rnd(q * p, d), fee = 0;
     const double sb = rnd(amount * (1 - headerDtoEsp / 100), d);
     v.fig.quantities[0] += q;
-    v.fig.quantities[1] += num(l, "nUnidades");
+    v.fig.quantities[1] += numAt(l, f.unidades);
     v.fig.lineDiscounts += rnd(q * p * dto / 100 + dtoLin, d);
     if (k == kSupplierOrder || k == kSupplierDeliveryNote) {
       v.fig.runningTotal += n;
     } else if (k == kSupplierInvoice) {
       v.fig.specialBase += sb;
     } else if (k == kClientOrder || k == kClientDeliveryNote || k == kClientQuote) {
-      const bool advance = frame::LANTICIPO(fieldOf(l, "cRef"), v.rq.articles);
+      const bool advance = isAdvanceArticle(fieldOf(l, "cRef"), v.rq.articles);
       addMessage(v, ACTIVAS(rate, n, v.fig.vat, v.rq.vatRates, 0, v.fig.vatMode, true, advance, true).message);
       v.fig.specialBase += advance ? n : sb;
       if (advance && k != kClientQuote) v.fig.advances += n;
     } else if (k == kClientInvoice) {
-      const InvoiceLine line = NTOTFACLINEA(goods, v.fig.feeAtLinePrices, v.fig.advances, v.fig.disbursements, v.fig.vat, v.rq.header,
-                                            v.rq.lines, v.rq.vatRates, v.rq.articles, 1, false, true, true, true);
+      // NTOTFACLINEA, with the fields it reads found once for the document.
+      if (!invoiceFields) invoiceFields.emplace(*doc.header, *l);
+      const InvoiceLine line = valueInvoiceLine(doc.header, l, *invoiceFields, d, goods, v.fig.feeAtLinePrices, v.fig.advances,
+                                                v.fig.disbursements, v.fig.vat, v.rq.vatRates, v.rq.articles, 1, false,
+                                                true, true, true);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
       n = line.net;
       g = line.gross;
@@ -597,7 +775,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
       v.fig.commissionBase += c;
       v.fig.commission += rnd(c * num(l, "nComision") / 100, d);
     }
-    if (writes) writeLine(v, doc, n, g, fee);
+    if (writes) writeLine(doc, n, g, fee);
   }
 }
 

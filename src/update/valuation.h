@@ -28,6 +28,10 @@
 
 #include "base/date.h"
 
+namespace dbf {
+class WorkArea;
+}
+
 namespace update {
 
 // ---- Document kinds and VAT modes ----------------------------------------------------------------
@@ -137,6 +141,10 @@ void INIIVAS(VatTable& table);
 // then, when d > 0, a point and min(d, 2) nines, w losing one position to the sign of a negative
 // value. False when the alias or the field is not there, or the engine refuses the write.
 bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValue);
+// GUARDARVALOR into an area the caller has found already, the field by name (noted as missing when
+// the table lacks it) or by its 1-based position in the area.
+bool storeLimited(dbf::WorkArea& area, std::string_view cField, double nValue);
+bool storeLimited(dbf::WorkArea& area, int pos, double nValue);
 // The largest magnitude GUARDARVALOR lets through for a field of that width and decimals.
 double largestStorable(int width, int decimals, bool negative);
 // CCAMPOPRINCIPALPORTIPO: the header's number field of a kind ("nNumPed", "nNumFac" ...); "" for an
@@ -168,6 +176,20 @@ struct RatePlacement {
                                         bool message = true, bool allowZeroRows = false);
 // The surcharge rate (nPorcReq) that goes with a VAT rate in the VAT-rates table; 0 when none.
 double surchargeRateOf(std::string_view vatRatesAlias, double rate);
+
+// While one lives (a bulk run), the valuation remembers what its look-ups in the articles and
+// VAT-rate tables answered (whether an article is an advance, the surcharge rate of a VAT rate),
+// which a run asks again for nearly every line. An answer is used again only while the table it came
+// from is the same one, held exclusively, unchanged since (no record stored, appended or refreshed,
+// no change of its tags, order, filter or SET DELETED): a look-up again would land on the same
+// record. The tables must stay open for the memo's lifetime (the run keeps them open).
+class LookUpMemoScope {
+ public:
+  LookUpMemoScope();
+  ~LookUpMemoScope();
+  LookUpMemoScope(const LookUpMemoScope&) = delete;
+  LookUpMemoScope& operator=(const LookUpMemoScope&) = delete;
+};
 
 // ---- Readers of saved totals --------------------------------------------------------------------
 

@@ -219,6 +219,75 @@ TEST_F(RecalculationDialogTest, TheBulkRunOpensTheTablesItsWalksShareOnce) {
   EXPECT_DOUBLE_EQ(numberIn("PedProT", "nTotPed"), 60);
 }
 
+// Each line of a bulk run is valued by its own article and each rate row takes the surcharge rate of
+// its own VAT rate, however often articles and rates come back in the run; a later run sees the
+// articles as they are by then.
+TEST_F(RecalculationDialogTest, EachLineOfABulkRunIsValuedByItsArticleAsItIsThen) {
+  makeEveryDocumentTable();
+  const std::string key = "cSerie+Str(nNumFac,9)";
+  const auto invoice = [](double number) {
+    return Record{{"cSerie", "A"}, {"nNumFac", number}, {"nTipoIva", 1.0}, {"lRecargo", true}};
+  };
+  const auto line = [](double number, const char* article, double price, double rate) {
+    return Record{{"cSerie", "A"}, {"nNumFac", number}, {"cRef", article}, {"nCanEnt", 1.0}, {"nPreUnit", price}, {"nIva", rate}};
+  };
+  make({"FacCliT", testing::documentHeaderFields("nNumFac"), testing::headerTags(key, 10)}, {invoice(1), invoice(2), invoice(3)});
+  make({"FacCliL", testing::documentLineFields("nNumFac"), {key}},
+       {line(1, "ANTICIPO", 100, 21), line(1, "TORNILLO", 10, 10), line(2, "TORNILLO", 20, 21),
+        line(2, "ANTICIPO", 50, 10), line(3, "TORNILLO", 30, 10), line(3, "TORNILLO", 5, 4)});
+  const auto run = [this] {
+    WatchedDialog dialog;
+    RECALCULARDOCUMENTOS(dir(), dialog, true);
+    dialog.end();
+  };
+  // The invoice, then its breakdown row of the rate: {advances, surcharge rate}.
+  const auto figures = [this](const char* invoiceKey, double rate) {
+    open("FacCliT");
+    open("FacCliB");
+    EXPECT_TRUE(area("FacCliT").seek(Value(invoiceKey), false)) << invoiceKey;
+    const double advances = numberIn("FacCliT", "nTotAnti");
+    double surchargeRate = -1;
+    for (bool on = area("FacCliB").seek(Value(invoiceKey), false); on && !area("FacCliB").eof(); (void)area("FacCliB").skip()) {
+      if (numberIn("FacCliB", "nNumFac") == numberIn("FacCliT", "nNumFac") && numberIn("FacCliB", "nIva") == rate) {
+        surchargeRate = numberIn("FacCliB", "nRec");
+      }
+    }
+    (void)dbf::closeArea(dbf::areaNumberOf("FacCliT"));
+    (void)dbf::closeArea(dbf::areaNumberOf("FacCliB"));
+    return std::pair{advances, surchargeRate};
+  };
+  const struct {
+    const char* invoice;
+    double rate;
+    double advancesBefore, advancesAfter;  // TORNILLO not an advance, then one
+    double surchargeRate;
+  } cases[] = {
+      {"A        1", 21, 100, 110, 5.2},
+      {"A        1", 10, 100, 110, 1.4},
+      {"A        2", 21, 50, 70, 5.2},
+      {"A        2", 10, 50, 70, 1.4},
+      {"A        3", 10, 0, 35, 1.4},
+      {"A        3", 4, 0, 35, 0.5},
+  };
+  run();
+  for (const auto& c : cases) {
+    const auto [advances, surchargeRate] = figures(c.invoice, c.rate);
+    EXPECT_DOUBLE_EQ(advances, c.advancesBefore) << c.invoice;
+    EXPECT_DOUBLE_EQ(surchargeRate, c.surchargeRate) << c.invoice << " " << c.rate;
+  }
+
+  open("Articulo");
+  ASSERT_TRUE(area("Articulo").seek(Value("TORNILLO"), false));
+  ASSERT_TRUE(area("Articulo").fieldPut(area("Articulo").fieldPos("lAnticipo"), Value(true)));
+  ASSERT_TRUE(dbf::closeArea(dbf::areaNumberOf("Articulo")));
+  run();
+  for (const auto& c : cases) {
+    const auto [advances, surchargeRate] = figures(c.invoice, c.rate);
+    EXPECT_DOUBLE_EQ(advances, c.advancesAfter) << c.invoice;
+    EXPECT_DOUBLE_EQ(surchargeRate, c.surchargeRate) << c.invoice << " " << c.rate;
+  }
+}
+
 // A walk that fails ends the bulk run with the run-time error naming its table: the run is never
 // taken for done with documents left at the totals of before, and the walks after it do not run.
 TEST_F(RecalculationDialogTest, AWalkThatFailsEndsTheRunNamingItsTable) {
