@@ -184,19 +184,33 @@ void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, b
     return !window_.empty() && offset >= windowStart_ &&
            static_cast<std::uint64_t>(offset) + size <= windowStart_ + static_cast<std::uint64_t>(window_.size());
   };
-  if (!inWindow()) {
+  if (inWindow()) {
+    windowUsed_ = true;
+  } else {
     // A read just past the window (a walk along leaves written in order) doubles the next one, up
     // to kLargestWindow; any other read starts again from kWindowSize.
     const std::uint64_t windowEnd = static_cast<std::uint64_t>(windowStart_) + window_.size();
     const bool following = !window_.empty() && offset >= windowEnd && offset < windowEnd + kWindowSize;
+    // Changes that land all over a large file (keys taken at random places) read a page here and a
+    // page there, and the neighbours a window brings are never asked: after kIdleWindows windows
+    // in a row that served no second read, a read takes its own bytes alone (the system copies an
+    // eighth of the bytes). A read near the last one, or just past it, brings the windows back.
+    if (!window_.empty()) {
+      const bool near = following || offset / kWindowSize == windowStart_ / kWindowSize;
+      idleWindows_ = windowUsed_ || near ? 0 : idleWindows_ + 1;
+    }
+    windowUsed_ = false;
+    const bool alone = !following && idleWindows_ >= kIdleWindows && fileEnd_ > kLargestWindow;
     const std::uint64_t span =
         following ? std::min<std::uint64_t>(std::max<std::uint64_t>(window_.size(), kWindowSize) * 2, kLargestWindow)
                   : kWindowSize;
-    const std::uint32_t start = fileEnd_ <= kWholeFileWindow ? 0 : offset / kWindowSize * kWindowSize;
+    const std::uint32_t start = fileEnd_ <= kWholeFileWindow ? 0
+                                : alone                       ? offset
+                                                              : offset / kWindowSize * kWindowSize;
     const std::uint32_t end = fileEnd_ <= kWholeFileWindow
                                   ? fileEnd_
                                   : static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                        static_cast<std::uint64_t>(start) + span, fileEnd_));
+                                        static_cast<std::uint64_t>(start) + (alone ? size : span), fileEnd_));
     if (static_cast<std::uint64_t>(offset) + size > end) return readFresh(offset, out, size, what());
     window_.resize(end - start);
     windowStart_ = start;

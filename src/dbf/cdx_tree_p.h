@@ -478,8 +478,10 @@ class IndexCore {
 
   // Pages. A page read goes through a read window: the aligned run of kWindowSize bytes around it
   // (or the whole file when it is small) is read at once, so the neighbouring pages a load or a
-  // descent asks next cost no further call; windows that follow each other grow (a walk). The window is forgotten at every write of ours and
-  // whenever the header says another program changed the file, as the decoded nodes are.
+  // descent asks next cost no further call; windows that follow each other grow (a walk), and
+  // reads that land all over a large file, whose windows serve nothing else, take their page alone.
+  // The window is forgotten at every write of ours and whenever the header says another program
+  // changed the file, as the decoded nodes are.
   static constexpr std::uint32_t kWindowSize = 4096;
   static constexpr std::uint32_t kLargestWindow = 65536;  // reads that follow each other grow up to this
   static constexpr std::uint32_t kWholeFileWindow = 32768;  // files up to this size are read whole
@@ -499,6 +501,7 @@ class IndexCore {
   }
   void dropWindow() {
     window_.clear();
+    idleWindows_ = 0;
     dropKeptPages();
   }
   std::size_t windowReads() const { return windowReads_; }  // reads made to fill the window
@@ -689,6 +692,10 @@ class IndexCore {
   ReadWindow window_;           // bytes of the file from windowStart_; empty: no window
   std::uint32_t windowStart_ = 0;
   std::size_t windowReads_ = 0;
+  // Windows in a row that served no read but the one that filled them (readBytesOf).
+  static constexpr std::size_t kIdleWindows = 8;
+  std::size_t idleWindows_ = 0;
+  bool windowUsed_ = false;  // the window served a read since it was filled
 };
 
 // Walks the whole file and throws a Fault at the first broken invariant (cdx_check.cpp).
