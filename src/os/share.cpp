@@ -35,7 +35,7 @@ int setLock(int fd, short type, std::int64_t offset, std::int64_t length, bool w
   lock.l_pid = 0;  // must be 0 for OFD locks
   int result;
   do {
-    result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+    result = syscalls().lock(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
   } while (result != 0 && wait && errno == EINTR);
   return result;
 }
@@ -48,7 +48,7 @@ bool conflictExists(int fd, short type, std::int64_t offset, std::int64_t length
   lock.l_start = offset;
   lock.l_len = length;
   lock.l_pid = 0;
-  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+  if (syscalls().lock(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
 }
 
@@ -132,10 +132,7 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     }
     // Where writes are refused (a worker's, worker.h) a read-write open may have been made read-only:
     // the locks go through the descriptor its real mode allows.
-    if (file.dataWritable_ && detail::writesMayBeRefused()) {
-      const int mode = ::fcntl(file.fd_, F_GETFL);
-      file.dataWritable_ = mode >= 0 && (mode & O_ACCMODE) == O_RDWR;
-    }
+    if (file.dataWritable_ && detail::writesMayBeRefused()) file.dataWritable_ = !detail::writesRefusedFor(hostPath);
     struct stat opened {};
     if (syscalls().fstat(file.fd_, &opened) != 0) {
       detail::failErrno(errno, "fstat", hostPath);
@@ -272,9 +269,8 @@ bool OpenFile::takePresence() {
     // out whoever holds the file to write it (a write lock on the presence byte), and holds every
     // range the engine locks to write with a read lock, so that a shared holder that comes meanwhile
     // can read but never write.
-    if (setLock(fd_, F_RDLCK, kPresenceOffset, 1, false) == 0 && setLock(fd_, F_RDLCK, 0, kPresenceOffset, false) == 0) {
-      return true;
-    }
+    // The presence byte lies right after the ranges: one read lock covers both.
+    if (setLock(fd_, F_RDLCK, 0, kPresenceOffset + 1, false) == 0) return true;
     const int err = errno;
     return detail::fail(isLockConflict(err) ? ERROR_SHARING_VIOLATION : errorCodeFromErrno(err), err,
                         "fcntl(F_OFD_SETLK)", hostPath_);

@@ -41,6 +41,9 @@ bool readsBesideWorkers(const std::string& hostPath);
 // then asks its descriptor's real mode.
 void noteWritesMayBeRefused();
 bool writesMayBeRefused();
+// True when an open of hostPath made read-write succeeds read-only: the refusing open makes it so
+// exactly for the files of the folders refused (worker.cpp), and refuses to create or cut them.
+bool writesRefusedFor(const std::string& hostPath);
 
 // True when some OpenFile holds the file open exclusively (a write lock on the presence byte);
 // fd may be open read-only.

@@ -49,10 +49,11 @@ ssize_t systemCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, si
   return ::copy_file_range(from, fromOffset, to, toOffset, size, 0);
 }
 int systemStat(const char* path, struct stat* st) { return ::stat(path, st); }
+int systemLock(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
                           ::ftruncate, systemRename, systemUnlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
-                          systemLinkat, systemCopyRange};
+                          systemLinkat, systemCopyRange, systemLock};
 
 // The counts are atomic: helper threads (copies made side by side) go through the table at once.
 struct FailurePlan {
@@ -62,7 +63,7 @@ struct FailurePlan {
   int err = 0;        // errno the failing calls leave
 };
 
-constexpr std::size_t kKinds = 14;
+constexpr std::size_t kKinds = 15;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
@@ -124,11 +125,14 @@ int countedLinkat(int fromDir, const char* from, int toDir, const char* to, int 
 ssize_t countedCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) {
   return planFails(SyscallKind::Pwrite) ? -1 : kSystem.copyRange(from, fromOffset, to, toOffset, size);
 }
+int countedLock(int fd, int command, struct flock* lock) {
+  return planFails(SyscallKind::Lock) ? -1 : kSystem.lock(fd, command, lock);
+}
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
                            countedFsync,     countedFtruncate, countedRename, countedUnlink,
                            countedSyncfs,    countedFstat,  countedRead,   countedPoll,
-                           countedStat,      countedLinkat, countedCopyRange};
+                           countedStat,      countedLinkat, countedCopyRange, countedLock};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -151,6 +155,7 @@ void installCounting() {
   swapIfSystem(gTable.stat, kSystem.stat, kCounted.stat);
   swapIfSystem(gTable.linkat, kSystem.linkat, kCounted.linkat);
   swapIfSystem(gTable.copyRange, kSystem.copyRange, kCounted.copyRange);
+  swapIfSystem(gTable.lock, kSystem.lock, kCounted.lock);
 }
 
 }  // namespace

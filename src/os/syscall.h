@@ -1,7 +1,7 @@
 // The table of system calls the file routines of os/ go through, so a test can make one of them fail.
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
-// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/linkat/fstat/copy_file_range (and a batch's syncfs) through syscalls(), never directly;
+// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/linkat/fstat/copy_file_range/fcntl locks (and a batch's syncfs) through syscalls(), never directly;
 // path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+struct flock;
 
 namespace os {
 
@@ -31,6 +33,8 @@ struct Syscalls {
   // copy_file_range (copyFile): it writes the target's bytes, so it is counted, made to fail and
   // killed at as a pwrite (SyscallKind::Pwrite).
   ssize_t (*copyRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size);
+  // fcntl with F_OFD_SETLK, F_OFD_SETLKW or F_OFD_GETLK: the share modes and range locks of OpenFile.
+  int (*lock)(int fd, int command, struct flock* lock);
 };
 
 // The table in use (changeable).
@@ -40,7 +44,7 @@ const Syscalls& defaultSyscalls();
 // Back to the system's own calls; forgets every planned failure.
 void resetSyscalls();
 
-enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat, Linkat };
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat, Linkat, Lock };
 
 // Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
 // one) and the count-1 calls after it; the others go through to the system. Plans for other kinds

@@ -180,6 +180,10 @@ int linkatRefusing(int fromDir, const char* from, int toDir, const char* to, int
 
 }  // namespace
 
+namespace detail {
+bool writesRefusedFor(const std::string& hostPath) { return isRefusedFile(hostPath.c_str()); }
+}  // namespace detail
+
 WorkerChannel::~WorkerChannel() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -28,6 +28,7 @@
 #include "os/file.h"
 #include "os/share.h"
 #include "os/sync_batch.h"
+#include "os/syscall.h"
 #include "os_test_support.h"
 
 namespace os {
@@ -287,6 +288,44 @@ TEST_F(WorkerTest, WorkersReadTheCommonFilesBesideEachOther) {
   EXPECT_EQ(answer, "32");
   ASSERT_TRUE(blocked->channel().send("fin"));
   EXPECT_EQ(blocked->wait(), 0);
+}
+
+// A worker's open costs one lock call: a common file read beside the others takes its presence and
+// its ranges together, and a file of a refused folder opened read-write is known to be read-only
+// without asking its descriptor (a record lock then goes through a descriptor that may write).
+TEST_F(WorkerTest, AWorkersOpenTakesItsShareInOneLockCall) {
+  const std::string common = twoFolders("Plantilla.dbf");
+  const std::string own = temp.path() + "/DBF01";
+  std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel& channel) {
+    refuseWritesIn({common});
+    readBesideOtherWorkers({common});
+    struct Case {
+      const char* id;
+      std::string file;
+      AccessMode access;
+      ShareMode share;
+    };
+    const Case cases[] = {
+        {"comun", common + "/Plantilla.dbf", AccessMode::ReadOnly, ShareMode::Exclusive},
+        {"propio", own + "/Clientes.dbf", AccessMode::ReadOnly, ShareMode::Exclusive},
+        {"compartido", common + "/Plantilla.dbf", AccessMode::ReadWrite, ShareMode::Shared},
+    };
+    std::string answer;
+    for (const Case& c : cases) {
+      countSyscalls();
+      std::optional<OpenFile> file = OpenFile::openHost(c.file, c.access, c.share);
+      answer += std::string(c.id) + "=" + (file ? std::to_string(syscallCount(SyscallKind::Lock)) : "no");
+      if (file && c.share == ShareMode::Shared) answer += file->lockRange(0x7FFF'FFFE, 1, true) ? " bloquea" : " no bloquea";
+      answer += " ";
+    }
+    resetSyscalls();
+    return channel.send(answer) ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string answer;
+  ASSERT_TRUE(worker->channel().receive(answer));
+  EXPECT_EQ(worker->wait(), 0);
+  EXPECT_EQ(answer, "comun=1 propio=1 compartido=1 bloquea ");
 }
 
 // A worker makes, renames, erases and writes nothing in the folders the program keeps for itself;
