@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "dbf/table.h"
 #include "expr/expression.h"
+#include "os/worker.h"
 
 namespace dbf {
 
@@ -37,6 +38,7 @@ struct CompiledForm {
   std::shared_ptr<expr::Expression> key;
   std::shared_ptr<expr::Expression> condition;
   bool notDeleted = false;
+  bool keptInWorker = false;  // compiled by this worker, not inherited from the process that forked it
 };
 
 //
@@ -45,6 +47,12 @@ struct CompiledForm {
 // order moving each at its use would. A forked worker inherits the forms its parent compiled, and
 // moving one relinks list nodes on the parent's pages, each of which the system then copies for
 // the worker; a note takes a slot of an array of the worker's own.
+//
+// For the same reason a worker does not evaluate the inherited forms themselves: an evaluation
+// writes into every node it passes (answers, slots, bound fields) and a copy of a shared pointer
+// writes its count, and the parent allocated those among its other memory, so each evaluated form
+// would cost the worker copies of several of the parent's pages. The worker compiles the texts again
+// into memory of its own, once per form, and uses that copy from then on.
 class CompiledForms {
  public:
   using Used = std::list<std::pair<std::string, CompiledForm>>;
@@ -57,11 +65,21 @@ class CompiledForms {
     }
     return &at->second->second;
   }
+  // This worker's own copy of an inherited form, made by compile on first use.
+  template <typename Compile>
+  const CompiledForm& ownCopy(const CompiledForm& inherited, Compile&& compile) {
+    const auto at = own_.find(&inherited);
+    if (at != own_.end()) return at->second;
+    std::optional<CompiledForm> copy = compile();
+    if (!copy) return inherited;
+    return own_.emplace(&inherited, std::move(*copy)).first->second;
+  }
   void keep(std::string texts, CompiledForm form) {
     playUses();  // the uses before it, before it
     used_.emplace_front(std::move(texts), std::move(form));
     byTexts_[used_.front().first] = used_.begin();
     while (used_.size() > kCompiledFormsKept) {
+      own_.erase(&used_.back().second);
       byTexts_.erase(used_.back().first);
       used_.pop_back();
     }
@@ -79,6 +97,7 @@ class CompiledForms {
   Used used_;
   std::unordered_map<std::string, Used::iterator> byTexts_;
   std::vector<Used::iterator> uses_;  // uses not played on used_ yet, the oldest first
+  std::unordered_map<const CompiledForm*, CompiledForm> own_;  // a worker's copies of inherited forms
 };
 
 CompiledForms& compiledForms() {
@@ -118,34 +137,53 @@ std::optional<TagKeys> TagKeys::compile(const TagInfo& info, std::string* why, b
   return keys;
 }
 
-std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* why) {
-  TagKeys keys;
-  keys.info_ = info;
-  std::string texts = formKey(info);
-  if (const CompiledForm* known = compiledForms().find(texts)) {
-    keys.key_ = known->key;
-    keys.condition_ = known->condition;
-    keys.notDeleted_ = known->notDeleted;
-    return keys;
-  }
+namespace {
+
+// The key and FOR texts of info compiled; nullopt with *why when one does not compile.
+std::optional<CompiledForm> compileTexts(const TagInfo& info, std::string* why) {
+  CompiledForm form;
+  form.keptInWorker = os::inWorker();
   expr::CompileError error;
-  keys.key_ = expr::Expression::compile(info.keyExpr, &error);
-  if (!keys.key_) {
+  form.key = expr::Expression::compile(info.keyExpr, &error);
+  if (!form.key) {
     if (why) *why = "tag " + info.name + ": key expression \"" + info.keyExpr + "\": " + error.message;
     return std::nullopt;
   }
   if (!base::allTrim(info.forExpr).empty()) {
     if (isNotDeleted(info.forExpr)) {
-      keys.notDeleted_ = true;
+      form.notDeleted = true;
     } else {
-      keys.condition_ = expr::Expression::compile(info.forExpr, &error);
-      if (!keys.condition_) {
+      form.condition = expr::Expression::compile(info.forExpr, &error);
+      if (!form.condition) {
         if (why) *why = "tag " + info.name + ": FOR condition \"" + info.forExpr + "\": " + error.message;
         return std::nullopt;
       }
     }
   }
-  compiledForms().keep(std::move(texts), CompiledForm{keys.key_, keys.condition_, keys.notDeleted_});
+  return form;
+}
+
+}  // namespace
+
+std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* why) {
+  TagKeys keys;
+  keys.info_ = info;
+  std::string texts = formKey(info);
+  const CompiledForm* form = compiledForms().find(texts);
+  if (form && !form->keptInWorker && os::inWorker())
+    form = &compiledForms().ownCopy(*form, [&] { return compileTexts(info, nullptr); });
+  if (!form) {
+    std::optional<CompiledForm> compiled = compileTexts(info, why);
+    if (!compiled) return std::nullopt;
+    keys.key_ = compiled->key;
+    keys.condition_ = compiled->condition;
+    keys.notDeleted_ = compiled->notDeleted;
+    compiledForms().keep(std::move(texts), std::move(*compiled));
+    return keys;
+  }
+  keys.key_ = form->key;
+  keys.condition_ = form->condition;
+  keys.notDeleted_ = form->notDeleted;
   return keys;
 }
 

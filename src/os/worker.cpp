@@ -132,9 +132,12 @@ bool dropInheritedConnections(int channelFd) {
 }
 
 // The folders refuseWritesIn keeps, as host paths, and the calls the refusal passes the others to.
+// Never destroyed: a destructor to run at exit would be registered when a worker first asks, and
+// that registration takes a block of the C allocator, whose first such block in a worker gathers up
+// every small block the parent had freed, writing into pages the worker would otherwise share.
 std::vector<std::string>& refusedFolders() {
-  static std::vector<std::string> folders;
-  return folders;
+  static auto* folders = new std::vector<std::string>;
+  return *folders;
 }
 Syscalls& passedTo() {
   static Syscalls calls = defaultSyscalls();

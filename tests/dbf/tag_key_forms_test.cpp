@@ -12,6 +12,7 @@
 #include "dbf/tagkeys.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
+#include "os/worker.h"
 #include "fresh_engine.h"
 
 namespace {
@@ -194,6 +195,48 @@ TEST_F(TagKeyFormsTest, TheFormsKeptAreThoseUsedLast) {
                         Row{1023, true}, Row{1026, true}}) {
     EXPECT_EQ(dbf::TagKeys::keepsCompiledForm(form(row.form)), row.kept) << row.form;
   }
+}
+
+// A worker forked after the forms were kept works on copies of its own of them: the keys it builds
+// are the same, and so they stay after the forms it inherited are put out and compiled again.
+TEST_F(TagKeyFormsTest, AWorkerKeepsTheKeysOfTheFormsItInherits) {
+  makeTables();
+  const Layout& narrow = layouts().front();
+  ASSERT_TRUE(dbf::useTable(path(narrow), {"", true})) << dbf::lastOpenError().message;
+  ASSERT_TRUE(dbf::currentArea()->createTag("CLAVE", "cCodigo + Upper(cNombre)"));
+  ASSERT_TRUE(dbf::currentArea()->createTag("GRANDES", "cCodigo + Upper(cNombre)", "nImp > 10"));
+  ASSERT_TRUE(dbf::closeAllAreas());
+  const auto keysAndPassing = [&](const Layout& layout, std::vector<std::string>& keys,
+                                  std::vector<std::uint32_t>& passing) {
+    if (!dbf::useTable(path(layout), {"", true})) return false;
+    dbf::Table& t = dbf::currentArea()->table();
+    keys = keysOf(t, 1);
+    std::string image;
+    std::string key;
+    for (std::uint32_t r = 1; r <= t.recordCount(); ++r)
+      if (t.readRecordBytes(r, image) && t.index().keyOf(2, image, r, key)) passing.push_back(r);
+    return dbf::closeAllAreas();
+  };
+  const std::unique_ptr<os::Worker> worker = os::startWorker([&](os::WorkerChannel&) {
+    for (int round = 0; round < 2; ++round) {
+      std::vector<std::string> keys;
+      std::vector<std::uint32_t> passing;
+      if (!keysAndPassing(narrow, keys, passing)) return 10 + round;
+      if (keys != narrow.keys) return 20 + round;
+      if (passing != narrow.passing) return 30 + round;
+      // Forms of the worker's own put out every form inherited from the parent.
+      dbf::TagInfo info;
+      info.name = "T";
+      std::string why;
+      for (int i = 0; round == 0 && i < 1100; ++i) {
+        info.keyExpr = "Str(" + std::to_string(i) + ")";
+        if (!dbf::TagKeys::compile(info, &why)) return 40;
+      }
+    }
+    return 0;
+  });
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(worker->wait(), 0);
 }
 
 }  // namespace
