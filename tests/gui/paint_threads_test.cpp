@@ -10,9 +10,11 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "gui/application.h"
@@ -23,16 +25,22 @@
 
 namespace {
 
-// The threads of Qt's pools alive in this process (they are named so).
-std::size_t pooledThreads() {
-  std::size_t threads = 0;
+// The threads of Qt's pools alive in this process (they are named so), by their ids: a paint must
+// add none, while one left idle by an earlier paint may end at any moment on its own.
+std::set<std::string> pooledThreads() {
+  std::set<std::string> threads;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(entry.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    if (name == "Thread (pooled)") ++threads;
+    if (name == "Thread (pooled)") threads.insert(entry.path().filename().string());
   }
   return threads;
+}
+
+// Whether every thread of now was already there before.
+bool noneAdded(const std::set<std::string>& before, const std::set<std::string>& now) {
+  return std::includes(before.begin(), before.end(), now.begin(), now.end());
 }
 
 // Qt's pool left without threads (a test before this one may have left some idle).
@@ -63,11 +71,11 @@ TEST(PaintThreads, AScrollBarGrooveOfAnyHeightIsPaintedHereAndAsThePlainStyleDra
     plain.resize(20, r.height);
 
     endPooledThreads();
-    const std::size_t before = pooledThreads();  // other pools' threads, if a test before left some
+    const std::set<std::string> before = pooledThreads();  // other pools' threads, if a test before left some
     QImage banded(20, r.height, QImage::Format_RGB32);
     banded.fill(Qt::red);
     bar->render(&banded, QPoint(), notched(20, r.height));
-    EXPECT_EQ(pooledThreads(), before);
+    EXPECT_TRUE(noneAdded(before, pooledThreads()));
 
     QImage expected(20, r.height, QImage::Format_RGB32);
     expected.fill(Qt::red);
@@ -95,11 +103,11 @@ TEST(PaintThreads, ATallPictureIsPaintedHereWithItsOwnPixels) {
     widget.setBitmap(gui::Bitmap(picture));
 
     endPooledThreads();
-    const std::size_t before = pooledThreads();  // other pools' threads, if a test before left some
+    const std::set<std::string> before = pooledThreads();  // other pools' threads, if a test before left some
     QImage shown(kWidth, kHeight, QImage::Format_RGB32);
     shown.fill(Qt::red);
     widget.render(&shown, QPoint(), notched(kWidth, kHeight));
-    EXPECT_EQ(pooledThreads(), before);
+    EXPECT_TRUE(noneAdded(before, pooledThreads()));
 
     EXPECT_EQ(shown.pixel(2, 12), qRgb(255, 0, 0));  // in the notch: not painted
     bool same = true;
