@@ -38,7 +38,7 @@ struct CompiledForm {
   std::shared_ptr<expr::Expression> key;
   std::shared_ptr<expr::Expression> condition;
   bool notDeleted = false;
-  bool keptInWorker = false;  // compiled by this worker, not inherited from the process that forked it
+  unsigned generation = 0;  // os::forkGeneration() of the process that compiled it
 };
 
 //
@@ -142,7 +142,7 @@ namespace {
 // The key and FOR texts of info compiled; nullopt with *why when one does not compile.
 std::optional<CompiledForm> compileTexts(const TagInfo& info, std::string* why) {
   CompiledForm form;
-  form.keptInWorker = os::inWorker();
+  form.generation = os::forkGeneration();
   expr::CompileError error;
   form.key = expr::Expression::compile(info.keyExpr, &error);
   if (!form.key) {
@@ -170,7 +170,7 @@ std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* wh
   keys.info_ = info;
   std::string texts = formKey(info);
   const CompiledForm* form = compiledForms().find(texts);
-  if (form && !form->keptInWorker && os::inWorker())
+  if (form && form->generation != os::forkGeneration())
     form = &compiledForms().ownCopy(*form, [&] { return compileTexts(info, nullptr); });
   if (!form) {
     std::optional<CompiledForm> compiled = compileTexts(info, why);

@@ -40,6 +40,7 @@ namespace os {
 namespace {
 
 std::atomic<bool> g_inWorker{false};
+std::atomic<unsigned> g_forkGeneration{0};
 
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -108,6 +109,7 @@ bool dropInheritedConnections(int channelFd) {
   (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(kWorkerOrphaned);
   g_inWorker.store(true, std::memory_order_relaxed);
+  g_forkGeneration.fetch_add(1, std::memory_order_relaxed);
   // What the worker allocates from here on is kept off its parent's pages.
   detail::startWorkerHeap();
   // The syncs the parent noted before the fork are the parent's to make.
@@ -311,6 +313,8 @@ std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& wo
 }
 
 bool inWorker() { return g_inWorker.load(std::memory_order_relaxed); }
+
+unsigned forkGeneration() { return g_forkGeneration.load(std::memory_order_relaxed); }
 
 void refuseWritesIn(const std::vector<std::string>& folders) {
   for (std::string& host : hostFolders(folders)) refusedFolders().push_back(std::move(host));

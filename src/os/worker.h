@@ -93,6 +93,11 @@ inline constexpr int kWorkerAbandoned = 75;
 // True in a worker.
 bool inWorker();
 
+// How many worker forks lie between the program and this process (0 in the program). What a process
+// made at another generation than its own it inherited from the process that forked it, and writing
+// on it copies that process's pages.
+unsigned forkGeneration();
+
 // Memory of this process that a worker has no use for and that the process goes on writing while its
 // workers run (the pixels its windows are painted into): a worker forked from now on gets none of it,
 // so that the process's writes to it after a fork copy no page (and stop no other processor). Only the
