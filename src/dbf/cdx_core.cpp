@@ -306,6 +306,30 @@ void IndexCore::parkPage(std::uint32_t page, const char* image) {
   }
 }
 
+char* IndexCore::keptPageToChange(std::uint32_t page, bool& checked) {
+  std::uint32_t slot = keptSlot_.find(page);
+  if (slot == SlotOfPage::kNone) {
+    if (fileEnd_ <= kLargestWindow) return nullptr;  // such a file keeps no pages it reads
+    char bytes[kPageSize];
+    (void)readPage(page, bytes, false);
+    slot = keptSlot_.find(page);
+    if (slot == SlotOfPage::kNone) return nullptr;
+  }
+  checked = slotChecked_[slot] != 0;
+  return keptSlotBytes(slot);
+}
+
+void IndexCore::parkChanged(std::uint32_t page) {
+  const std::uint32_t slot = keptSlot_.find(page);
+  assert(slot != SlotOfPage::kNone);
+  slotChecked_[slot] = 1;
+  if (slotDirty_[slot]) return;
+  // Parked pages fill half the kept ones at most (takeSlot passes over them): the others go first.
+  if (parkedPages_ >= keptLimit_ / 2) writeParkedPages();
+  slotDirty_[slot] = 1;
+  ++parkedPages_;
+}
+
 // Parked pages in file order, a write for each run of consecutive pages; they stay kept, clean.
 void IndexCore::writeParkedPages() {
   if (parkedPages_ == 0) return;

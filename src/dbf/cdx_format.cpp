@@ -755,6 +755,77 @@ void encodeLeafPage(const char* keys, const std::uint32_t* recnos, int count, in
   putLe16(out + 12, static_cast<std::uint32_t>(keyEnd - count * entryBytes));
 }
 
+// The page changes only where the key goes: its entry is added, the entries after it move by one,
+// the key after it is stored again against it (it may share more or fewer bytes with it than with
+// the key before), and the stored bytes of the keys after that move by the difference. Every other
+// byte stays, so the page equals a new encoding of its keys only when it equalled one before:
+// layout, counts, compression and the zeros between entries and keys are checked (or set) first.
+bool spliceLeafKey(char page[kPageSize], const Node& decoded, char pad, int i, std::string_view key,
+                   std::uint32_t recno) {
+  const int count = decoded.count();
+  const int keyLength = decoded.keyLength;
+  if (i < 0 || i >= count || decoded.dataBytes < 0 || static_cast<int>(key.size()) != keyLength) return false;
+  const LeafLayout layout(page);
+  if (layout.count != count) return false;
+  const std::uint32_t top = std::max(maxRecno(decoded), recno);
+  const int bits = countBits(keyLength);
+  const int entryBytes = leafEntryBytes(keyLength, top);
+  const int recnoBits = entryBytes * 8 - 2 * bits;
+  const std::uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFULL : (1ULL << recnoBits) - 1;
+  const auto byteAt = [&](int at) { return static_cast<unsigned char>(page[at]); };
+  if (layout.entryBytes != entryBytes || getLe32(page + 14) != static_cast<std::uint32_t>(recnoMask) ||
+      byteAt(18) != (1u << bits) - 1 || byteAt(19) != (1u << bits) - 1 || byteAt(20) != static_cast<unsigned>(recnoBits) ||
+      byteAt(21) != static_cast<unsigned>(bits) || byteAt(22) != static_cast<unsigned>(bits) || byteAt(1) != 0)
+    return false;
+  char* const area = page + 24;
+  // The first key shares nothing; its entry says so as the encoder writes it.
+  if (((layout.entry(area, 0) >> recnoBits) & layout.dupMask) != 0) return false;
+  const int used = count * entryBytes + decoded.dataBytes;
+  // Where the stored bytes of key i end (they go down from the end of the area, key 0 first).
+  int keyEnd = kLeafArea;
+  for (int j = 0; j < i; ++j) {
+    const std::uint64_t v = layout.entry(area, j);
+    keyEnd -= keyLength - layout.dup(v, j) - layout.trail(v);
+  }
+  const std::uint64_t oldEntry = layout.entry(area, i);
+  const int nextTrail = layout.trail(oldEntry);
+  const int nextStoredBefore = keyLength - layout.dup(oldEntry, i) - nextTrail;
+  const std::string_view next = decoded.key(i);
+  const int trail = trailCount(key, pad);
+  int dup = 0;
+  if (i > 0) {
+    const std::string_view previous = decoded.key(i - 1);
+    dup = dupCount(previous, trailCount(previous, pad), key, trail);
+  }
+  const int stored = keyLength - dup - trail;
+  const int nextDup = dupCount(key, trail, next, nextTrail);
+  const int nextStored = keyLength - nextDup - nextTrail;
+  const int grown = stored + nextStored - nextStoredBefore;  // more key bytes stored
+  if (used + entryBytes + grown > kLeafArea) return false;
+  // The stored bytes of the keys after the two, moved; then the two written from their expanded
+  // forms (decoded holds them apart from the page).
+  const int dataEnd = kLeafArea - decoded.dataBytes;
+  const int restEnd = keyEnd - nextStoredBefore;
+  std::memmove(area + dataEnd - grown, area + dataEnd, static_cast<std::size_t>(restEnd - dataEnd));
+  std::memcpy(area + keyEnd - stored, key.data() + dup, static_cast<std::size_t>(stored));
+  std::memcpy(area + keyEnd - stored - nextStored, next.data() + nextDup, static_cast<std::size_t>(nextStored));
+  // The entries from i on move by one; the new one and the next one's are written.
+  std::memmove(area + (i + 1) * entryBytes, area + i * entryBytes, static_cast<std::size_t>((count - i) * entryBytes));
+  const auto putEntry = [&](int at, std::uint64_t v) {
+    for (int b = 0; b < entryBytes; ++b) area[at * entryBytes + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+  };
+  putEntry(i, recno | static_cast<std::uint64_t>(dup) << recnoBits |
+                  static_cast<std::uint64_t>(trail) << (recnoBits + bits));
+  putEntry(i + 1, (oldEntry & recnoMask) | static_cast<std::uint64_t>(nextDup) << recnoBits |
+                      static_cast<std::uint64_t>(nextTrail) << (recnoBits + bits));
+  const int entriesEnd = (count + 1) * entryBytes;
+  const int newDataEnd = dataEnd - grown;
+  std::memset(area + entriesEnd, 0, static_cast<std::size_t>(newDataEnd - entriesEnd));
+  putLe16(page + 2, static_cast<std::uint32_t>(count + 1));
+  putLe16(page + 12, static_cast<std::uint32_t>(newDataEnd - entriesEnd));
+  return true;
+}
+
 void encodeNode(const Node& node, char pad, char out[kPageSize]) {
   if (node.leaf) {
     encodeLeafPage(node.keyData().data(), node.recnos.data(), node.count(), node.keyLength, pad, node.root,

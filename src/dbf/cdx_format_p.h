@@ -274,6 +274,14 @@ std::uint32_t maxRecno(const Node& node);
 void leafKeyAt(const LeafImage& image, int keyLength, char pad, int i, std::string& out);
 // A leaf whose keys, expanded at first use, are out of order: damage of the tree that read it.
 [[noreturn]] void leafKeysDamaged(const TagTree* owner, std::uint32_t page, const std::string& why);
+// Adds key (keyLength bytes) and recno at i (below decoded.count(): the key after it is there) to
+// the leaf page decoded into decoded (keys expanded), in the page's bytes themselves, which become
+// those encodeLeafPage writes for the keys with that one added. False, the page untouched, when it
+// does not fit, or the page is not laid out as encodeLeafPage would lay out the keys after the
+// change (another width of entry, another program's layout or compression): it is then changed
+// through its node.
+[[nodiscard]] bool spliceLeafKey(char page[kPageSize], const Node& decoded, char pad, int i, std::string_view key,
+                                 std::uint32_t recno);
 // Encodes a node; a leaf must fit (leafBytesUsed <= kLeafArea), an interior node must hold at most
 // maxInteriorKeys entries.
 void encodeNode(const Node& node, char pad, char out[kPageSize]);

@@ -700,6 +700,39 @@ void TagTree::growRoot(Node& left, Node& right) {
   if (height_ > 0) ++height_;
 }
 
+// A leaf a change reaches when the decoded nodes are at their bound (keys taken all over a large
+// tag) would be decoded, changed, forgotten by the next trim and encoded to be parked, to be read
+// and decoded again the next time a key lands there. Changed in its kept page instead, it is
+// decoded once into the same node (to search it, and to check it as keyedNode would), and the key
+// spliced into the page: no node is made, kept or encoded for it.
+TagTree::Spliced TagTree::spliceInsert(std::uint32_t page, int depth, std::string_view key, std::uint32_t recno,
+                                       const Probe& probe) {
+  if (!isNodeOffset(page, core_.pageLimit())) return Spliced::No;  // keyedNode says how it is wrong
+  bool checked = false;
+  char* const bytes = core_.keptPageToChange(page, checked);
+  if (bytes == nullptr || (getLe16(bytes) & kAttrLeaf) == 0) return Spliced::No;
+  if (!scratch_) scratch_ = cache_.take();
+  Node& n = *scratch_;
+  if (n.image && !spareImage_ && n.image.use_count() == 1) spareImage_ = std::move(n.image);
+  std::string why;
+  const KeyCompare order = directory_ ? nullptr : compare_;
+  if (!decodeNode(bytes, page, header_.keyLength, pad_, checked ? nullptr : order, core_.pageLimit(), n, why))
+    damaged(page, why);
+  if (!checked && order) core_.markChecked(page);
+  n.owner = this;
+  n.order = order;
+  checkLevel(n, depth);
+  const int i = firstNotBelow(n, probe);
+  if (i < n.count() && n.recnos[i] == recno && compare_(n.key(i), key) == 0) return Spliced::Present;
+  if (spliceLeafKey(bytes, n, pad_, i, key, recno)) {
+    core_.parkChanged(page);
+    touch();
+    return Spliced::Done;
+  }
+  cache_.put(std::move(scratch_));  // decoded already for the change through it
+  return Spliced::No;
+}
+
 bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   if (unique()) {  // (6)
     Path found;
@@ -710,7 +743,12 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   const Probe probe{key, false, false, true, recno};
   Path path;
   std::uint32_t page = header_.root;
+  const bool splices = !directory_ && core_.cacheAtLimit();
   for (int depth = 0;; ++depth) {
+    if (splices && cache_.find(page) == nullptr) {
+      const Spliced spliced = spliceInsert(page, depth, key, recno, probe);
+      if (spliced != Spliced::No) return spliced == Spliced::Done;
+    }
     Node& n = keyedNode(page);
     checkLevel(n, depth);
     int i = firstNotBelow(n, probe);

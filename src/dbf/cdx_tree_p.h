@@ -421,6 +421,12 @@ class TagTree {
   void leaveLeaf(std::uint32_t page);
   bool descendLeftmost(Path& path, std::uint32_t page);
   bool descendRightmost(Path& path, std::uint32_t page);
+  // An insertion into a leaf not decoded, made in its kept page (IndexCore::keptPageToChange): Done,
+  // or Present (the pair is there already), or No when the page is no leaf, is not kept, or the key
+  // does not fit there or goes last (its parent's entry changes): the insertion then goes through
+  // the node, which finds the leaf decoded already when this decoded it.
+  enum class Spliced { No, Done, Present };
+  Spliced spliceInsert(std::uint32_t page, int depth, std::string_view key, std::uint32_t recno, const Probe& probe);
 
   IndexCore& core_;
   std::string name_;
@@ -432,6 +438,7 @@ class TagTree {
   KeyCompare compare_;
   NodeTable cache_;
   std::shared_ptr<LeafImage> spareImage_;  // a page image no node holds, for the next leaf read
+  std::unique_ptr<Node> scratch_;          // the leaf spliceInsert decodes to search, reused
   std::vector<std::uint32_t> dirtyPages_;  // pages marked dirty since the last write
   std::uint64_t version_ = 1;
   int height_ = -1;
@@ -553,6 +560,15 @@ class IndexCore {
   void parkPage(std::uint32_t page, const char* image);
   void setCacheLimit(std::size_t nodes) { cacheLimit_ = trimAt_ = std::max<std::size_t>(nodes, 1); }
   std::size_t cachedNodes() const;
+  // The decoded nodes fill their bound: a leaf decoded now would be forgotten before it is used
+  // again, unless it is used at once.
+  bool cacheAtLimit() const { return cachedNodes() >= cacheLimit_; }
+  // The kept image of a page, to be changed where it lies (read and kept first when it is not yet):
+  // nullptr when the page cannot be kept (a small file, no room). checked as readPage answers it.
+  // The caller changes at most those bytes, then calls parkChanged, before anything else is read.
+  char* keptPageToChange(std::uint32_t page, bool& checked);
+  // The kept image of the page was changed: parked, as parkPage would park it.
+  void parkChanged(std::uint32_t page);
   // The memory the kept pages hold now, and the most pages kept (kKeptPages unless set).
   std::size_t keptPageBytes() const { return keptChunks_.size() * kKeptChunkPages * kPageSize; }
   void setKeptPageLimit(std::size_t pages);

@@ -5,6 +5,8 @@
 #include <malloc.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,6 +182,63 @@ TEST(CdxCacheTest, ALongGroupParksItsChangedPagesAmongTheKeptOnes) {
     }
     EXPECT_EQ(count, kCount);
   }
+}
+
+std::string cacheFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Keys added all over a large tag whose decoded nodes are at their bound go into the kept pages of
+// the leaves they land in: most additions leave no leaf decoded behind them (each call forgets the
+// leaves the one before left, so the nodes held after an addition are the interior ones and those it
+// decoded). The file written is the one the same additions write when each leaf they reach is
+// decoded and changed through its node (no pages kept), byte for byte; and it is sound, every key
+// in it.
+TEST(CdxCacheTest, KeysAddedAllOverALargeTagChangeTheirKeptPages) {
+  CacheFolder folder;
+  const std::string kept = folder / "KEPT.CDX";
+  constexpr std::uint32_t kCount = 20000;  // leaves some two-thirds full, a file of several hundred KB
+  {
+    auto index = CdxIndex::create(kept);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+    std::mt19937 rng(11);
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_TRUE(index->close().ok());
+  }
+  const std::string decoded = folder / "DECODED.CDX";
+  std::filesystem::copy_file(kept, decoded);
+  constexpr std::uint32_t kAdded = 300;
+  std::size_t heldKeeping = 0;  // nodes held after each addition, summed
+  std::size_t heldDecoding = 0;
+  for (const bool keepsPages : {true, false}) {
+    SCOPED_TRACE(keepsPages ? "pages kept" : "no pages kept");
+    auto index = CdxIndex::open(keepsPages ? kept : decoded, os::ShareMode::Exclusive);
+    ASSERT_TRUE(index.ok());
+    index->setCacheLimit(1);
+    if (!keepsPages) index->setKeptPageLimit(0);
+    std::mt19937 rng(12);
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kAdded; ++i) {
+      ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
+      (keepsPages ? heldKeeping : heldDecoding) += index->cachedNodes();
+    }
+    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_TRUE(index->close().ok());
+  }
+  EXPECT_GE(heldDecoding, heldKeeping + kAdded * 3 / 4);
+  EXPECT_TRUE(cacheFileBytes(kept) == cacheFileBytes(decoded));
+  auto again = CdxIndex::open(kept, os::ShareMode::Exclusive);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again->check().ok());
+  auto cursor = again->cursor(1);
+  std::uint32_t count = 0;
+  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+  EXPECT_EQ(count, kCount + kAdded);
 }
 
 // Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's

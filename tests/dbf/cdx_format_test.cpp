@@ -225,6 +225,98 @@ TEST(CdxFormatTest, ALeafReadKnowsItsStoredBytesWhenThePageStoresThemAsWeDo) {
   }
 }
 
+// A key added to a leaf in its page gives the bytes an encoding of the keys with it gives, wherever
+// it goes (first, between keys sharing more or fewer bytes with it than with each other, a key all
+// pad, keys of zeros); a key that does not fit, that goes last, that widens the entries, or a page
+// laid out otherwise is refused and the page left as it was.
+TEST(CdxFormatTest, AKeyAddedInItsPageGivesThePageAnEncodingGives) {
+  struct Row {
+    const char* id;
+    int keyLength;
+    char pad;
+    std::vector<std::string> keys;  // in order, padded to the key length
+    std::vector<std::uint32_t> recnos;
+    int at;
+    std::string key;
+    std::uint32_t recno;
+    bool spliced;
+  };
+  const auto repeated = [](int count) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i) keys.push_back("K" + std::to_string(1000 + i * 7) + std::string(5, 'Q'));
+    return keys;
+  };
+  // As many of those keys as a leaf holds.
+  const int full = [&] {
+    for (int count = 1;; ++count) {
+      Node leaf;
+      leaf.keyLength = 10;
+      for (const std::string& k : repeated(count + 1)) leaf.keys += k;
+      for (int i = 0; i <= count; ++i) leaf.recnos.push_back(static_cast<std::uint32_t>(i + 1));
+      computeDataBytes(leaf, ' ');
+      if (leafBytesUsed(leaf) > kLeafArea) return count;
+    }
+  }();
+  const auto counted = [](int count) {
+    std::vector<std::uint32_t> recnos;
+    for (int i = 0; i < count; ++i) recnos.push_back(static_cast<std::uint32_t>(i + 1));
+    return recnos;
+  };
+  const Row rows[] = {
+      {"between", 10, ' ', {"ALFA      ", "ALMA      ", "BETA      "}, {1, 2, 3}, 1, "ALGO      ", 9, true},
+      {"first", 10, ' ', {"ALFA      ", "ALMA      ", "BETA      "}, {1, 2, 3}, 0, "AAA       ", 9, true},
+      {"the next shares more with it", 10, ' ', {"AB        ", "ABCDEF    "}, {4, 5}, 1, "ABCD      ", 6, true},
+      {"the next shares less with it", 10, ' ', {"ABCDEF    ", "ABCDEZ    "}, {4, 5}, 1, "ABCDEG    ", 6, true},
+      {"a key all pad", 10, ' ', {"ALFA      ", "BETA      "}, {2, 3}, 0, "          ", 1, true},
+      {"an equal key, another record", 10, ' ', {"ALFA      ", "ALFA      "}, {2, 8}, 1, "ALFA      ", 5, true},
+      {"keys of zeros", 8, '\0', {std::string("\x40\x10\0\0\0\0\0\0", 8), std::string("\x40\x20\0\0\0\0\0\0", 8)},
+       {1, 2}, 1, std::string("\x40\x18\0\0\0\0\0\0", 8), 3, true},
+      {"a full leaf", 10, ' ', repeated(full), counted(full), 0, "AAAAAAAAAA", 99, false},
+      {"last", 10, ' ', {"ALFA      ", "ALMA      "}, {1, 2}, 2, "BETA      ", 9, false},
+      {"a record wider than the entries", 10, ' ', {"ALFA      ", "BETA      "}, {1, 2}, 1, "ALMA      ", 0x10000, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::string keys;
+    for (const std::string& k : row.keys) keys += k;
+    char page[kPageSize];
+    encodeLeafPage(keys.data(), row.recnos.data(), static_cast<int>(row.recnos.size()), row.keyLength, row.pad,
+                   false, 0x400, kNoPage, page);
+    Node decoded;
+    std::string why;
+    const KeyCompare compare = row.pad == ' ' ? compareCollated : compareBytes;
+    ASSERT_TRUE(decodeNode(page, 0x600, row.keyLength, row.pad, compare, 0x10000, decoded, why)) << why;
+    char changed[kPageSize];
+    std::memcpy(changed, page, kPageSize);
+    ASSERT_EQ(spliceLeafKey(changed, decoded, row.pad, row.at, row.key, row.recno), row.spliced);
+    if (!row.spliced) {
+      EXPECT_EQ(std::memcmp(changed, page, kPageSize), 0);
+      continue;
+    }
+    std::string expectKeys = keys;
+    expectKeys.insert(static_cast<std::size_t>(row.at) * row.keyLength, row.key);
+    std::vector<std::uint32_t> expectRecnos = row.recnos;
+    expectRecnos.insert(expectRecnos.begin() + row.at, row.recno);
+    char expected[kPageSize];
+    encodeLeafPage(expectKeys.data(), expectRecnos.data(), static_cast<int>(expectRecnos.size()), row.keyLength,
+                   row.pad, false, 0x400, kNoPage, expected);
+    EXPECT_EQ(std::string(changed, kPageSize), std::string(expected, kPageSize));
+  }
+  // A page that shares fewer bytes than this engine would is encoded anew through its node.
+  const std::string foreign = leafStoring("ALFA      BETA      ", {1, 2}, {0, 0}, {6, 6});
+  char page[kPageSize];
+  std::memcpy(page, foreign.data(), kPageSize);
+  Node decoded;
+  std::string why;
+  ASSERT_TRUE(decodeNode(page, 0x600, 10, ' ', compareCollated, 0x10000, decoded, why)) << why;
+  EXPECT_TRUE(spliceLeafKey(page, decoded, ' ', 1, "ALMA      ", 3));  // it shares none: stored as we do
+  const std::string fewer = leafStoring("ALFA      ALMA      ", {1, 2}, {0, 1}, {6, 6});
+  std::memcpy(page, fewer.data(), kPageSize);
+  ASSERT_TRUE(decodeNode(page, 0x600, 10, ' ', compareCollated, 0x10000, decoded, why)) << why;
+  EXPECT_FALSE(spliceLeafKey(page, decoded, ' ', 1, "ALGO      ", 3));
+  EXPECT_EQ(std::string(page, kPageSize), fewer);
+}
+
 TEST(CdxFormatTest, HeadersOfANewFileMatchTheWorkedExamples) {
   CdxIndex index = indexWith(nombre(40), {{"ALFA", 1}});
   const std::string image = index.image();
