@@ -745,11 +745,13 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   std::uint32_t page = header_.root;
   const bool splices = !directory_ && core_.cacheAtLimit();
   for (int depth = 0;; ++depth) {
-    if (splices && cache_.find(page) == nullptr) {
+    Node* const cached = cache_.find(page);
+    if (splices && cached == nullptr) {
       const Spliced spliced = spliceInsert(page, depth, key, recno, probe);
       if (spliced != Spliced::No) return spliced == Spliced::Done;
     }
-    Node& n = keyedNode(page);
+    if (cached) cached->recent = true;  // as keyedNode marks it, without a second look-up
+    Node& n = cached ? *cached : keyedNode(page);
     checkLevel(n, depth);
     int i = firstNotBelow(n, probe);
     if (n.leaf) {
