@@ -135,6 +135,13 @@ const std::string& realTable() {
   return path;
 }
 
+// The process's high-water mark of resident memory; 0 when the system does not say.
+double peakRssMB() {
+  struct rusage usage {};
+  if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_Append1MWith4Tags(benchmark::State& state) {
   startEngine();
   const auto records = static_cast<std::uint32_t>(state.range(0));
@@ -142,6 +149,7 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   double indexMB = 0;
   Took took;
   double checkSeconds = 0;
+  double appendsPeak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     (void)dbf::eraseTable(path);
@@ -157,6 +165,7 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
     took.wall += watch.wall();
     took.cpu += watch.cpu();
     state.PauseTiming();
+    appendsPeak = peakRssMB();
     const Stopwatch checking;
     {
       std::error_code failed;
@@ -182,13 +191,13 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   const Took perAppend{took.wall / appends, took.cpu / appends};
   if (records == 1'000'000) perAppendAt1M = perAppend;
   else if (perAppendAt1M.cpu > 0) stateRatio(state, "1M", perAppend, perAppendAt1M);
-  // The process's high-water mark: the appends run first, so it is theirs (the index pages an
-  // update keeps are written back past the cache's limit, so it does not grow with the table).
-  // Stated against the size of the index the appends wrote.
-  struct rusage usage {};
-  if (::getrusage(RUSAGE_SELF, &usage) == 0) {
-    const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  // The process's high-water mark (the index pages an update keeps are written back past the
+  // cache's limit, so it does not grow with the table), stated against the size of the index the
+  // appends wrote; and the mark as the appends left it, before the check walks the index they wrote
+  // (peak_rss_appends_MB).
+  if (const double peak = peakRssMB(); peak > 0) {
     state.counters["peak_rss_MB"] = peak;
+    state.counters["peak_rss_appends_MB"] = appendsPeak;
     state.counters["index_MB"] = indexMB;
     if (indexMB > 0) state.counters["x_index_size"] = peak / indexMB;
   }
