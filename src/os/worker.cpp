@@ -226,6 +226,8 @@ bool WorkerChannel::receive(std::string& message) {
   return true;
 }
 
+void WorkerChannel::closeSending() { (void)::shutdown(fd_, SHUT_WR); }
+
 Worker::~Worker() {
   if (!collected_) (void)kill();
 }

@@ -46,6 +46,9 @@ class WorkerChannel {
   // announces more than kMaxWorkerMessage breaks the channel: nothing is reserved for it, and
   // every later receive and send fails.
   [[nodiscard]] bool receive(std::string& message);
+  // Nothing more is sent from this end: the other end's receive, once it has taken what was sent,
+  // answers false as at a close, while this end may still receive.
+  void closeSending();
   int fd() const { return fd_; }
 
  private:
