@@ -18,6 +18,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "dbf/workarea.h"
+#include "frame/folders.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
 #include "os/clock.h"
@@ -247,12 +248,12 @@ void enterWorker(os::WorkerChannel& channel) {
 // What every company of a worker starts from: the program's state as the worker was forked. A worker
 // converts company after company, and each must convert as it would in a worker of its own: the run
 // state its steps change (the company, the meters, the settings carried from the origin, the fields
-// found missing, the origin orders built) and the runtime's settings go back to the start before each
-// company after the first. The tables open at the start are the program's, each put back where it
+// found missing, the origin orders built), the company's folders and the runtime's settings go back to
+// the start before each company after the first. The tables open at the start are the program's, each put back where it
 // stood; a company that leaves a table of its own open leaves the worker unfit for another.
 class WorkerStart {
  public:
-  WorkerStart() : run_(runState()), settings_(base::settings()), current_(dbf::currentAreaNumber()) {
+  WorkerStart() : run_(runState()), settings_(base::settings()), folders_(Folders::now()), current_(dbf::currentAreaNumber()) {
     for (int n = 1; n <= dbf::kMaxAreas; ++n) {
       if (dbf::WorkArea* area = dbf::areaAt(n)) areas_.push_back({n, area->alias(), area->orderNumber(), area->recNo()});
     }
@@ -274,6 +275,7 @@ class WorkerStart {
   bool restore() const {
     runState() = run_;
     base::settings() = settings_;
+    folders_.restore();
     for (const Area& kept : areas_) {
       dbf::WorkArea* area = dbf::areaAt(kept.number);
       if (area == nullptr) return false;
@@ -290,8 +292,28 @@ class WorkerStart {
     int order;
     std::uint32_t recno;
   };
+  // The company's folders and codes the frame keeps (CPATHDBF ...).
+  struct Folders {
+    std::string pathDbf, pathTmp, dbfConta, dbfConta2, codEmp, codEmp2;
+    bool newConta = false, dremtal = false;
+    static Folders now() {
+      return {frame::CPATHDBF(),  frame::CPATHTMP(), frame::CDBFCONTA(), frame::CDBFCONTA2(),
+              frame::CCODEMP(),   frame::CCODEMP2(), frame::LNEWCONTA(), frame::LDREMTAL()};
+    }
+    void restore() const {
+      (void)frame::CPATHDBF(pathDbf);
+      (void)frame::CPATHTMP(pathTmp);
+      (void)frame::CDBFCONTA(dbfConta);
+      (void)frame::CDBFCONTA2(dbfConta2);
+      (void)frame::CCODEMP(codEmp);
+      (void)frame::CCODEMP2(codEmp2);
+      (void)frame::LNEWCONTA(newConta);
+      (void)frame::LDREMTAL(dremtal);
+    }
+  };
   RunState run_;
   base::Settings settings_;
+  Folders folders_;
   int current_;
   std::vector<Area> areas_;
 };
