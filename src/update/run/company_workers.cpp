@@ -249,7 +249,8 @@ void enterWorker(os::WorkerChannel& channel) {
 // converts company after company, and each must convert as it would in a worker of its own: the run
 // state its steps change (the company, the meters, the settings carried from the origin, the fields
 // found missing, the origin orders built), the company's folders and the runtime's settings go back to
-// the start before each company after the first. The tables open at the start are the program's, each put back where it
+// the start before each company after the first, and the folder listings the company's look-ups kept
+// are let go (os::leaveLastWork), so that the worker's memory does not grow with its companies. The tables open at the start are the program's, each put back where it
 // stood; a company that leaves a table of its own open leaves the worker unfit for another.
 class WorkerStart {
  public:
@@ -276,6 +277,7 @@ class WorkerStart {
     runState() = run_;
     base::settings() = settings_;
     folders_.restore();
+    os::leaveLastWork();
     for (const Area& kept : areas_) {
       dbf::WorkArea* area = dbf::areaAt(kept.number);
       if (area == nullptr) return false;
