@@ -18,6 +18,7 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "dbf/workarea.h"
+#include "frame/currency.h"
 #include "frame/folders.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
@@ -246,17 +247,26 @@ void enterWorker(os::WorkerChannel& channel) {
 }
 
 // What every company of a worker starts from: the program's state as the worker was forked. A worker
-// converts company after company, and each must convert as it would in a worker of its own: the run
-// state its steps change (the company, the meters, the settings carried from the origin, the fields
-// found missing, the origin orders built), the company's folders and the runtime's settings go back to
-// the start before each company after the first, and the folder listings the company's look-ups kept
-// are let go (os::leaveLastWork), so that the worker's memory does not grow with its companies. The tables open at the start are the program's, each put back where it
-// stood; a company that leaves a table of its own open leaves the worker unfit for another.
+// converts company after company, and each must convert as it would in a worker of its own. Before
+// each company after the first, the run state its steps change (the company, the meters, the settings
+// carried from the origin, the fields found missing, the origin orders built), the company's folders,
+// the currencies cached and the runtime's settings go back to the start, and the folder listings the
+// company's look-ups kept are let go (os::leaveLastWork), so that the worker's memory does not grow
+// with its companies. The tables open at the start are the program's, each put back where it stood;
+// a company that leaves a table of its own open, or a filter on one of the program's, leaves the
+// worker unfit for another.
 class WorkerStart {
  public:
-  WorkerStart() : run_(runState()), settings_(base::settings()), folders_(Folders::now()), current_(dbf::currentAreaNumber()) {
+  WorkerStart()
+      : run_(runState()),
+        settings_(base::settings()),
+        folders_(Folders::now()),
+        currencies_(frame::cachedCurrencies()),
+        current_(dbf::currentAreaNumber()) {
     for (int n = 1; n <= dbf::kMaxAreas; ++n) {
-      if (dbf::WorkArea* area = dbf::areaAt(n)) areas_.push_back({n, area->alias(), area->orderNumber(), area->recNo()});
+      if (dbf::WorkArea* area = dbf::areaAt(n)) {
+        areas_.push_back({n, area->alias(), area->orderNumber(), area->recNo(), area->filter()});
+      }
     }
   }
 
@@ -266,7 +276,10 @@ class WorkerStart {
     for (int n = 1; n <= dbf::kMaxAreas; ++n) {
       dbf::WorkArea* area = dbf::areaAt(n);
       if (area == nullptr) continue;
-      if (open >= areas_.size() || areas_[open].number != n || areas_[open].alias != area->alias()) return false;
+      if (open >= areas_.size() || areas_[open].number != n || areas_[open].alias != area->alias() ||
+          area->filter() != areas_[open].filter) {
+        return false;
+      }
       ++open;
     }
     return open == areas_.size();
@@ -277,6 +290,7 @@ class WorkerStart {
     runState() = run_;
     base::settings() = settings_;
     folders_.restore();
+    frame::restoreCachedCurrencies(currencies_);
     os::leaveLastWork();
     for (const Area& kept : areas_) {
       dbf::WorkArea* area = dbf::areaAt(kept.number);
@@ -293,6 +307,7 @@ class WorkerStart {
     std::string alias;
     int order;
     std::uint32_t recno;
+    std::shared_ptr<expr::Expression> filter;
   };
   // The company's folders and codes the frame keeps (CPATHDBF ...).
   struct Folders {
@@ -316,6 +331,7 @@ class WorkerStart {
   RunState run_;
   base::Settings settings_;
   Folders folders_;
+  std::vector<frame::CurrencyRow> currencies_;
   int current_;
   std::vector<Area> areas_;
 };
