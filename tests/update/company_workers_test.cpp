@@ -21,6 +21,7 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
+#include "frame/currency.h"
 #include "frame/folders.h"
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
@@ -180,7 +181,8 @@ TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {
 // A walk of more companies than workers forks no more workers than it runs at once: a worker that
 // ended its company well converts the next one, which meets what a worker of its own would meet (the
 // state the program forked it with), whatever the company before it left behind: a runtime setting,
-// the company's folder, a carried setting, an origin order built, another area selected. A company
+// the company's folder, a carried setting, an origin order built, a currency cached, another area
+// selected. A company
 // that leaves a table of its own open is its worker's last: the next one gets a worker of its own.
 TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
   const struct {
@@ -203,7 +205,8 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
           dbf::WorkArea* current = dbf::currentArea();
           std::string seen = std::string(base::settings().exact ? "exacto" : "-") + "|" + frame::CPATHDBF() + "|" +
                              std::to_string(run.originOrderKeys.size()) + "|" + (run.carried.stockControl ? "stock" : "-") +
-                             "|" + (current ? current->alias() : "-") + "|" + (dbf::areaOf("DEJADA") ? "dejada" : "-");
+                             "|" + (current ? current->alias() : "-") + "|" + (dbf::areaOf("DEJADA") ? "dejada" : "-") +
+                             "|" + std::to_string(frame::cachedCurrencies().size());
           if (!turn.convertsCommonTables()) {
             std::ofstream(marks + "visto_" + companyFolderName(code)) << seen << "\n" << ::getpid() << "\n";
           }
@@ -212,6 +215,9 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
           run.missingFields.push_back("Tabla: " + code);
           run.originOrderKeys["Tabla " + code] = {code};
           run.carried.stockControl = !run.carried.stockControl;
+          std::vector<frame::CurrencyRow> currencies = frame::cachedCurrencies();
+          currencies.push_back({code, {}, {}, 0, 0, false, 0});
+          frame::restoreCachedCurrencies(std::move(currencies));
           (void)dbf::selectArea(0);
           if (code == openCode) {
             EXPECT_TRUE(dbf::useTable(usuarios, dbf::UseOptions{"DEJADA", false, true}));
@@ -228,7 +234,7 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
       const std::string mark = fixtures::readBytes(marks + "visto_" + folder);
       const std::size_t line = mark.find('\n');
       ASSERT_NE(line, std::string::npos) << folder;
-      EXPECT_EQ(mark.substr(0, line), "exacto|C:\\OTRA\\ 2|1|stock|EMPRESA|-") << folder;
+      EXPECT_EQ(mark.substr(0, line), "exacto|C:\\OTRA\\ 2|1|stock|EMPRESA|-|1") << folder;
       pids.insert(mark.substr(line + 1));
       std::remove((marks + "visto_" + folder).c_str());
     }
@@ -240,6 +246,7 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
     base::settings().exact = false;
     runState().missingFields.clear();
     runState().originOrderKeys.clear();
+    frame::resetCurrencies();
     runState().carried = {};
     (void)frame::CPATHDBF("");
     ASSERT_TRUE(dbf::selectArea(dbf::areaOf("Empresa")->number()));
