@@ -314,8 +314,8 @@ class WorkerStart {
     std::string pathDbf, pathTmp, dbfConta, dbfConta2, codEmp, codEmp2;
     bool newConta = false, dremtal = false;
     static Folders now() {
-      return {frame::CPATHDBF(),  frame::CPATHTMP(), frame::CDBFCONTA(), frame::CDBFCONTA2(),
-              frame::CCODEMP(),   frame::CCODEMP2(), frame::LNEWCONTA(), frame::LDREMTAL()};
+      return {frame::CPATHDBF(), frame::CPATHTMP(),  frame::CDBFCONTA(), frame::CDBFCONTA2(),
+              frame::CCODEMP(),  frame::CCODEMP2(), frame::LNEWCONTA(), frame::LDREMTAL()};
     }
     void restore() const {
       (void)frame::CPATHDBF(pathDbf);
@@ -381,7 +381,7 @@ CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, dou
 
 // The worker's companies: the one it was forked for, then each the program hands it as it ends one,
 // until the program has none for it (its channel closes). A company that fails or ends the walk, or
-// leaves a table of its own open, is the worker's last.
+// leaves the program's tables otherwise than it found them (WorkerStart::clean), is the worker's last.
 int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32_t recno, double companiesMeter,
                        const CompanyStepsOf& steps) {
   enterWorker(channel);
