@@ -241,6 +241,10 @@ CompanyCurrency ADIVEMP(std::string_view cCompany) {
   return {key, Value(), Value(), Value()};
 }
 
+std::vector<CurrencyRow> cachedCurrencies() { return state().rows; }
+
+void restoreCachedCurrencies(std::vector<CurrencyRow> rows) { state().rows = std::move(rows); }
+
 void resetCurrencies() { state() = CurrencyState{}; }
 
 }  // namespace frame

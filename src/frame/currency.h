@@ -30,6 +30,11 @@ struct CurrencyRow {
 bool MASCARAS(std::string_view cAlias);
 // The cached row of a code (compared trimmed), or nullptr.
 const CurrencyRow* cachedCurrency(std::string_view code);
+// The cache's rows in their order, and the cache made of such rows again: a worker that converts one
+// company after another starts each with the cache it was forked with, not the one the company before
+// it left.
+std::vector<CurrencyRow> cachedCurrencies();
+void restoreCachedCurrencies(std::vector<CurrencyRow> rows);
 // The cache's columns as parallel arrays.
 std::vector<std::string> ADIVISAS();
 std::vector<double> AVALEUROS();

@@ -107,13 +107,18 @@ struct OrderedRunner::State {
 struct OrderedRunner::Processes {
   struct Job {
     std::unique_ptr<Process> process;
-    std::unique_ptr<Worker> worker;
+    // Shared with the later job it went on to, if it did: the job still answers for it in its turn.
+    std::shared_ptr<Worker> worker;
     bool heardAll = false;  // nothing more is heard from its worker
+    bool passedOn = false;  // its worker, its last word heard, went on waiting for a later job
     bool begun = false;     // its turn has begun
     std::exception_ptr error;  // what hearing it let out, raised in its turn
   };
   std::size_t most = 0;
   std::deque<Job> jobs;
+  // Workers done with their jobs that wait to take the next ones. There are only some while every
+  // job added was started: a job started takes them before any worker is forked.
+  std::vector<std::shared_ptr<Worker>> waiting;
   std::size_t started = 0;  // jobs [0, started) were started, or had their turn without a worker
   std::size_t turn = 0;     // jobs [0, turn) had their turn
   bool closed = false;
@@ -124,14 +129,44 @@ struct OrderedRunner::Processes {
                                                   [](const Job& j) { return j.worker && !j.heardAll; }));
   }
 
-  // The next jobs forked, in order, while the lane has room; a job no process could be made for
-  // holds back the ones after it.
+  // A waiting worker told to end (it ends at the close of its channel) and collected.
+  static void endWaiting(const std::shared_ptr<Worker>& worker) {
+    worker->channel().closeSending();
+    (void)worker->wait();
+  }
+
+  // The job takes one of the waiting workers; false when none would (those that would not are ended).
+  bool takeWaiting(Job& job) {
+    while (!waiting.empty()) {
+      std::shared_ptr<Worker> worker = std::move(waiting.back());
+      waiting.pop_back();
+      bool taken = false;
+      try {
+        taken = job.process->takeOver(*worker);
+      } catch (...) {
+        endWaiting(worker);
+        throw;
+      }
+      if (taken) {
+        job.worker = std::move(worker);
+        return true;
+      }
+      endWaiting(worker);
+    }
+    return false;
+  }
+
+  // The next jobs started, in order, while the lane has room: each takes a waiting worker, or its
+  // own is forked; a job no process could be made for holds back the ones after it.
   void startWhatFits() {
     while (!closed && started < jobs.size() && atWork() < most) {
       Job& job = jobs[started];
       try {
-        job.worker = job.process->start();
-        if (!job.worker) return;
+        if (!takeWaiting(job)) {
+          std::unique_ptr<Worker> forked = job.process->start();
+          if (!forked) return;
+          job.worker = std::move(forked);
+        }
       } catch (...) {
         // What its start let out is its turn's.
         job.error = std::current_exception();
@@ -141,10 +176,15 @@ struct OrderedRunner::Processes {
     }
   }
 
-  // A word of a job's worker; whatever hearing it lets out is kept for its turn.
+  // A word of a job's worker; whatever hearing it lets out is kept for its turn. After its last word
+  // the worker waits for a later job, when the job lets it.
   void hear(Job& job, std::string word) {
     try {
       job.heardAll = job.process->hear(*job.worker, std::move(word), job.begun);
+      if (job.heardAll && !closed && job.process->canPassOn(*job.worker)) {
+        waiting.push_back(job.worker);
+        job.passedOn = true;
+      }
     } catch (...) {
       job.error = std::current_exception();
       job.heardAll = true;
@@ -195,7 +235,7 @@ struct OrderedRunner::Processes {
         if (job.error) std::rethrow_exception(std::exchange(job.error, nullptr));
         if (job.heardAll) {
           job.process->end(*job.worker);
-          (void)job.worker->wait();
+          if (!job.passedOn) (void)job.worker->wait();
           job.worker.reset();
           ++turn;
           continue;
@@ -218,6 +258,10 @@ struct OrderedRunner::Processes {
         job.heardAll = true;
       }
     }
+    // The waiting workers are all told first, so that they end side by side.
+    for (const std::shared_ptr<Worker>& worker : waiting) worker->channel().closeSending();
+    for (const std::shared_ptr<Worker>& worker : waiting) (void)worker->wait();
+    waiting.clear();
   }
 };
 

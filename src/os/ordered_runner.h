@@ -16,6 +16,12 @@
 //   when the lane cannot take a job (no helper thread, no process could be made, or the runner was
 //   joined) does waitFor run it on the waiting thread.
 //
+// A worker whose job lets it (Process::canPassOn) does not end with its job: it waits, and the next
+// job to start takes it over (Process::takeOver) before any new worker is forked, so that a runner of
+// `most` workers forks at most `most` however many jobs it runs. The contract above holds as it is:
+// a job's words are heard as its own and kept for its turn, whichever worker says them. The workers
+// left waiting when the lane ends are told to end by the close of their channels and collected.
+//
 // Helper threads and forked workers do not mix: a process forked while a helper runs would hold a
 // copy of whatever lock the helper held. The runners count their helpers (liveHelpers()), and
 // os::startWorker refuses to fork while any is alive.
@@ -56,8 +62,16 @@ class OrderedRunner {
     // Its turn begins, the jobs before it having ended.
     virtual void beginTurn(Worker& worker) = 0;
     // Its turn ends: nothing more is heard from its worker (its last word came, its channel closed,
-    // or the runner was joined). The worker is collected afterwards.
+    // or the runner was joined). The worker is collected afterwards, unless it went on to a later job.
     virtual void end(Worker& worker) = 0;
+    // Asked once its worker's last word came: whether that worker, instead of ending, waits to take a
+    // later job of the runner (takeOver). A fork costs far more than the words that hand a worker its
+    // next job. No by default: the worker ends.
+    virtual bool canPassOn(Worker& /*worker*/) { return false; }
+    // In place of start(): takes a worker that an earlier job is done with and that waits for work,
+    // telling it what to do over its channel. False when it could not: that worker is ended (its
+    // channel closed, then collected), and the job is started as usual.
+    virtual bool takeOver(Worker& /*worker*/) { return false; }
   };
 
   // Threads: up to `most` helpers (no more than the machine's processors), which take the jobs 0, 1,

@@ -25,6 +25,7 @@
 
 #include "os/error.h"
 #include "os/error_p.h"
+#include "os/folder_listings_p.h"
 #include "os/folder_reader_p.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -226,6 +227,8 @@ bool WorkerChannel::receive(std::string& message) {
   return true;
 }
 
+void WorkerChannel::closeSending() { (void)::shutdown(fd_, SHUT_WR); }
+
 Worker::~Worker() {
   if (!collected_) (void)kill();
 }
@@ -313,6 +316,8 @@ std::unique_ptr<Worker> startWorker(const std::function<int(WorkerChannel&)>& wo
 }
 
 bool inWorker() { return g_inWorker.load(std::memory_order_relaxed); }
+
+void leaveLastWork() { detail::forgetListings(); }
 
 unsigned forkGeneration() { return g_forkGeneration.load(std::memory_order_relaxed); }
 

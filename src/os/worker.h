@@ -1,6 +1,7 @@
 // Work done side by side in copies of this process: a worker is forked from the process as it stands
-// (its tables, settings and run state all as the parent has them at that moment), does one piece of
-// work and ends; it talks to its parent only through its channel.
+// (its tables, settings and run state all as the parent has them at that moment), does its piece of
+// work (or, told so by its parent, one piece after another) and ends; it talks to its parent only
+// through its channel.
 //
 // A worker may not touch the window kit: the parent's connection to the screen and every other
 // connection it inherited are replaced by the null device, so a stray call fails in the worker instead
@@ -46,6 +47,9 @@ class WorkerChannel {
   // announces more than kMaxWorkerMessage breaks the channel: nothing is reserved for it, and
   // every later receive and send fails.
   [[nodiscard]] bool receive(std::string& message);
+  // Nothing more is sent from this end: the other end's receive, once it has taken what was sent,
+  // answers false as at a close, while this end may still receive.
+  void closeSending();
   int fd() const { return fd_; }
 
  private:
@@ -92,6 +96,12 @@ inline constexpr int kWorkerAbandoned = 75;
 
 // True in a worker.
 bool inWorker();
+
+// In a worker that goes on to another piece of work: what this layer kept for the piece just done
+// (the listings of the folders it looked names up in, and their watches) is let go, so that the next
+// piece starts as it would in a worker of its own and a worker's memory does not grow with the pieces
+// it did.
+void leaveLastWork();
 
 // How many worker forks lie between the program and this process (0 in the program). What a process
 // made at another generation than its own it inherited from the process that forked it, and writing

@@ -12,7 +12,8 @@
 // answers nothing (outside a worker, or with the region used up); its operator delete gives a block
 // to workerHeapRelease, which keeps those of the region, and in a worker leaves those of the C
 // allocator as they are.
-// A worker lives for one piece of work: the region's blocks are kept for reuse, never given back.
+// The region's blocks are kept for reuse, never given back: a worker that does one piece of work
+// after another takes the blocks the pieces before it freed.
 #pragma once
 
 #include <cstddef>

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -210,6 +211,89 @@ TEST(OrderedRunnerTest, ProcessJobsAreTakenInTheirTurnsWithTheirErrorsInOrder) {
     }
     EXPECT_EQ(log.atWork, 0);
     EXPECT_EQ(log.heardOutOfTurn, 0);
+  }
+}
+
+// Job i of the processes lane whose worker, once it told its result, waits for the next job of the
+// runner: it is handed the job's number over its channel and works on it as a worker of its own would
+// (the workers of the jobs with i % 7 == 5 end without a word, when the log says so).
+class Relaying : public Tripling {
+ public:
+  Relaying(ProcessLog& log, std::size_t i, int& forks) : Tripling(log, i), log_(log), i_(static_cast<int>(i)), forks_(forks) {}
+  std::unique_ptr<Worker> start() override {
+    const bool dying = log_.dying;
+    std::unique_ptr<Worker> worker = startWorker([i = i_, dying](WorkerChannel& channel) {
+      for (int job = i;;) {
+        if (dying && job % 7 == 5) return 5;
+        if (!channel.send("uno") || !channel.send(std::to_string(job * 3))) return 1;
+        std::string next;
+        if (!channel.receive(next)) return 0;
+        job = std::stoi(next);
+      }
+    });
+    if (worker) {
+      ++forks_;
+      log_.mostAtWork = std::max(log_.mostAtWork, ++log_.atWork);
+    }
+    return worker;
+  }
+  bool canPassOn(Worker&) override { return true; }
+  bool takeOver(Worker& worker) override {
+    if (!worker.channel().send(std::to_string(i_))) return false;
+    log_.mostAtWork = std::max(log_.mostAtWork, ++log_.atWork);
+    return true;
+  }
+
+ private:
+  ProcessLog& log_;
+  int i_;
+  int& forks_;
+};
+
+// Workers that take the next jobs: the runner forks no more of them than its pool, and the jobs keep
+// the lane's contract (results, errors and turns in the jobs' order, words heard in their turn). A
+// worker that dies on a job is met in that job's turn, and the next job gets a worker of its own.
+// Those left waiting end, and are collected, with the runner.
+TEST(OrderedRunnerTest, WorkersThatTakeTheNextJobsForkNoMoreThanThePool) {
+  const struct {
+    std::size_t most;
+    bool dying;
+    int forks;  // a worker for each place of the pool, and one more for each that died (at most)
+  } cases[] = {{1, false, 1}, {3, false, 3}, {8, false, 8}, {1, true, 4}, {3, true, 6}};
+  for (const auto& [most, dying, forks] : cases) {
+    SCOPED_TRACE(::testing::Message() << most << (dying ? " dying" : ""));
+    constexpr std::size_t kJobs = 24;
+    ProcessLog log(kJobs, dying);
+    int forked = 0;
+    std::string errors, expected;
+    {
+      OrderedRunner runner(OrderedRunner::Lane::Processes, most);
+      for (std::size_t i = 0; i < kJobs; ++i) EXPECT_EQ(runner.add(std::make_unique<Relaying>(log, i, forked)), i);
+      for (std::size_t i = 0; i < kJobs; ++i) {
+        if (i % 7 == 3) expected += "trabajo " + std::to_string(i) + ";";
+        if (i % 7 == 5 && dying) expected += "perdido " + std::to_string(i) + " 5;";
+        try {
+          runner.waitFor(i);
+          EXPECT_EQ(log.results[i], static_cast<int>(i) * 3);
+        } catch (const std::runtime_error& e) {
+          errors += std::string(e.what()) + ";";
+        }
+      }
+    }
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(log.turns, turnsInOrder(kJobs, false));
+    if (dying && most > 1) {
+      EXPECT_LE(forked, forks);
+      EXPECT_GE(forked, static_cast<int>(most));
+    } else {
+      EXPECT_EQ(forked, forks);
+    }
+    if (!dying) {
+      EXPECT_EQ(log.mostAtWork, static_cast<int>(most));
+    }
+    EXPECT_EQ(log.atWork, 0);
+    EXPECT_EQ(log.heardOutOfTurn, 0);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker was left behind";
   }
 }
 

@@ -8,13 +8,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 #include <string>
 
+#include "base/settings.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
+#include "fixtures/tables.h"
+#include "frame/currency.h"
+#include "frame/folders.h"
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
 #include "gui/cursors.h"
@@ -168,6 +176,82 @@ TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {
       companyWorkers());
   const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", "hecho"}, {"05", ""}, {"3 ", ""}};
   EXPECT_EQ(written(), expected);
+}
+
+// A walk of more companies than workers forks no more workers than it runs at once: a worker that
+// ended its company well converts the next one, which meets what a worker of its own would meet (the
+// state the program forked it with), whatever the company before it left behind: a runtime setting,
+// the company's folder, a carried setting, an origin order built, a currency cached, another area
+// selected. A company
+// that leaves a table of its own open is its worker's last: the next one gets a worker of its own.
+TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
+  const struct {
+    int workers;
+    const char* leavesTableOpen;
+    int forks;
+  } cases[] = {{1, "", 1}, {2, "", 2}, {8, "", 4}, {1, "04", 2}};
+  for (const auto& [workers, leavesTableOpen, forks] : cases) {
+    SCOPED_TRACE(::testing::Message() << workers << " " << leavesTableOpen);
+    setCompanyWorkers(workers);
+    int forked = 0;
+    os::setBeforeWorkerFork([&forked] { ++forked; });
+    const std::string marks = dir();
+    const std::string openCode = leavesTableOpen;
+    const std::string usuarios = destination() + "\\DBF\\Usuarios";
+    forEachCompanyAside(
+        [&](CompanyTurn& turn) {
+          const std::string& code = turn.code();
+          RunState& run = runState();
+          dbf::WorkArea* current = dbf::currentArea();
+          std::string seen = std::string(base::settings().exact ? "exacto" : "-") + "|" + frame::CPATHDBF() + "|" +
+                             std::to_string(run.originOrderKeys.size()) + "|" + (run.carried.stockControl ? "stock" : "-") +
+                             "|" + (current ? current->alias() : "-") + "|" + (dbf::areaOf("DEJADA") ? "dejada" : "-") +
+                             "|" + std::to_string(frame::cachedCurrencies().size());
+          if (!turn.convertsCommonTables()) {
+            std::ofstream(marks + "visto_" + companyFolderName(code)) << seen << "\n" << ::getpid() << "\n";
+          }
+          base::settings().exact = !base::settings().exact;
+          (void)frame::CPATHDBF("C:\\OTRA\\" + code);
+          run.missingFields.push_back("Tabla: " + code);
+          run.originOrderKeys["Tabla " + code] = {code};
+          run.carried.stockControl = !run.carried.stockControl;
+          std::vector<frame::CurrencyRow> currencies = frame::cachedCurrencies();
+          currencies.push_back({code, {}, {}, 0, 0, false, 0});
+          frame::restoreCachedCurrencies(std::move(currencies));
+          (void)dbf::selectArea(0);
+          if (code == openCode) {
+            EXPECT_TRUE(dbf::useTable(usuarios, dbf::UseOptions{"DEJADA", false, true}));
+          }
+          turn.putCompanyFields({{"cFtpDir", base::Value("hecho")}}, true);
+          return true;
+        },
+        companyWorkers());
+    os::setBeforeWorkerFork({});
+    EXPECT_EQ(forked, forks);
+    // Every company of a worker met the state the first one, run in the program, left.
+    std::set<std::string> pids;
+    for (const char* folder : {"DBF01", "DBF04", "DBF05", "DBF30"}) {
+      const std::string mark = fixtures::readBytes(marks + "visto_" + folder);
+      const std::size_t line = mark.find('\n');
+      ASSERT_NE(line, std::string::npos) << folder;
+      EXPECT_EQ(mark.substr(0, line), "exacto|C:\\OTRA\\ 2|1|stock|EMPRESA|-|1") << folder;
+      pids.insert(mark.substr(line + 1));
+      std::remove((marks + "visto_" + folder).c_str());
+    }
+    EXPECT_EQ(pids.size(), static_cast<std::size_t>(forks));
+    const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", "hecho"}, {"05", "hecho"}, {"3 ", "hecho"}};
+    EXPECT_EQ(written(), expected);
+    // The program's own state goes on from the first company's, with each company's missing field.
+    EXPECT_EQ(runState().missingFields.size(), 5u);
+    base::settings().exact = false;
+    runState().missingFields.clear();
+    runState().originOrderKeys.clear();
+    frame::resetCurrencies();
+    runState().carried = {};
+    (void)frame::CPATHDBF("");
+    ASSERT_TRUE(dbf::selectArea(dbf::areaOf("Empresa")->number()));
+    if (dbf::WorkArea* left = dbf::areaOf("DEJADA")) dbf::closeArea(left->number());
+  }
 }
 
 // Codes whose blanks make them one folder: " 5" and "05" are both DBF05.

@@ -298,39 +298,46 @@ TEST_F(CompanyWorkersTest, ARunKilledMidwayLeavesNoWorkerAndTheNextRunEndsIt) {
 
 // A company whose origin has no settings record takes the starting values of the settings the
 // conversion carries, never those of the company converted before it, however the companies are
-// walked: here the stock control of the first company's settings stays off the next one's articles.
+// walked: here the stock control of one company's settings stays off the next one's articles, whether
+// that one ran in the program (" 2", the first walked) or in the worker that then converts the next.
 TEST_F(CompanyWorkersTest, ACompanyWithoutSettingsTakesNoneFromTheCompanyBefore) {
-  for (const int workers : {update::kNoCompanyWorkers, 1, 3}) {
-    SCOPED_TRACE(workers);
-    restart();
-    fixtures::OriginPlan p = plan();
-    p.version = "2003 R01";  // its articles take the stock control of the settings
-    p.withConfig = false;
-    ASSERT_TRUE(fixtures::buildOrigin(origin(), p));
-    ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
-    // The settings of " 2", the first company walked, control the stock; "01" has no settings record.
-    ASSERT_TRUE(dbf::useTable(origin() + "/DBF02/Claves.dbf", dbf::UseOptions{"CLAVESORI", true}));
-    dbf::WorkArea& claves = *dbf::areaOf("CLAVESORI");
-    claves.goTop();
-    if (claves.eof()) {
-      ASSERT_TRUE(claves.append());
-    }
-    ASSERT_TRUE(claves.fieldPut("lCtrlStock", Value(true)) && claves.commit());
-    ASSERT_TRUE(dbf::closeArea(claves.number()));
-    ASSERT_TRUE(dbf::useTable(origin() + "/DBF01/Claves.dbf", dbf::UseOptions{"CLAVESORI", true}));
-    ASSERT_TRUE(dbf::areaOf("CLAVESORI")->zap());
-    ASSERT_TRUE(dbf::closeArea(dbf::areaOf("CLAVESORI")->number()));
+  const struct {
+    const char* controlled;
+    const char* without;
+  } arrangements[] = {{"DBF02", "DBF01"}, {"DBF01", "DBF04"}};
+  for (const auto& [controlledFolder, withoutFolder] : arrangements) {
+    for (const int workers : {update::kNoCompanyWorkers, 1, 3}) {
+      SCOPED_TRACE(::testing::Message() << workers << " " << withoutFolder);
+      restart();
+      fixtures::OriginPlan p = plan();
+      p.version = "2003 R01";  // its articles take the stock control of the settings
+      p.withConfig = false;
+      ASSERT_TRUE(fixtures::buildOrigin(origin(), p));
+      ASSERT_TRUE(fixtures::buildDestination(destination(), {}));
+      const std::string controlled = controlledFolder, without = withoutFolder;
+      ASSERT_TRUE(dbf::useTable(origin() + "/" + controlled + "/Claves.dbf", dbf::UseOptions{"CLAVESORI", true}));
+      dbf::WorkArea& claves = *dbf::areaOf("CLAVESORI");
+      claves.goTop();
+      if (claves.eof()) {
+        ASSERT_TRUE(claves.append());
+      }
+      ASSERT_TRUE(claves.fieldPut("lCtrlStock", Value(true)) && claves.commit());
+      ASSERT_TRUE(dbf::closeArea(claves.number()));
+      ASSERT_TRUE(dbf::useTable(origin() + "/" + without + "/Claves.dbf", dbf::UseOptions{"CLAVESORI", true}));
+      ASSERT_TRUE(dbf::areaOf("CLAVESORI")->zap());
+      ASSERT_TRUE(dbf::closeArea(dbf::areaOf("CLAVESORI")->number()));
 
-    update::setCompanyWorkers(workers);
-    {
-      auto handler = acceptAll();
-      ASSERT_EQ(run(), kExitDone) << allTexts();
-    }
-    dbf::closeAllAreas();
-    for (const auto& [folder, controlled] : {std::pair{"DBF02", true}, std::pair{"DBF01", false}}) {
-      const Rows articles = readRows(destination() + "/" + folder + "/Articulo", {"lCtrlStock"});
-      ASSERT_FALSE(articles.empty()) << folder;
-      for (const auto& row : articles) EXPECT_EQ(row.at("lCtrlStock").logicalOr(!controlled), controlled) << folder;
+      update::setCompanyWorkers(workers);
+      {
+        auto handler = acceptAll();
+        ASSERT_EQ(run(), kExitDone) << allTexts();
+      }
+      dbf::closeAllAreas();
+      for (const auto& [folder, isControlled] : {std::pair{controlled, true}, std::pair{without, false}}) {
+        const Rows articles = readRows(destination() + "/" + folder + "/Articulo", {"lCtrlStock"});
+        ASSERT_FALSE(articles.empty()) << folder;
+        for (const auto& row : articles) EXPECT_EQ(row.at("lCtrlStock").logicalOr(!isControlled), isControlled) << folder;
+      }
     }
   }
 }

@@ -52,6 +52,8 @@ std::optional<WorkerWord> unpackWord(base::Unpacker& in) {
     case WorkerWord::Answer:
     case WorkerWord::Ended:
     case WorkerWord::Failed:
+    case WorkerWord::Waits:
+    case WorkerWord::Next:
       return static_cast<WorkerWord>(letter[0]);
   }
   return std::nullopt;

@@ -26,6 +26,8 @@ enum class WorkerWord : char {
   Answer = 'a',              // the button pressed in that box (program to worker)
   Ended = 'D',               // the company's outcome, its steps ended
   Failed = 'E',              // the company's outcome, its steps ended in a run-time error
+  Waits = 'W',               // before an Ended: the worker then waits for another company
+  Next = 'N',                // the company the waiting worker converts next (program to worker)
 };
 
 // Starts a message of that kind.

@@ -16,7 +16,10 @@
 #include "base/error.h"
 #include "base/packing.h"
 #include "base/registry.h"
+#include "base/settings.h"
 #include "dbf/workarea.h"
+#include "frame/currency.h"
+#include "frame/folders.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
 #include "os/clock.h"
@@ -243,9 +246,100 @@ void enterWorker(os::WorkerChannel& channel) {
   os::refuseWritesIn(shared);
 }
 
-int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, std::uint32_t recno, double companiesMeter,
-                       const CompanyStepsOf& steps) {
-  enterWorker(channel);
+// What every company of a worker starts from: the program's state as the worker was forked. A worker
+// converts company after company, and each must convert as it would in a worker of its own. Before
+// each company after the first, the run state its steps change (the company, the meters, the settings
+// carried from the origin, the fields found missing, the origin orders built), the company's folders,
+// the currencies cached and the runtime's settings go back to the start, and the folder listings the
+// company's look-ups kept are let go (os::leaveLastWork), so that the worker's memory does not grow
+// with its companies. The tables open at the start are the program's, each put back where it stood;
+// a company that leaves a table of its own open, or a filter on one of the program's, leaves the
+// worker unfit for another.
+class WorkerStart {
+ public:
+  WorkerStart()
+      : run_(runState()),
+        settings_(base::settings()),
+        folders_(Folders::now()),
+        currencies_(frame::cachedCurrencies()),
+        current_(dbf::currentAreaNumber()) {
+    for (int n = 1; n <= dbf::kMaxAreas; ++n) {
+      if (dbf::WorkArea* area = dbf::areaAt(n)) {
+        areas_.push_back({n, area->alias(), area->orderNumber(), area->recNo(), area->filter()});
+      }
+    }
+  }
+
+  // Whether the company just converted left every table as it found it open or closed.
+  bool clean() const {
+    std::size_t open = 0;
+    for (int n = 1; n <= dbf::kMaxAreas; ++n) {
+      dbf::WorkArea* area = dbf::areaAt(n);
+      if (area == nullptr) continue;
+      if (open >= areas_.size() || areas_[open].number != n || areas_[open].alias != area->alias() ||
+          area->filter() != areas_[open].filter) {
+        return false;
+      }
+      ++open;
+    }
+    return open == areas_.size();
+  }
+
+  // Back to the start, for the next company; false when a table cannot stand where it stood.
+  bool restore() const {
+    runState() = run_;
+    base::settings() = settings_;
+    folders_.restore();
+    frame::restoreCachedCurrencies(currencies_);
+    os::leaveLastWork();
+    for (const Area& kept : areas_) {
+      dbf::WorkArea* area = dbf::areaAt(kept.number);
+      if (area == nullptr) return false;
+      if (area->orderNumber() != kept.order && !area->setOrderNumber(kept.order)) return false;
+      if (kept.recno != 0 && area->recNo() != kept.recno && !area->goTo(kept.recno)) return false;
+    }
+    return dbf::selectArea(current_);
+  }
+
+ private:
+  struct Area {
+    int number;
+    std::string alias;
+    int order;
+    std::uint32_t recno;
+    std::shared_ptr<expr::Expression> filter;
+  };
+  // The company's folders and codes the frame keeps (CPATHDBF ...).
+  struct Folders {
+    std::string pathDbf, pathTmp, dbfConta, dbfConta2, codEmp, codEmp2;
+    bool newConta = false, dremtal = false;
+    static Folders now() {
+      return {frame::CPATHDBF(), frame::CPATHTMP(),  frame::CDBFCONTA(), frame::CDBFCONTA2(),
+              frame::CCODEMP(),  frame::CCODEMP2(), frame::LNEWCONTA(), frame::LDREMTAL()};
+    }
+    void restore() const {
+      (void)frame::CPATHDBF(pathDbf);
+      (void)frame::CPATHTMP(pathTmp);
+      (void)frame::CDBFCONTA(dbfConta);
+      (void)frame::CDBFCONTA2(dbfConta2);
+      (void)frame::CCODEMP(codEmp);
+      (void)frame::CCODEMP2(codEmp2);
+      (void)frame::LNEWCONTA(newConta);
+      (void)frame::LDREMTAL(dremtal);
+    }
+  };
+  RunState run_;
+  base::Settings settings_;
+  Folders folders_;
+  std::vector<frame::CurrencyRow> currencies_;
+  int current_;
+  std::vector<Area> areas_;
+};
+
+// One company converted in the worker; answers its outcome, sent once the worker knows whether it
+// takes another company after it.
+CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, double companiesMeter,
+                               const CompanyStepsOf& steps) {
   WorkerMeter stepsMeter(WorkerWord::StepsMeter);
   g_line->stepsMeter = &stepsMeter;
   Progress silent;
@@ -275,15 +369,51 @@ int runCompanyInWorker(os::WorkerChannel& channel, const std::string& code, std:
     }
   }
   stepsMeter.flush();
+  g_line->stepsMeter = nullptr;
   if (!outcome.error) {
     outcome.missingFields.assign(run.missingFields.begin() + static_cast<std::ptrdiff_t>(missingBefore), run.missingFields.end());
     os::NotedSyncs noted = os::SyncBatch::takeNoted();
     outcome.syncFiles = std::move(noted.files);
     outcome.syncFolders = std::move(noted.folders);
   }
-  const std::string message = packOutcome(outcome);
-  if (!channel.send(message)) ::_exit(os::kWorkerAbandoned);
-  return 0;
+  return outcome;
+}
+
+// The worker's companies: the one it was forked for, then each the program hands it as it ends one,
+// until the program has none for it (its channel closes). A company that fails or ends the walk, or
+// leaves the program's tables otherwise than it found them (WorkerStart::clean), is the worker's last.
+int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32_t recno, double companiesMeter,
+                       const CompanyStepsOf& steps) {
+  enterWorker(channel);
+  const WorkerStart start;
+  for (;;) {
+    const CompanyOutcome outcome = convertInWorker(code, recno, companiesMeter, steps);
+    const bool waits = !outcome.error && outcome.goOn && start.clean();
+    if (waits) {
+      base::Packer word;
+      packWord(word, WorkerWord::Waits);
+      sendOrEnd(word);
+    }
+    if (!channel.send(packOutcome(outcome))) ::_exit(os::kWorkerAbandoned);
+    if (!waits) return 0;
+    std::string next;
+    if (!channel.receive(next)) return 0;
+    base::Unpacker in(next);
+    Value meter;
+    std::int64_t record = 0;
+    if (unpackWord(in) != WorkerWord::Next || !in.text(code) || !in.integer(record) || !in.value(meter) || !in.atEnd() ||
+        record <= 0 || record > UINT32_MAX) {
+      ::_exit(os::kWorkerAbandoned);
+    }
+    recno = static_cast<std::uint32_t>(record);
+    companiesMeter = meter.numberOr(0);
+    // The company's record of Empresa, current, as the program stands on it before it forks a worker.
+    dbf::WorkArea* empresa = dbf::areaOf("Empresa");
+    if (!start.restore() || empresa == nullptr || !dbf::selectArea(empresa->number()) || !empresa->goTo(recno)) {
+      ::_exit(os::kWorkerThrew);
+    }
+    setCompanyRecord(recno);
+  }
 }
 
 // =====================================================================================================
@@ -302,10 +432,13 @@ class CompanyJob : public os::OrderedRunner::Process {
   bool hear(os::Worker& worker, std::string word, bool inTurn) override;
   void beginTurn(os::Worker& worker) override;
   void end(os::Worker& worker) override;
+  bool canPassOn(os::Worker& worker) override;
+  bool takeOver(os::Worker& worker) override;
 
  private:
   Walk& walk_;
   std::size_t i_;
+  bool waits_ = false;  // its worker said it waits for another company after this one
   std::string stepText_;
   MeterState steps_, recalculation_;
   std::optional<std::string> alert_;    // a box waiting for the company's turn
@@ -379,6 +512,18 @@ class Walk {
         [&](os::WorkerChannel& channel) { return runCompanyInWorker(channel, code, recno, meter, steps_); });
     started_[i] = worker != nullptr;
     return worker;
+  }
+
+  // Company i handed to a worker that waits for another company, standing on its record as a worker
+  // forked for it would; false when the worker does not take it (it is gone).
+  bool handOver(std::size_t i, os::Worker& worker) {
+    if (!stand(i)) return false;
+    const double meter = runState().companiesMeter + static_cast<double>(i - shown_);
+    base::Packer next;
+    packWord(next, WorkerWord::Next);
+    next.text(codes_[i]).integer(records_[i]).value(Value(meter));
+    started_[i] = worker.channel().send(next.bytes());
+    return started_[i];
   }
 
   // Company i shown as the walk one after another shows it.
@@ -503,11 +648,15 @@ bool CompanyJob::hear(os::Worker& worker, std::string word, bool inTurn) {
       if (inTurn) walk_.answer(worker, word, i_);
       else alert_ = std::move(word);
       return false;
+    case WorkerWord::Waits:
+      waits_ = true;
+      return false;
     case WorkerWord::Ended:
     case WorkerWord::Failed:
       outcome_ = std::move(word);
       return true;
     case WorkerWord::Answer:
+    case WorkerWord::Next:
       break;
   }
   return true;
@@ -529,6 +678,19 @@ void CompanyJob::end(os::Worker& worker) {
   stepText_ = std::string();
   if (!outcome) throw walk_.workerLost(worker, i_);
   (void)walk_.end(std::move(*outcome), i_);
+}
+
+// Only a worker whose company ended well, and that said it waits, takes another: after any other end
+// it ends as it did.
+bool CompanyJob::canPassOn(os::Worker&) {
+  if (!waits_ || !outcome_) return false;
+  base::Unpacker in(*outcome_);
+  return unpackWord(in) == WorkerWord::Ended;
+}
+
+bool CompanyJob::takeOver(os::Worker& worker) {
+  stepText_ = companyStepText();
+  return walk_.handOver(i_, worker);
 }
 
 int g_companyWorkers = 0;

@@ -1,6 +1,7 @@
 // The companies of an installation converted side by side: each company's steps run in a worker of
-// the program (os/worker.h), a copy of it made when the company's turn to start comes, while the
-// program keeps the dialog, the run's meters and Empresa.
+// the program (os/worker.h), a copy of it made when the first company's turn to start comes; a worker
+// that has converted a company takes the next one not started, so that no more workers are made than
+// run at once. The program keeps the dialog, the run's meters and Empresa.
 //
 // What the user sees and what the run leaves are those of a walk one company after another: the
 // companies are shown in Empresa's order, each when the one before it has ended; the messages a
