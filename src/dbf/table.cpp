@@ -19,6 +19,7 @@
 #include "dbf/tablefiles.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
+#include "os/path.h"
 #include "os/save_file.h"
 #include "os/winpath.h"
 
@@ -37,6 +38,9 @@ constexpr std::size_t kMaxProblems = 200;  // a badly damaged file must not grow
 Table::Table() = default;
 
 std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
+  // The table's files are looked up one after the other: its data file, memo, index and marks.
+  // One reading of the folders' change notices serves them all.
+  const os::LookupScope lookups;
   std::optional<os::OpenFile> file = os::OpenFile::open(
       path, options.readOnly ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite,
       options.exclusive ? os::ShareMode::Exclusive : os::ShareMode::Shared);
