@@ -182,7 +182,10 @@ bool Table::close() {
     ok = memo_->close() && ok;
     memo_.reset();
   }
-  cache_.reset();  // its view of the file holds the file's locks: it goes first
+  // Its view of the file holds the file's locks: it goes first, or stays with the descriptor when the
+  // close keeps that for the next open of the table (os/read_mapping.h, contract (6)).
+  if (file_->isExclusive()) cache_->parkView();
+  cache_.reset();
   ok = file_->close() && ok;
   file_.reset();
   locks_.attach(nullptr);
