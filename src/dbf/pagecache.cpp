@@ -54,12 +54,22 @@ void PageCache::setReadsMapped(bool on) {
   dropView();  // the first read that needs a view makes it: a table opened only to look at its header maps nothing
 }
 
+void PageCache::parkView() {
+  if (view_ && file_) os::ReadMapping::park(*file_, std::move(*view_));
+  dropView();
+}
+
 void PageCache::remap() {
   dropView();
   if (!readsMapped_ || !file_) return;
   const std::optional<std::int64_t> disk = file_->size();
   if (!disk) return;
   viewTried_ = *disk;
+  // The view an earlier open of this descriptor left parked, when the file has kept its length.
+  if (std::optional<os::ReadMapping> parked = os::ReadMapping::take(*file_, *disk)) {
+    view_ = std::move(parked);
+    return;
+  }
   if (*disk < kSmallFile) {
     small_ = true;  // contract (9)
     return;

@@ -22,7 +22,8 @@
 //       included, so a shared file maps too. It is made by the first read that needs it, covers
 //       the file's length then, and is made again when a read falls past it after the file grew
 //       (our appends, or another workstation's); bytes past it, or when no view can be had, are
-//       read as (5) and (6) say.
+//       read as (5) and (6) say. A view parked with the file's descriptor (parkView) for the file's
+//       length serves as the view made.
 //   (9) A file smaller than kSmallFile is not mapped: making a view and letting it go costs far
 //       more than the few reads a table of a few records takes. Its reads go as (5) and (6) say,
 //       but a shared file's are all read from the file (a scan's too, which would otherwise keep
@@ -101,6 +102,10 @@ class PageCache {
     small_ = false;
     smallReads_ = 0;
   }
+  // The same, the view parked with the file's descriptor (os/read_mapping.h, contract (6)): when the
+  // close that follows keeps the descriptor for the next open of the file, that open's cache takes
+  // the view back instead of mapping the file again; any other close lets it go first.
+  void parkView();
 
   // The size of the file as we see it: its size on disk when last asked, extended by our writes.
   std::int64_t size() const { return size_; }

@@ -19,6 +19,7 @@
 #include "dbf/tablefiles.h"
 #include "dbf/tableindex.h"
 #include "os/error.h"
+#include "os/path.h"
 #include "os/save_file.h"
 #include "os/winpath.h"
 
@@ -37,6 +38,9 @@ constexpr std::size_t kMaxProblems = 200;  // a badly damaged file must not grow
 Table::Table() = default;
 
 std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
+  // The table's files are looked up one after the other: its data file, memo, index and marks.
+  // One reading of the folders' change notices serves them all.
+  const os::LookupScope lookups;
   std::optional<os::OpenFile> file = os::OpenFile::open(
       path, options.readOnly ? os::AccessMode::ReadOnly : os::AccessMode::ReadWrite,
       options.exclusive ? os::ShareMode::Exclusive : os::ShareMode::Shared);
@@ -178,7 +182,10 @@ bool Table::close() {
     ok = memo_->close() && ok;
     memo_.reset();
   }
-  cache_.reset();  // its view of the file holds the file's locks: it goes first
+  // Its view of the file holds the file's locks: it goes first, or stays with the descriptor when the
+  // close keeps that for the next open of the table (os/read_mapping.h, contract (6)).
+  if (file_->isExclusive()) cache_->parkView();
+  cache_.reset();
   ok = file_->close() && ok;
   file_.reset();
   locks_.attach(nullptr);

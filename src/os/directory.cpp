@@ -73,6 +73,9 @@ namespace {
 // directory(), or with namesOnly the names of its files alone: an entry the folder's listing types
 // as a file or a folder then needs no question to the system.
 std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_view attributes, bool namesOnly) {
+  // The folder is looked up, then its kept listing asked for the names: one reading of the change
+  // notices serves both.
+  const LookupScope lookups;
   detail::WinPathParts parts = detail::splitWinPath(winPattern);
   if (parts.name.empty()) parts.name = "*.*";
   const std::string folder = hostPath(parts.folder.empty() ? std::string_view(".") : parts.folder);

@@ -343,7 +343,10 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
 std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const Listing* listing = currentListing(s, hostFolder, nullptr);
+  // Inside a lookup scope whose notices were read already, with no name changed by this process
+  // since, the listing answers as it stands (as listedMatch does).
+  const bool current = tScopeDepth > 0 && tScopeDrained && g_nameChanges.load(std::memory_order_acquire) == tScopeDrainedAt;
+  const Listing* listing = currentListing(s, hostFolder, nullptr, !current);
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::vector<std::string>{};

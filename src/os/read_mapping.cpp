@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "os/error_p.h"
 #include "os/syscall.h"
@@ -58,7 +60,74 @@ void installHandler() {
   });
 }
 
+// Views parked with their descriptors (contract (6)): a few at a time, looked up by descriptor.
+struct Parked {
+  int fd;
+  std::string hostPath;
+  std::pair<std::uint64_t, std::uint64_t> identity;  // the file's device and inode
+  ReadMapping view;
+};
+std::mutex gParkedMutex;
+std::vector<Parked>& parkedViews() {
+  static std::vector<Parked>* parked = new std::vector<Parked>;  // never destroyed: closes run while exiting
+  return *parked;
+}
+// How many are parked: a close with none parked (nearly every close) takes no lock.
+std::atomic<int> gParkedCount{0};
+
 }  // namespace
+
+void ReadMapping::park(const OpenFile& file, ReadMapping view) {
+  if (file.descriptor() < 0 || view.base_ == nullptr || file.identity().second == 0) return;
+  ReadMapping older;  // let go outside the lock
+  std::lock_guard lock(gParkedMutex);
+  std::vector<Parked>& parked = parkedViews();
+  for (Parked& p : parked) {
+    if (p.fd == file.descriptor()) {
+      older = std::exchange(p.view, std::move(view));
+      p.hostPath = file.hostPath();
+      p.identity = file.identity();
+      return;
+    }
+  }
+  parked.push_back(Parked{file.descriptor(), file.hostPath(), file.identity(), std::move(view)});
+  gParkedCount.fetch_add(1, std::memory_order_release);
+}
+
+std::optional<ReadMapping> ReadMapping::take(const OpenFile& file, std::int64_t length) {
+  if (gParkedCount.load(std::memory_order_acquire) == 0 || !allowed()) return std::nullopt;
+  ReadMapping found;
+  {
+    std::lock_guard lock(gParkedMutex);
+    std::vector<Parked>& parked = parkedViews();
+    for (auto it = parked.begin(); it != parked.end(); ++it) {
+      if (it->fd != file.descriptor()) continue;
+      // Another file behind the same descriptor number is another open: its view is not this file's.
+      const bool same = it->hostPath == file.hostPath() && it->identity == file.identity();
+      found = std::move(it->view);
+      parked.erase(it);
+      gParkedCount.fetch_sub(1, std::memory_order_release);
+      if (!same) return std::nullopt;
+      break;
+    }
+  }
+  if (found.base_ == nullptr || found.length_ != length) return std::nullopt;  // goes here, outside the lock
+  return found;
+}
+
+void ReadMapping::dropParked(int fd) {
+  if (gParkedCount.load(std::memory_order_acquire) == 0) return;
+  ReadMapping found;  // let go outside the lock, before the caller closes fd
+  std::lock_guard lock(gParkedMutex);
+  std::vector<Parked>& parked = parkedViews();
+  for (auto it = parked.begin(); it != parked.end(); ++it) {
+    if (it->fd != fd) continue;
+    found = std::move(it->view);
+    parked.erase(it);
+    gParkedCount.fetch_sub(1, std::memory_order_release);
+    return;
+  }
+}
 
 bool ReadMapping::allowed() { return syscalls().pread == defaultSyscalls().pread; }
 

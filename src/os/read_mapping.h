@@ -15,12 +15,18 @@
 //   (4) A view of an empty file is never made (nullopt); the caller reads the file instead.
 //   (5) A view holds the file's open description, and with it the locks of its OpenFile (share.h),
 //       until the view goes: closing the OpenFile alone does not release them. Drop every view of
-//       a file before closing it.
+//       a file before closing it, or park it.
+//   (6) A view parked with its descriptor outlives the OpenFile only as long as the descriptor does:
+//       the close of the descriptor (share_p.h, closeLockHolder) lets the view go first. A descriptor
+//       kept open for the next open of its file (kept_descriptors.h) keeps its view that way, and
+//       that open takes it back instead of mapping the file again: the mapping and the faults that
+//       fill it are paid once, not at each reopening.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "os/share.h"
 
@@ -42,6 +48,15 @@ class ReadMapping {
   // must then not be read, so the test sees every read.
   static bool allowed();
 
+  // Contract (6): keeps the view of file with its descriptor until that descriptor closes, or
+  // until take() asks for it (one view per descriptor: an older one goes).
+  static void park(const OpenFile& file, ReadMapping view);
+  // The view parked with file's descriptor for file's path, when it covers exactly length bytes;
+  // nullopt otherwise (a parked view of another length goes).
+  [[nodiscard]] static std::optional<ReadMapping> take(const OpenFile& file, std::int64_t length);
+  // Lets the view parked with descriptor fd go (before fd is closed).
+  static void dropParked(int fd);
+
   std::int64_t length() const { return length_; }
   // True when [offset, offset + size) lies inside the view.
   bool covers(std::int64_t offset, std::size_t size) const {
@@ -55,6 +70,7 @@ class ReadMapping {
   void prefetch(std::int64_t offset, std::size_t size) const;
 
  private:
+  ReadMapping() = default;
   ReadMapping(const char* base, std::int64_t length, std::string hostPath);
   void release();
 

@@ -19,6 +19,7 @@
 #include "os/kept_descriptors_p.h"
 #include "os/path.h"
 #include "os/path_p.h"
+#include "os/read_mapping.h"
 #include "os/share_p.h"
 #include "os/syscall.h"
 
@@ -525,6 +526,9 @@ StartingProgram::StartingProgram() { programStarts().lock(); }
 StartingProgram::~StartingProgram() { programStarts().unlock(); }
 
 int closeLockHolder(int fd, bool throughTable) {
+  // A view parked with the descriptor holds its open description, and so its locks: it goes first
+  // (read_mapping.h, contract (6)).
+  ReadMapping::dropParked(fd);
   std::shared_lock starts(programStarts());
   return throughTable ? syscalls().close(fd) : ::close(fd);
 }

@@ -49,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct stat;
 
@@ -131,6 +132,10 @@ class OpenFile {
   [[nodiscard]] bool close();
 
   const std::string& hostPath() const { return hostPath_; }
+  // The file opened, as the open saw it: {device, inode}, or {0, 0} when not known.
+  std::pair<std::uint64_t, std::uint64_t> identity() const {
+    return identityKnown_ ? std::pair<std::uint64_t, std::uint64_t>{device_, inode_} : std::pair<std::uint64_t, std::uint64_t>{};
+  }
   bool isReadOnly() const { return readOnly_; }
   bool isExclusive() const { return exclusive_; }
   int descriptor() const { return fd_; }

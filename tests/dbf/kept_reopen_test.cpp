@@ -3,6 +3,10 @@
 // out byte for byte as without keeping, and the reopenings open nothing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "fixtures/tables.h"
 #include "fresh_engine.h"
 #include "os/kept_descriptors.h"
+#include "os/share.h"
 #include "os/syscall.h"
 
 namespace kept_reopen_test {
@@ -90,6 +95,70 @@ TEST_F(KeptReopenTest, TheFilesComeOutTheSameAndTheReopeningsOpenNothing) {
   // rebuilt index), open anything.
   EXPECT_LT(keptOpens, plainOpens) << keptOpens << " opens kept, " << plainOpens << " without";
   EXPECT_EQ(os::KeptDescriptors::keptCount(), 0);
+}
+
+// The views of this process onto the file at hostPath (lines of /proc/self/maps naming it).
+int viewsOf(const std::string& hostPath) {
+  std::ifstream maps("/proc/self/maps");
+  int views = 0;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.size() > hostPath.size() && line.compare(line.size() - hostPath.size(), hostPath.size(), hostPath) == 0) ++views;
+  }
+  return views;
+}
+
+// Whether another process can open the file at path exclusively (nobody holds it).
+bool freeForAnotherProcess(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool opened = os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive).has_value();
+    ::_exit(opened ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A table large enough to be read through a view of its file, closed and opened again while its
+// descriptor is kept: the view stays with the descriptor and serves the next open, and goes with the
+// descriptor when that is closed at last, the file free for anyone then.
+TEST_F(KeptReopenTest, AKeptTablesViewServesItsNextOpen) {
+  fixtures::TempFolder folder;
+  const std::string path = folder.file("Lineas.dbf");
+  std::vector<fixtures::Row> rows;
+  for (int i = 1; i <= 2500; ++i) rows.push_back({Value(" " + std::to_string(i)), Value(std::string(100, 'x')), Value(i * 1.5)});
+  ASSERT_TRUE(fixtures::makeTable(path, {{"cCodigo", 'C', 6, 0}, {"cTexto", 'C', 100, 0}, {"nImporte", 'N', 12, 2}}, rows));
+  const auto readSome = [](dbf::Table& t) {
+    for (int r = 2500; r >= 1; r -= 97) {
+      EXPECT_TRUE(t.go(static_cast<std::uint32_t>(r)));
+      Value code;
+      t.fieldValue(0, code);
+      std::string expected = " " + std::to_string(r);
+      expected.resize(6, ' ');
+      EXPECT_EQ(code.text(), expected);
+    }
+  };
+  {
+    os::KeptDescriptors scope;
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      auto t = openAlone(path);
+      ASSERT_TRUE(t);
+      readSome(*t);
+      EXPECT_EQ(viewsOf(path), 1);
+      ASSERT_TRUE(t->close());
+      EXPECT_EQ(viewsOf(path), 1) << "kept with the descriptor";
+    }
+    ASSERT_TRUE(scope.end());
+  }
+  EXPECT_EQ(viewsOf(path), 0) << "gone with the descriptor";
+  EXPECT_TRUE(freeForAnotherProcess(path));
+  // Without a scope the close lets the view go with the descriptor.
+  auto t = openAlone(path);
+  ASSERT_TRUE(t);
+  readSome(*t);
+  ASSERT_TRUE(t->close());
+  EXPECT_EQ(viewsOf(path), 0);
+  EXPECT_TRUE(freeForAnotherProcess(path));
 }
 
 }  // namespace kept_reopen_test

@@ -14,6 +14,7 @@
 #include "dbf/tablecheck.h"
 #include "expr/expression.h"
 #include "fixtures/tables.h"
+#include "os/path.h"
 #include "os/syscall.h"
 #include "fresh_engine.h"
 
@@ -90,6 +91,40 @@ TEST_F(OpenCallsTest, ARefreshOfASharedTableAsksTheSizeOnlyWhenTheCountMoved) {
   }
   ASSERT_TRUE(other->close());
   ASSERT_TRUE(t->close());
+}
+
+// The files of one table are looked up one after the other as it opens (its data file, memo, index
+// and marks): in a folder whose listing is kept, the change notices are read once for all of them.
+TEST_F(OpenCallsTest, AnOpenReadsTheFoldersChangeNoticesOnce) {
+  struct Case {
+    bool exclusive;
+    bool indexed;
+  };
+  for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.exclusive ? "exclusive" : "shared") + (c.indexed ? ", indexed" : ""));
+    fixtures::TempFolder folder;
+    const std::string path = folder.file("Clientes.dbf");
+    makeOpenTable(path, 24);
+    if (c.indexed) {
+      dbf::OpenOptions options;
+      options.exclusive = true;
+      auto t = dbf::Table::open(path, options);
+      ASSERT_TRUE(t && t->createTag("cCodigo", "cCodigo"));
+      ASSERT_TRUE(t->close());
+    }
+    // A name written in another case: the folder is listed, and the listing kept.
+    ASSERT_EQ(os::hostPath(folder.file("CLIENTES.DBF")), path);
+    os::countSyscalls();
+    dbf::OpenOptions options;
+    options.exclusive = c.exclusive;
+    auto t = dbf::Table::open(path, options);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Poll), 1);
+    os::resetSyscalls();
+    EXPECT_EQ(t->recordCount(), 24u);
+    EXPECT_EQ(t->hasProductionIndex(), c.indexed);
+    ASSERT_TRUE(t->close());
+  }
 }
 
 }  // namespace open_calls_test

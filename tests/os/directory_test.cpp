@@ -12,6 +12,7 @@
 
 #include "base/date.h"
 #include "os/error.h"
+#include "os/syscall.h"
 #include "os_test_support.h"
 
 namespace os {
@@ -212,6 +213,25 @@ TEST_F(DirectoryTest, PlainNamesFollowEveryChangeOfTheFolder) {
   EXPECT_EQ(names(folder + ".HIDDEN"), Names{}) << "a hidden name only when hidden names are asked for";
   EXPECT_EQ(names(folder + ".HIDDEN", "H"), Names{".hidden"});
   EXPECT_EQ(names(folder + "readme."), Names{"README"}) << "a last dot also matches a name without extension";
+}
+
+// Listing a name of a folder reached through a kept listing of the folder above it: the folder's
+// look-up and its own listing's names are answered under one reading of the change notices.
+TEST_F(DirectoryTest, AListedNameReadsTheChangeNoticesOnce) {
+  writeHostFile(temp / "Sub/EMPRESA.DBF", "x");
+  writeHostFile(temp / "Sub/Clientes.dbf", "");
+  const std::string folder = temp.path() + "\\";
+  // Names written in another case: both folders are listed, and their listings kept.
+  EXPECT_EQ(names(folder + "sub", "D"), std::vector<std::string>{"Sub"});
+  EXPECT_EQ(names(folder + "SUB\\empresa.dbf"), std::vector<std::string>{"EMPRESA.DBF"});
+  for (const char* name : {"empresa.dbf", "CLIENTES.DBF", "FALTA.DBF"}) {
+    SCOPED_TRACE(name);
+    countSyscalls();
+    const std::vector<std::string> found = directoryFileNames(folder + "sub\\" + name);
+    EXPECT_EQ(syscallCount(SyscallKind::Poll), 1);
+    resetSyscalls();
+    EXPECT_EQ(found.size(), std::string(name) == "FALTA.DBF" ? 0u : 1u);
+  }
 }
 
 }  // namespace

@@ -84,5 +84,26 @@ TEST_F(ReadMappingTest, AViewHoldsTheLocksOfItsFileUntilItGoes) {
   EXPECT_TRUE(OpenFile::openHost(host, AccessMode::ReadWrite, ShareMode::Exclusive));
 }
 
+// A view parked with its descriptor goes when that descriptor is closed, before it is: the file's
+// locks go with the close, as without a view. Taken back, it serves only the same file at the same
+// length.
+TEST_F(ReadMappingTest, AParkedViewGoesWithItsDescriptor) {
+  const std::int64_t length = *file->size();
+  std::optional<ReadMapping> view = ReadMapping::map(*file, length);
+  ASSERT_TRUE(view);
+  ReadMapping::park(*file, std::move(*view));
+  EXPECT_FALSE(ReadMapping::take(*file, length + 1)) << "another length";
+  EXPECT_FALSE(ReadMapping::take(*file, length)) << "a view of another length went";
+  view = ReadMapping::map(*file, length);
+  ASSERT_TRUE(view);
+  ReadMapping::park(*file, std::move(*view));
+  std::optional<ReadMapping> taken = ReadMapping::take(*file, length);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(read(*taken, 3 * 4096, 3), "fin");
+  ReadMapping::park(*file, std::move(*taken));
+  ASSERT_TRUE(file->close());
+  EXPECT_TRUE(OpenFile::openHost(host, AccessMode::ReadWrite, ShareMode::Exclusive)) << "nothing holds the file";
+}
+
 }  // namespace
 }  // namespace os
