@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +32,11 @@ struct Pending {
   int depth = 0;
   std::set<std::string> files;
   std::set<std::string> folders;
+  // The early write-back (see startEarlyWriteBack): files adopted since the last one began, and the
+  // child that runs it, with the folder it syncs the file system of (open until the child is collected).
+  std::size_t adoptedSinceWriteBack = 0;
+  pid_t writeBackChild = -1;
+  int writeBackFolder = -1;
 };
 
 Pending& pending() {
@@ -138,6 +146,63 @@ std::optional<std::pair<int, std::string>> syncNoted(std::set<std::string> files
   return failure;
 }
 
+// A batch that others hand many files to (a walk of companies, each converted by a worker of its own)
+// would leave them all in the system's cache until its flush: the system writes back on its own only
+// far above what a whole installation writes, so the disk idles while the companies are converted
+// and the flush then waits for all of it. Once enough files were handed over, the batch has their file
+// system written back in the background, by a child that syncs it and ends: the flush then finds
+// little left to write. The child is never waited for before the flush; its outcome tells nothing (the
+// flush syncs everything again and answers for it), and the flush collects it.
+constexpr std::size_t kWriteBackEvery = 2000;  // files handed over since the last one began: some tens of MB
+
+// The child's stack: a copy of this process's memory runs on it, so the process itself never touches it.
+alignas(64) char g_writeBackStack[64 * 1024];
+
+int writeBackAndEnd(void* folder) {
+  (void)syscalls().syncfs(*static_cast<int*>(folder));
+  return 0;
+}
+
+// Collects the child of the last early write-back; `wait`: even if it still runs. True when none is left.
+bool collectWriteBack(Pending& state, bool wait) {
+  if (state.writeBackChild < 0) return true;
+  int status = 0;
+  pid_t got;
+  do {
+    got = ::waitpid(state.writeBackChild, &status, wait ? 0 : WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return false;  // still writing
+  state.writeBackChild = -1;
+  ::close(state.writeBackFolder);
+  state.writeBackFolder = -1;
+  return true;
+}
+
+// Starts the write-back of the file system that holds `folder` when it is a local one. False while
+// the last write-back still runs: the disk is busy with it, and the next one waits for its end.
+bool startEarlyWriteBack(Pending& state, const std::string& folder) {
+  if (!collectWriteBack(state, false)) return false;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct statfs kind {};
+  if (::fstatfs(fd, &kind) != 0 || !detail::isLocalFileSystemType(static_cast<unsigned long>(kind.f_type))) {
+    ::close(fd);
+    return true;
+  }
+  state.writeBackFolder = fd;
+  // The child shares this process's descriptors instead of copying them: a copy would keep each file
+  // open, and its locks held, after this process closed it, for as long as the child writes.
+  const int pid = ::clone(writeBackAndEnd, g_writeBackStack + sizeof g_writeBackStack, CLONE_FILES | SIGCHLD,
+                          &state.writeBackFolder);
+  if (pid < 0) {
+    ::close(fd);
+    state.writeBackFolder = -1;
+    return true;
+  }
+  state.writeBackChild = pid;
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -168,6 +233,7 @@ SyncBatch::~SyncBatch() {
   files.swap(state.files);
   folders.swap(state.folders);
   (void)syncNoted(std::move(files), std::move(folders));
+  (void)collectWriteBack(state, true);
 }
 
 bool SyncBatch::flush() {
@@ -176,15 +242,20 @@ bool SyncBatch::flush() {
   std::set<std::string> folders;
   files.swap(state.files);
   folders.swap(state.folders);
-  if (const auto failure = syncNoted(std::move(files), std::move(folders))) {
-    return detail::failErrno(failure->first, "fsync", failure->second);
-  }
+  const auto failure = syncNoted(std::move(files), std::move(folders));
+  (void)collectWriteBack(state, true);
+  if (failure) return detail::failErrno(failure->first, "fsync", failure->second);
   detail::succeed();
   return true;
 }
 
 void detail::abandonNotedSyncs() {
   Pending& state = pending();
+  // The parent's early write-back is the parent's to collect.
+  if (state.writeBackFolder >= 0) ::close(state.writeBackFolder);
+  state.writeBackChild = -1;
+  state.writeBackFolder = -1;
+  state.adoptedSinceWriteBack = 0;
   struct Abandoned {
     NotedSyncs noted;
     const Abandoned* earlier;  // what the worker this one was forked from abandoned in its turn
@@ -205,8 +276,16 @@ NotedSyncs SyncBatch::takeNoted() {
 bool SyncBatch::adoptNoted(NotedSyncs noted) {
   Pending& state = pending();
   if (state.depth > 0) {
+    state.adoptedSinceWriteBack += noted.files.size();
+    // The file system written back is that of the files just handed over (merging leaves in `noted`
+    // only the names noted before).
+    std::string folder;
+    if (state.adoptedSinceWriteBack >= kWriteBackEvery && !noted.files.empty()) {
+      folder = detail::parentFolder(*noted.files.begin());
+    }
     state.files.merge(noted.files);
     state.folders.merge(noted.folders);
+    if (!folder.empty() && startEarlyWriteBack(state, folder)) state.adoptedSinceWriteBack = 0;
     return true;
   }
   if (const auto failure = syncNoted(std::move(noted.files), std::move(noted.folders))) {

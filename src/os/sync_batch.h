@@ -18,7 +18,9 @@
 // flush of another thread, which could not tell it when they are on disk. The one exception is a
 // helper that another thread waits for before going on (files copied side by side for it): the helper
 // hands what its batch noted to that thread (takeNoted), whose own batch then answers for those files
-// as for its own writes (adoptNoted).
+// as for its own writes (adoptNoted). Once a batch was handed many files, it has the system start
+// writing them to disk in the background, so that its flush finds little left to write; the flush
+// alone answers for them.
 #pragma once
 
 #include <set>

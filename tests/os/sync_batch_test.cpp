@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "os/error.h"
@@ -189,6 +194,132 @@ TEST_F(SyncBatchTest, SyncsHandedOverByAHelperAreMadeByTheBatchOfTheThreadThatTa
   EXPECT_FALSE(SyncBatch::adoptNoted(std::move(noted)));
   EXPECT_NE(lastError(), 0);
   EXPECT_EQ(readHostFile(temp / "A/tres.dbf"), "datos");
+}
+
+// Files that others hand over to a batch (companies converted side by side) start the writing of
+// their file system in the background once there are many of them, so that the flush finds little
+// left to write. It runs in a child process; the flush collects it, and it never decides what the
+// flush answers.
+namespace early {
+
+pid_t g_program = 0;
+int g_report = -1;  // each child that syncs writes one byte here: 'f' when made to fail, else 's'
+bool g_childFails = false;
+int (*g_programSyncfs)(int) = nullptr;
+
+int syncfsTold(int fd) {
+  if (::getpid() == g_program) return g_programSyncfs(fd);
+  (void)!::write(g_report, g_childFails ? "f" : "s", 1);
+  if (g_childFails) {
+    errno = EIO;
+    return -1;
+  }
+  return 0;  // what the child writes early the flush writes as well
+}
+
+// Whether this process has a child, running or ended but not collected.
+bool hasChild() {
+  siginfo_t info{};
+  return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+}  // namespace early
+
+class EarlyWriteBackTest : public SyncBatchTest {
+ protected:
+  void SetUp() override {
+    SyncBatchTest::SetUp();
+    ASSERT_FALSE(early::hasChild());
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    reportRead_ = fds[0];
+    early::g_report = fds[1];
+    early::g_program = ::getpid();
+    early::g_childFails = false;
+    early::g_programSyncfs = syscalls().syncfs;
+    syscalls().syncfs = early::syncfsTold;
+  }
+  void TearDown() override {
+    if (early::g_report >= 0) ::close(early::g_report);
+    ::close(reportRead_);
+    early::g_report = -1;
+    SyncBatchTest::TearDown();
+  }
+
+  // The syncs of `count` files written in folder A, as a helper hands them over. Only their names
+  // are needed: a file system synced whole is not asked for its files one by one.
+  NotedSyncs handedOver(const std::string& prefix, int count) {
+    NotedSyncs noted;
+    for (int i = 0; i < count; ++i) noted.files.insert(temp / ("A/" + prefix + std::to_string(i) + ".dbf"));
+    noted.folders.insert(temp / "A");
+    return noted;
+  }
+
+  // What the children that synced told, once none can write any more.
+  std::string reports() {
+    ::close(early::g_report);
+    early::g_report = -1;
+    std::string told;
+    char c;
+    while (::read(reportRead_, &c, 1) == 1) told += c;
+    return told;
+  }
+
+ private:
+  int reportRead_ = -1;
+};
+
+TEST_F(EarlyWriteBackTest, ManyFilesHandedOverStartOneWriteBackThatTheFlushCollects) {
+  SyncBatch batch;
+  ASSERT_TRUE(SyncBatch::adoptNoted(handedOver("c", 150)));
+  EXPECT_FALSE(early::hasChild()) << "one company's files are left to the flush";
+  ASSERT_TRUE(SyncBatch::adoptNoted(handedOver("m", 2500)));
+  EXPECT_TRUE(early::hasChild()) << "a write-back started";
+  ASSERT_TRUE(SyncBatch::adoptNoted(handedOver("u", 1)));
+  ASSERT_TRUE(batch.flush());
+  EXPECT_FALSE(early::hasChild()) << "the flush leaves no child behind";
+  EXPECT_EQ(syscallCount(SyscallKind::Syncfs), 1) << "the flush syncs the file system itself";
+  EXPECT_EQ(syncs(), 0);
+  EXPECT_EQ(reports(), "s") << "one write-back, by a child";
+}
+
+TEST_F(EarlyWriteBackTest, ABatchEndedWithoutAFlushLeavesNoChildBehind) {
+  {
+    SyncBatch batch;
+    ASSERT_TRUE(SyncBatch::adoptNoted(handedOver("m", 2500)));
+    EXPECT_TRUE(early::hasChild());
+  }
+  EXPECT_FALSE(early::hasChild());
+  EXPECT_EQ(reports(), "s");
+}
+
+// The flush answers for the batch whatever the write-back in the background came to.
+TEST_F(EarlyWriteBackTest, TheFlushAloneDecidesWhetherTheBatchIsOnDisk) {
+  struct Case {
+    const char* name;
+    const char* prefix;
+    bool writeBackFails;
+    bool flushSyncFails;
+  };
+  const Case cases[] = {
+      {"the write-back fails", "w", true, false},
+      {"the flush's sync fails", "f", false, true},
+      {"both fail", "b", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    early::g_childFails = c.writeBackFails;
+    SyncBatch batch;
+    ASSERT_TRUE(SyncBatch::adoptNoted(handedOver(c.prefix, 2500)));
+    EXPECT_TRUE(early::hasChild());
+    if (c.flushSyncFails) failNthCall(SyscallKind::Syncfs, 1, EIO);
+    EXPECT_EQ(batch.flush(), !c.flushSyncFails);
+    if (c.flushSyncFails) {
+      EXPECT_NE(lastError(), 0);
+    }
+    EXPECT_FALSE(early::hasChild());
+  }
+  EXPECT_EQ(reports(), "fsf");
 }
 
 }  // namespace
