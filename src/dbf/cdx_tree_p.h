@@ -458,6 +458,12 @@ inline constexpr std::size_t kDefaultCacheNodes = 16384;
 // taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
 inline constexpr std::size_t kKeptPages = 150000;
 inline constexpr std::size_t kKeptChunkPages = 128;
+// A write of parked pages (IndexCore::writeParkedPages) takes along up to kJoinGap pages between
+// two of them, in writes of kMostJoined bytes at most; bytes it must read first are read for a span
+// of kLeastJoinedRuns runs of parked pages or more.
+inline constexpr std::uint32_t kJoinGap = 16;
+inline constexpr std::uint32_t kMostJoined = 128 * 1024;
+inline constexpr std::size_t kLeastJoinedRuns = 3;
 // Dirty pages a write of changes encodes and writes at a time.
 inline constexpr std::size_t kWriteBatchPages = 1024;
 
