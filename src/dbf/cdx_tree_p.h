@@ -452,6 +452,8 @@ class TagTree {
 // keys sorts in five runs.
 inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 
+// Key bytes of an interior node a search asks the processor for before it compares (TagTree::firstNotBelow).
+inline constexpr std::size_t kPrefetchedKeyBytes = 1024;
 // Decoded leaves an index keeps (IndexCore::trimCaches), besides its interior nodes.
 inline constexpr std::size_t kDefaultCacheNodes = 16384;
 // Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 75 MB at most,
