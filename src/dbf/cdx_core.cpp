@@ -349,19 +349,18 @@ void IndexCore::writeParkedPages() {
     return true;
   };
   // Runs: parked pages joined through kept pages between them; each is written from kept bytes.
+  // They are found as the writes go (a span's runs at most are held at once).
   struct Run {
     std::size_t first, end;  // indices into parked
   };
-  std::vector<Run> runs;
-  for (std::size_t k = 0; k < parked.size();) {
+  const auto runFrom = [&](std::size_t k) {
     std::size_t end = k + 1;
     while (end < parked.size() && parked[end].first - parked[end - 1].first <= kJoinGap * kPageSize + kPageSize &&
            parked[end].first - parked[k].first < kMostJoined &&
            keptBetween(parked[end - 1].first + kPageSize, parked[end].first))
       ++end;
-    runs.push_back({k, end});
-    k = end;
-  }
+    return Run{k, end};
+  };
   const auto runStart = [&](const Run& r) { return parked[r.first].first; };
   const auto runEnd = [&](const Run& r) { return parked[r.end - 1].first + static_cast<std::uint32_t>(kPageSize); };
   // Copies the kept bytes of [from, to) (parked or not) into out.
@@ -373,16 +372,21 @@ void IndexCore::writeParkedPages() {
     for (std::size_t j = r.first; j < r.end; ++j) slotDirty_[parked[j].second] = 0;
     parkedPages_ -= r.end - r.first;
   };
+  std::vector<Run> runs;  // those of one span
   std::string span;
-  for (std::size_t k = 0; k < runs.size();) {
-    std::size_t end = k + 1;
-    while (end < runs.size() && runStart(runs[end]) - runEnd(runs[end - 1]) <= kJoinGap * kPageSize &&
-           runEnd(runs[end]) - runStart(runs[k]) <= kMostJoined)
-      ++end;
-    const std::uint32_t from = runStart(runs[k]);
-    const std::uint32_t to = runEnd(runs[end - 1]);
+  for (std::size_t k = 0; k < parked.size();) {
+    runs.assign(1, runFrom(k));
+    while (runs.back().end < parked.size()) {
+      const Run next = runFrom(runs.back().end);
+      if (runStart(next) - runEnd(runs.back()) > kJoinGap * kPageSize || runEnd(next) - runStart(runs[0]) > kMostJoined)
+        break;
+      runs.push_back(next);
+    }
+    k = runs.back().end;
+    const std::uint32_t from = runStart(runs[0]);
+    const std::uint32_t to = runEnd(runs.back());
     bool read = false;
-    if (end - k >= kLeastJoinedRuns) {
+    if (runs.size() >= kLeastJoinedRuns) {
       // A span past the file's end (pages allocated since, not written yet) or a failed read is
       // written run by run, as the bytes between are not known.
       span.resize(to - from);
@@ -390,19 +394,17 @@ void IndexCore::writeParkedPages() {
       read = n && *n == span.size();
     }
     if (read) {
-      for (std::size_t r = k; r < end; ++r)
-        copyKept(runStart(runs[r]), runEnd(runs[r]), span.data() + (runStart(runs[r]) - from));
+      for (const Run& r : runs) copyKept(runStart(r), runEnd(r), span.data() + (runStart(r) - from));
       write(from, span, "write at offset " + std::to_string(from), false);
-      for (std::size_t r = k; r < end; ++r) written(runs[r]);
+      for (const Run& r : runs) written(r);
     } else {
-      for (std::size_t r = k; r < end; ++r) {
-        span.resize(runEnd(runs[r]) - runStart(runs[r]));
-        copyKept(runStart(runs[r]), runEnd(runs[r]), span.data());
-        write(runStart(runs[r]), span, "write at offset " + std::to_string(runStart(runs[r])), false);
-        written(runs[r]);
+      for (const Run& r : runs) {
+        span.resize(runEnd(r) - runStart(r));
+        copyKept(runStart(r), runEnd(r), span.data());
+        write(runStart(r), span, "write at offset " + std::to_string(runStart(r)), false);
+        written(r);
       }
     }
-    k = end;
   }
 }
 
