@@ -330,7 +330,12 @@ void IndexCore::parkChanged(std::uint32_t page) {
   ++parkedPages_;
 }
 
-// Parked pages in file order, a write for each run of consecutive pages; they stay kept, clean.
+// Parked pages in file order; they stay kept, clean. Pages changed all over a large file lie a few
+// pages apart, and a write for each would cost a call for every page: a write takes the bytes
+// between two parked pages along when they are known. A kept page that is not parked is the file's
+// own bytes (kept as read, or as a write left it), so it joins its neighbours for nothing; bytes not
+// kept are read first, in one call for a span of at least kLeastJoinedRuns runs, which saves calls
+// from the third on. Either way what reaches the file is what it held, but for the parked pages.
 void IndexCore::writeParkedPages() {
   if (parkedPages_ == 0) return;
   std::vector<std::pair<std::uint32_t, std::size_t>> parked;  // page, slot
@@ -338,16 +343,68 @@ void IndexCore::writeParkedPages() {
   for (std::size_t slot = 0; slot < slotDirty_.size(); ++slot)
     if (slotDirty_[slot]) parked.emplace_back(slotPage_[slot], slot);
   std::sort(parked.begin(), parked.end());
-  std::string run;
-  for (std::size_t k = 0; k < parked.size();) {
+  const auto keptBetween = [&](std::uint32_t from, std::uint32_t to) {  // every page in [from, to) kept
+    for (std::uint32_t page = from; page < to; page += kPageSize)
+      if (keptSlot_.find(page) == SlotOfPage::kNone) return false;
+    return true;
+  };
+  // Runs: parked pages joined through kept pages between them; each is written from kept bytes.
+  // They are found as the writes go (a span's runs at most are held at once).
+  struct Run {
+    std::size_t first, end;  // indices into parked
+  };
+  const auto runFrom = [&](std::size_t k) {
     std::size_t end = k + 1;
-    while (end < parked.size() && parked[end].first == parked[end - 1].first + kPageSize) ++end;
-    run.clear();
-    for (std::size_t j = k; j < end; ++j) run.append(keptSlotBytes(parked[j].second), kPageSize);
-    write(parked[k].first, run, "write at offset " + std::to_string(parked[k].first), false);
-    for (std::size_t j = k; j < end; ++j) slotDirty_[parked[j].second] = 0;
-    parkedPages_ -= end - k;
-    k = end;
+    while (end < parked.size() && parked[end].first - parked[end - 1].first <= kJoinGap * kPageSize + kPageSize &&
+           parked[end].first - parked[k].first < kMostJoined &&
+           keptBetween(parked[end - 1].first + kPageSize, parked[end].first))
+      ++end;
+    return Run{k, end};
+  };
+  const auto runStart = [&](const Run& r) { return parked[r.first].first; };
+  const auto runEnd = [&](const Run& r) { return parked[r.end - 1].first + static_cast<std::uint32_t>(kPageSize); };
+  // Copies the kept bytes of [from, to) (parked or not) into out.
+  const auto copyKept = [&](std::uint32_t from, std::uint32_t to, char* out) {
+    for (std::uint32_t page = from; page < to; page += kPageSize, out += kPageSize)
+      std::memcpy(out, keptSlotBytes(keptSlot_.find(page)), kPageSize);
+  };
+  const auto written = [&](const Run& r) {
+    for (std::size_t j = r.first; j < r.end; ++j) slotDirty_[parked[j].second] = 0;
+    parkedPages_ -= r.end - r.first;
+  };
+  std::vector<Run> runs;  // those of one span
+  std::string span;
+  for (std::size_t k = 0; k < parked.size();) {
+    runs.assign(1, runFrom(k));
+    while (runs.back().end < parked.size()) {
+      const Run next = runFrom(runs.back().end);
+      if (runStart(next) - runEnd(runs.back()) > kJoinGap * kPageSize || runEnd(next) - runStart(runs[0]) > kMostJoined)
+        break;
+      runs.push_back(next);
+    }
+    k = runs.back().end;
+    const std::uint32_t from = runStart(runs[0]);
+    const std::uint32_t to = runEnd(runs.back());
+    bool read = false;
+    if (runs.size() >= kLeastJoinedRuns) {
+      // A span past the file's end (pages allocated since, not written yet) or a failed read is
+      // written run by run, as the bytes between are not known.
+      span.resize(to - from);
+      const auto n = store_->read(from, span.data(), span.size());
+      read = n && *n == span.size();
+    }
+    if (read) {
+      for (const Run& r : runs) copyKept(runStart(r), runEnd(r), span.data() + (runStart(r) - from));
+      write(from, span, "write at offset " + std::to_string(from), false);
+      for (const Run& r : runs) written(r);
+    } else {
+      for (const Run& r : runs) {
+        span.resize(runEnd(r) - runStart(r));
+        copyKept(runStart(r), runEnd(r), span.data());
+        write(runStart(r), span, "write at offset " + std::to_string(runStart(r)), false);
+        written(r);
+      }
+    }
   }
 }
 

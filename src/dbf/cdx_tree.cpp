@@ -309,6 +309,16 @@ bool TagTree::matches(std::string_view key, const Probe& probe) const {
 int TagTree::firstNotBelow(const Node& n, const Probe& probe) const {
   int lo = 0;
   int hi = n.count();
+  // An interior node of a large tag is seldom in the processor's cache, and a search of its few
+  // entries would wait for each line of keys, then for the record numbers, then for the children,
+  // one after the other: they are asked for at once (a few hundred bytes; long keys give few entries).
+  if (!n.leaf && n.keysReady) {
+    const char* const keys = n.keys.data();
+    const std::size_t bytes = std::min<std::size_t>(n.keys.size(), kPrefetchedKeyBytes);
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(keys + at);
+    __builtin_prefetch(n.recnos.data());
+    __builtin_prefetch(n.children.data());
+  }
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
     const int c = compareTo(n.key(mid), n.recnos[mid], probe);

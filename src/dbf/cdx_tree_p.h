@@ -452,12 +452,20 @@ class TagTree {
 // keys sorts in five runs.
 inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 
+// Key bytes of an interior node a search asks the processor for before it compares (TagTree::firstNotBelow).
+inline constexpr std::size_t kPrefetchedKeyBytes = 1024;
 // Decoded leaves an index keeps (IndexCore::trimCaches), besides its interior nodes.
 inline constexpr std::size_t kDefaultCacheNodes = 16384;
 // Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 75 MB at most,
 // taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
 inline constexpr std::size_t kKeptPages = 150000;
 inline constexpr std::size_t kKeptChunkPages = 128;
+// A write of parked pages (IndexCore::writeParkedPages) takes along up to kJoinGap pages between
+// two of them, in writes of kMostJoined bytes at most; bytes it must read first are read for a span
+// of kLeastJoinedRuns runs of parked pages or more.
+inline constexpr std::uint32_t kJoinGap = 16;
+inline constexpr std::uint32_t kMostJoined = 128 * 1024;
+inline constexpr std::size_t kLeastJoinedRuns = 3;
 // Dirty pages a write of changes encodes and writes at a time.
 inline constexpr std::size_t kWriteBatchPages = 1024;
 

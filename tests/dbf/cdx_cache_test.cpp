@@ -241,6 +241,57 @@ TEST(CdxCacheTest, KeysAddedAllOverALargeTagChangeTheirKeptPages) {
   EXPECT_EQ(count, kCount + kAdded);
 }
 
+// Keys added all over a large tag, in a group whose kept pages hold a small part of its leaves:
+// the changed pages are written back many times over, a few pages apart, and each write takes a
+// stretch of the file with the pages between them (the bytes the file held) instead of a call for
+// each page. The file written is the one the same additions write page by page (no pages kept),
+// byte for byte, though the group's splits add pages past the file's end that are not written yet.
+TEST(CdxCacheTest, ChangedPagesAFewPagesApartAreWrittenTogether) {
+  CacheFolder folder;
+  const std::string joined = folder / "JOINED.CDX";
+  constexpr std::uint32_t kCount = 20000;
+  {
+    auto index = CdxIndex::create(joined);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+    std::mt19937 rng(21);
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_TRUE(index->close().ok());
+  }
+  const std::string alone = folder / "ALONE.CDX";
+  std::filesystem::copy_file(joined, alone);
+  constexpr std::uint32_t kAdded = 3000;
+  int writes[2] = {0, 0};
+  for (const bool keepsPages : {true, false}) {
+    SCOPED_TRACE(keepsPages ? "pages kept" : "no pages kept");
+    auto index = CdxIndex::open(keepsPages ? joined : alone, os::ShareMode::Exclusive);
+    ASSERT_TRUE(index.ok());
+    index->setCacheLimit(1);
+    index->setKeptPageLimit(keepsPages ? 256 : 0);
+    std::mt19937 rng(22);
+    os::countSyscalls();
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kAdded; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
+    os::resetSyscalls();
+    ASSERT_TRUE(index->close().ok());
+  }
+  EXPECT_GT(writes[1], 2500) << writes[1];  // a write for nearly every addition
+  EXPECT_LE(writes[0], 400) << writes[0];  // page by page, some 1300
+  EXPECT_TRUE(cacheFileBytes(joined) == cacheFileBytes(alone));
+  auto again = CdxIndex::open(joined, os::ShareMode::Exclusive);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again->check().ok());
+  auto cursor = again->cursor(1);
+  std::uint32_t count = 0;
+  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+  EXPECT_EQ(count, kCount + kAdded);
+}
+
 // Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's
 // appends add them: each lands next to the code it extends, inside the tag, and the leaf it fills
 // hands keys to its neighbour instead of leaving two half-empty leaves for good. The index is
