@@ -34,6 +34,17 @@ TagSpec cacheTag() { return TagSpec{"NOMBRE", "Upper(cNombre)", "", KeyType::Cha
 
 std::string cacheKey(std::uint32_t i) { return "CLIENTE" + std::to_string(10000 + i); }
 
+// The index written opens, passes its check and holds `keys` keys in its tag.
+void expectSoundWithKeys(const std::string& path, std::uint32_t keys) {
+  auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again->check().ok());
+  auto cursor = again->cursor(1);
+  std::uint32_t count = 0;
+  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
+  EXPECT_EQ(count, keys);
+}
+
 bool seekFinds(CdxIndex& index, const std::string& key) {
   auto cursor = index.cursor(1);
   return cursor.ok() && cursor->seek(key).found;
@@ -125,13 +136,7 @@ TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {
   for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
   ASSERT_TRUE(index->endUpdate().ok());
   ASSERT_TRUE(index->close().ok());
-  auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
-  ASSERT_TRUE(again.ok());
-  EXPECT_TRUE(again->check().ok());
-  auto cursor = again->cursor(1);
-  std::uint32_t count = 0;
-  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
-  EXPECT_EQ(count, kCount);
+  expectSoundWithKeys(path, kCount);
 }
 
 // A long update group whose decoded nodes are forgotten almost at once keeps its changed pages
@@ -232,13 +237,7 @@ TEST(CdxCacheTest, KeysAddedAllOverALargeTagChangeTheirKeptPages) {
   }
   EXPECT_GE(heldDecoding, heldKeeping + kAdded * 3 / 4);
   EXPECT_TRUE(cacheFileBytes(kept) == cacheFileBytes(decoded));
-  auto again = CdxIndex::open(kept, os::ShareMode::Exclusive);
-  ASSERT_TRUE(again.ok());
-  EXPECT_TRUE(again->check().ok());
-  auto cursor = again->cursor(1);
-  std::uint32_t count = 0;
-  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
-  EXPECT_EQ(count, kCount + kAdded);
+  expectSoundWithKeys(kept, kCount + kAdded);
 }
 
 // Keys added all over a large tag, in a group whose kept pages hold a small part of its leaves:
@@ -283,13 +282,7 @@ TEST(CdxCacheTest, ChangedPagesAFewPagesApartAreWrittenTogether) {
   EXPECT_GT(writes[1], 2500) << writes[1];  // a write for nearly every addition
   EXPECT_LE(writes[0], 400) << writes[0];  // page by page, some 1300
   EXPECT_TRUE(cacheFileBytes(joined) == cacheFileBytes(alone));
-  auto again = CdxIndex::open(joined, os::ShareMode::Exclusive);
-  ASSERT_TRUE(again.ok());
-  EXPECT_TRUE(again->check().ok());
-  auto cursor = again->cursor(1);
-  std::uint32_t count = 0;
-  for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
-  EXPECT_EQ(count, kCount + kAdded);
+  expectSoundWithKeys(joined, kCount + kAdded);
 }
 
 // Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's
@@ -318,13 +311,7 @@ TEST(CdxCacheTest, CodesCountedUpFillTheirLeaves) {
     ASSERT_TRUE(index->endUpdate().ok());
     ASSERT_TRUE(index->close().ok());
     EXPECT_LE(std::filesystem::file_size(path), c.mostBytes);
-    auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
-    ASSERT_TRUE(again.ok());
-    EXPECT_TRUE(again->check().ok());
-    auto cursor = again->cursor(1);
-    std::uint32_t count = 0;
-    for (auto s = cursor->first(); s == CursorState::Positioned; s = cursor->next()) ++count;
-    EXPECT_EQ(count, c.codes);
+    expectSoundWithKeys(path, c.codes);
   }
 }
 
