@@ -58,21 +58,33 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
   }
   // The tables are looked at side by side (each look only reads its own files, and an installation
   // holds thousands of them); the answer is the first damaged table in the order listed, as a look
-  // at one table after another would give.
+  // at one table after another would give. A helper takes a run of tables at a time: a look at one
+  // table costs a few calls, about what handing a job over and telling its end to the waiting
+  // thread costs.
   std::vector<std::optional<std::string>> problems(tables.size());
   std::vector<char> held(tables.size(), 0);
+  const auto look = [&](std::size_t i) {
+    try {
+      problems[i] = dbf::damageOf(tables[i]);
+    } catch (const std::exception& e) {
+      problems[i] = os::fileNameOf(tables[i]) + ": cannot be read (" + e.what() + ")";
+    }
+    // A file that cannot be opened because another program holds it is not damaged.
+    if (problems[i] && !os::OpenFile::open(tables[i], os::AccessMode::ReadOnly, os::ShareMode::Shared)) {
+      const int code = os::lastError();
+      held[i] = code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_LOCK_VIOLATION ? 1 : 0;
+    }
+  };
+  constexpr std::size_t kTablesPerRun = 32;
+  const std::size_t runs = (tables.size() + kTablesPerRun - 1) / kTablesPerRun;
   os::OrderedRunner helpers(
-      tables.size(), 4,
-      [&](std::size_t i) {
-        try {
-          problems[i] = dbf::damageOf(tables[i]);
-        } catch (const std::exception& e) {
-          problems[i] = os::fileNameOf(tables[i]) + ": cannot be read (" + e.what() + ")";
-        }
-        // A file that cannot be opened because another program holds it is not damaged.
-        if (problems[i] && !os::OpenFile::open(tables[i], os::AccessMode::ReadOnly, os::ShareMode::Shared)) {
-          const int code = os::lastError();
-          held[i] = code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_LOCK_VIOLATION ? 1 : 0;
+      runs, 4,
+      [&](std::size_t run) {
+        const std::size_t end = std::min(tables.size(), (run + 1) * kTablesPerRun);
+        for (std::size_t i = run * kTablesPerRun; i < end; ++i) {
+          look(i);
+          // The rest of the run can wait: the answer is this table or one listed before it.
+          if (problems[i]) break;
         }
       },
       [](const std::function<void()>& looks) {
@@ -81,9 +93,12 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
         const os::LookupScope lookups;
         looks();
       });
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    helpers.waitFor(i);
-    if (problems[i]) return OriginFault{tables[i], *problems[i], held[i] != 0};
+  for (std::size_t run = 0; run < runs; ++run) {
+    helpers.waitFor(run);
+    const std::size_t end = std::min(tables.size(), (run + 1) * kTablesPerRun);
+    for (std::size_t i = run * kTablesPerRun; i < end; ++i) {
+      if (problems[i]) return OriginFault{tables[i], *problems[i], held[i] != 0};
+    }
   }
   return std::nullopt;
 }
