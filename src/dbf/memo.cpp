@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dbf/byteorder_p.h"
+#include "dbf/memo_p.h"
 #include "dbf/tablelock.h"
 #include "os/error.h"
 
@@ -58,6 +59,53 @@ std::uint64_t blocksFor(std::uint64_t dataLength, std::uint32_t blockSize) {
 
 }  // namespace
 
+namespace detail {
+
+MemoHeader readMemoHeader(const char* head, std::int64_t fileSize) {
+  MemoHeader header;
+  header.blockSize = readBe16(head + 6);
+  if (header.blockSize == 0) {
+    header.problems.push_back("memo block size 0 in the memo header; taken as 64");
+    header.blockSize = kDefaultMemoBlockSize;
+  }
+  header.nextFree = readBe32(head);
+  const std::uint32_t first = firstMemoBlock(header.blockSize);
+  const std::uint64_t endBlock = (static_cast<std::uint64_t>(fileSize) + header.blockSize - 1) / header.blockSize;
+  if (header.nextFree < first) {
+    header.problems.push_back("next free memo block " + std::to_string(header.nextFree) +
+                              " lies inside the memo header; new memos go after the end of the file");
+    header.nextFree = static_cast<std::uint32_t>(std::max<std::uint64_t>(endBlock, first));
+    header.nextFreeMoved = true;
+  } else if (header.nextFree < endBlock) {
+    header.problems.push_back("next free memo block " + std::to_string(header.nextFree) +
+                              " lies inside the memo file of " + std::to_string(endBlock) +
+                              " blocks; new memos go after the end of the file");
+    header.nextFree = static_cast<std::uint32_t>(std::min<std::uint64_t>(endBlock, 0xFFFFFFFFu));
+    header.nextFreeMoved = true;
+  }
+  return header;
+}
+
+std::string memoHeaderCutText(std::int64_t fileSize) {
+  return "the memo file holds " + std::to_string(fileSize) + " bytes, its header needs 512";
+}
+
+std::string memoInHeaderText(std::uint32_t block) {
+  return "memo pointer " + std::to_string(block) + " points into the memo header";
+}
+
+std::string memoPastEndText(std::uint32_t block, std::int64_t fileSize, std::uint32_t blockSize) {
+  return "memo pointer " + std::to_string(block) + " is beyond the end of the memo file (" +
+         std::to_string(fileSize / blockSize) + " blocks)";
+}
+
+std::string memoTooLongText(std::uint32_t block, std::uint64_t length, std::uint64_t available) {
+  return "memo at block " + std::to_string(block) + " claims " + std::to_string(length) +
+         " bytes, the memo file holds " + std::to_string(available) + " after it";
+}
+
+}  // namespace detail
+
 std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusive, bool readOnly,
                                          std::string* damage) {
   std::optional<os::OpenFile> file =
@@ -80,30 +128,14 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusiv
   std::size_t got = 0;
   if (!memo->cache_->read(0, head, sizeof head, &got)) return nullptr;
   if (got < sizeof head) {
-    if (damage) *damage = "the memo file holds " + std::to_string(memo->cache_->size()) + " bytes, its header needs 512";
+    if (damage) *damage = detail::memoHeaderCutText(memo->cache_->size());
     return nullptr;
   }
-  memo->blockSize_ = readBe16(head + 6);
-  if (memo->blockSize_ == 0) {
-    memo->problems_.push_back("memo block size 0 in the memo header; taken as 64");
-    memo->blockSize_ = kDefaultMemoBlockSize;
-  }
-  memo->nextFree_ = readBe32(head);
-  const std::uint32_t first = firstMemoBlock(memo->blockSize_);
-  const std::uint64_t endBlock =
-      (static_cast<std::uint64_t>(memo->cache_->size()) + memo->blockSize_ - 1) / memo->blockSize_;
-  if (memo->nextFree_ < first) {
-    memo->problems_.push_back("next free memo block " + std::to_string(memo->nextFree_) +
-                              " lies inside the memo header; new memos go after the end of the file");
-    memo->nextFree_ = static_cast<std::uint32_t>(std::max<std::uint64_t>(endBlock, first));
-    memo->headerDirty_ = !readOnly && exclusive;
-  } else if (memo->nextFree_ < endBlock) {
-    memo->problems_.push_back("next free memo block " + std::to_string(memo->nextFree_) +
-                              " lies inside the memo file of " + std::to_string(endBlock) +
-                              " blocks; new memos go after the end of the file");
-    memo->nextFree_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(endBlock, 0xFFFFFFFFu));
-    memo->headerDirty_ = !readOnly && exclusive;
-  }
+  detail::MemoHeader header = detail::readMemoHeader(head, memo->cache_->size());
+  memo->blockSize_ = header.blockSize;
+  memo->nextFree_ = header.nextFree;
+  memo->problems_ = std::move(header.problems);
+  memo->headerDirty_ = header.nextFreeMoved && !readOnly && exclusive;
   return memo;
 }
 
@@ -127,7 +159,7 @@ bool MemoFile::refreshSizeIfDropped() {
 // past it (another holder's append since) asks the file again.
 bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kind, std::string* damage) {
   if (block < firstMemoBlock(blockSize_)) {
-    *damage = "memo pointer " + std::to_string(block) + " points into the memo header";
+    *damage = detail::memoInHeaderText(block);
     return true;
   }
   const std::int64_t offset = static_cast<std::int64_t>(block) * blockSize_;
@@ -139,8 +171,7 @@ bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kin
   std::size_t got = 0;
   if (!cache_->read(offset, head, sizeof head, &got)) return failWith(FailureKind::Io, "cannot read memo block " + std::to_string(block));
   if (got < sizeof head) {
-    *damage = "memo pointer " + std::to_string(block) + " is beyond the end of the memo file (" +
-              std::to_string(cache_->size() / blockSize_) + " blocks)";
+    *damage = detail::memoPastEndText(block, cache_->size(), blockSize_);
     return true;
   }
   if (kind) *kind = static_cast<MemoKind>(readBe32(head));
@@ -151,8 +182,7 @@ bool MemoFile::examine(std::uint32_t block, std::uint64_t* length, MemoKind* kin
   }
   const std::uint64_t available = static_cast<std::uint64_t>(cache_->size() - offset - kMemoBlockHeaderSize);
   if (*length > available) {
-    *damage = "memo at block " + std::to_string(block) + " claims " + std::to_string(*length) +
-              " bytes, the memo file holds " + std::to_string(available) + " after it";
+    *damage = detail::memoTooLongText(block, *length, available);
   }
   return true;
 }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "dbf/table.h"
@@ -13,6 +15,7 @@
 #include "expr/expression.h"
 #include "fixtures/tables.h"
 #include "os/file.h"
+#include "os/syscall.h"
 
 namespace {
 
@@ -112,6 +115,168 @@ TEST_F(TableCheckTest, AMemoThatCannotBeReadAsStoredIsNamedWithItsRecord) {
     ASSERT_FALSE(t->problems().empty());
     EXPECT_EQ(t->problems().back(), c.expected);
   }
+}
+
+// Memos at the edges of the memo file, and faults in more than one record: the block headers are
+// read in the order of the file, yet the answer is the first fault in record order. The memos sit at
+// blocks 8, 40 and 72, the last block ("corta": 5 bytes where 56 fit); the file ends with it, at 73
+// blocks of 64 bytes (4672 bytes).
+TEST_F(TableCheckTest, MemosAtTheEdgesOfTheFileAndSeveralFaultsAreToldInRecordOrder) {
+  namespace fs = std::filesystem;
+  auto pointer = [](TableCheckTest& t, int record, const char* text) {
+    for (int i = 0; i < 10; ++i) fixtures::patchByte(t.table(), 97 + (record - 1) * 15 + 5 + i, static_cast<unsigned char>(text[i]));
+  };
+  auto length = [](TableCheckTest& t, std::int64_t block, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      fixtures::patchByte(t.memo(), block * 64 + 4 + i, static_cast<unsigned char>(value >> (24 - 8 * i)));
+  };
+  const struct {
+    const char* id;
+    std::function<void(TableCheckTest&)> damage;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"LastMemoFillsItsBlock", [&](TableCheckTest& t) { length(t, 72, 56); }, std::nullopt},
+      {"LastMemoRunsOneBytePastTheEnd", [&](TableCheckTest& t) { length(t, 72, 57); },
+       "Notas.dbf: record 3, field MNOTAS: memo at block 72 claims 57 bytes, the memo file holds 56 after it"},
+      {"FileEndsInsideTheLastBlockHeader", [](TableCheckTest& t) { fs::resize_file(t.memo(), 72 * 64 + 4); },
+       "Notas.dbf: record 3, field MNOTAS: memo pointer 72 is beyond the end of the memo file (72 blocks)"},
+      {"FileEndsJustAfterTheLastBlockHeader", [](TableCheckTest& t) { fs::resize_file(t.memo(), 72 * 64 + 8); },
+       "Notas.dbf: record 3, field MNOTAS: memo at block 72 claims 5 bytes, the memo file holds 0 after it"},
+      {"PointerOneBlockPastTheLast", [&](TableCheckTest& t) { pointer(t, 3, "        73"); },
+       "Notas.dbf: record 3, field MNOTAS: memo pointer 73 is beyond the end of the memo file (73 blocks)"},
+      {"AnEarlierRecordsFaultLiesLaterInTheFile",
+       [&](TableCheckTest& t) {
+         length(t, 40, 0x80000000u);
+         pointer(t, 3, "         3");
+       },
+       "Notas.dbf: record 2, field MNOTAS: memo at block 40 claims 2147483648 bytes, the memo file holds 2104 after it"},
+      {"TheFirstRecordPointsFarPastTheEnd",
+       [&](TableCheckTest& t) {
+         pointer(t, 1, "      9999");
+         pointer(t, 3, "         3");
+       },
+       "Notas.dbf: record 1, field MNOTAS: memo pointer 9999 is beyond the end of the memo file (73 blocks)"},
+      {"TwoRecordsShareADamagedMemo",
+       [&](TableCheckTest& t) {
+         pointer(t, 3, "        40");
+         length(t, 40, 3000);
+       },
+       "Notas.dbf: record 2, field MNOTAS: memo at block 40 claims 3000 bytes, the memo file holds 2104 after it"},
+      {"NotABlockNumberAfterADamagedMemo",
+       [&](TableCheckTest& t) {
+         length(t, 40, 3000);
+         pointer(t, 3, "    7x    ");
+       },
+       "Notas.dbf: record 2, field MNOTAS: memo at block 40 claims 3000 bytes, the memo file holds 2104 after it"},
+      {"NotABlockNumberBeforeADamagedMemo",
+       [&](TableCheckTest& t) {
+         pointer(t, 1, "    7x    ");
+         length(t, 40, 3000);
+       },
+       "Notas.dbf: record 1, field MNOTAS: memo pointer \"    7x    \" is not a block number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    SetUp();
+    c.damage(*this);
+    EXPECT_EQ(dbf::damageOf(table()), c.expected);
+  }
+}
+
+// A table whose records and memo file are too big for one read each: 300 records of 1015 bytes
+// (a header of 32 + 6 * 32 + 1 = 225 bytes), each with a memo of 3000 bytes that takes 47 blocks,
+// the memo of record n at block 8 + 47 * (n - 1), the memo file 14108 blocks long (902912 bytes).
+// Records 101 to 200 are deleted, so that the memos looked at lie in two stretches with 300 KB
+// between them.
+class TableCheckBigTest : public testing::Test {
+ public:
+  void SetUp() override {
+    base::resetSettings();
+    expr::registerExprFunctions();
+    std::vector<fixtures::Row> rows;
+    for (int n = 1; n <= 300; ++n) {
+      fixtures::Row row = {Value(std::to_string(1000 + n)), Value(std::string(250, 'a')), Value(std::string(250, 'b')),
+                           Value(std::string(250, 'c')), Value(std::string(250, 'd')),
+                           Value(std::string(3000, static_cast<char>('a' + n % 26)))};
+      if (n > 100 && n <= 200) row.push_back(Value(true));
+      rows.push_back(std::move(row));
+    }
+    ASSERT_TRUE(fixtures::makeTable(table(),
+                                    {{"cCodigo", 'C', 4, 0},
+                                     {"cTexto1", 'C', 250, 0},
+                                     {"cTexto2", 'C', 250, 0},
+                                     {"cTexto3", 'C', 250, 0},
+                                     {"cTexto4", 'C', 250, 0},
+                                     {"mNotas", 'M', 10, 0}},
+                                    rows));
+  }
+  std::string table() const { return folder.file("Notas.dbf"); }
+  std::string memo() const { return folder.file("Notas.fpt"); }
+  static std::int64_t pointerAt(int record) { return 225 + static_cast<std::int64_t>(record - 1) * 1015 + 1005; }
+  fixtures::TempFolder folder;
+};
+
+TEST_F(TableCheckBigTest, TheFirstFaultInRecordOrderIsToldWhereverItLies) {
+  namespace fs = std::filesystem;
+  auto length = [](TableCheckBigTest& t, std::int64_t block, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      fixtures::patchByte(t.memo(), block * 64 + 4 + i, static_cast<unsigned char>(value >> (24 - 8 * i)));
+  };
+  // Records a and b trade memos.
+  auto trade = [](TableCheckBigTest& t, int a, int b) {
+    const std::string bytes = fixtures::readBytes(t.table());
+    for (int i = 0; i < 10; ++i) {
+      fixtures::patchByte(t.table(), pointerAt(a) + i, static_cast<unsigned char>(bytes[pointerAt(b) + i]));
+      fixtures::patchByte(t.table(), pointerAt(b) + i, static_cast<unsigned char>(bytes[pointerAt(a) + i]));
+    }
+  };
+  const struct {
+    const char* id;
+    std::function<void(TableCheckBigTest&)> damage;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"Sound", [](TableCheckBigTest&) {}, std::nullopt},
+      {"TheMemosOfDeletedRecordsAreNotLookedAt", [&](TableCheckBigTest& t) { length(t, 8 + 47 * 149, 0x7FFFFFFF); },
+       std::nullopt},
+      {"InTheSecondBatchOfRecords", [&](TableCheckBigTest& t) { length(t, 8 + 47 * 279, 0x7FFFFFFF); },
+       "Notas.dbf: record 280, field MNOTAS: memo at block 13121 claims 2147483647 bytes, the memo file holds 63160 "
+       "after it"},
+      {"FirstAfterTheDeletedStretch", [&](TableCheckBigTest& t) { length(t, 8 + 47 * 200, 300793); },
+       "Notas.dbf: record 201, field MNOTAS: memo at block 9408 claims 300793 bytes, the memo file holds 300792 after "
+       "it"},
+      {"TheLastMemoOfTheFile", [&](TableCheckBigTest& t) { length(t, 8 + 47 * 299, 3001); },
+       "Notas.dbf: record 300, field MNOTAS: memo at block 14061 claims 3001 bytes, the memo file holds 3000 after it"},
+      // Record 250 now points at the first memo of the file and record 1 at a later one: record 100's
+      // fault comes first in record order, record 250's first in the file.
+      {"RecordOrderAgainstTheFilesOrder",
+       [&](TableCheckBigTest& t) {
+         trade(t, 1, 250);
+         length(t, 8, 0x7FFFFFFF);
+         length(t, 8 + 47 * 99, 0x7FFFFFFF);
+       },
+       "Notas.dbf: record 100, field MNOTAS: memo at block 4661 claims 2147483647 bytes, the memo file holds 604600 "
+       "after it"},
+      {"AMemoFileCutShort", [](TableCheckBigTest& t) { fs::resize_file(t.memo(), 700000); },
+       "Notas.fpt: the header's next free block 14108 of 64 bytes lies past the end of the file (700000 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    SetUp();
+    c.damage(*this);
+    EXPECT_EQ(dbf::damageOf(table()), c.expected);
+  }
+}
+
+// The look reads each file through one open, and of the memo file only its header and the block
+// headers the records point at, gathered into reads of up to 256 KB: the table's header, its
+// records in two reads, the memo header, and two reads for each stretch of memos.
+TEST_F(TableCheckBigTest, TheMemoBlockHeadersAreReadInFewLargeReads) {
+  os::countSyscalls();
+  EXPECT_EQ(dbf::damageOf(table()), std::nullopt);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 2);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 2);
+  EXPECT_LE(os::syscallCount(os::SyscallKind::Pread), 8);
+  os::resetSyscalls();
 }
 
 // A record marked deleted is not read as data: its damaged memo does not make the table damaged.
