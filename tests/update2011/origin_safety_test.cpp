@@ -18,15 +18,18 @@
 #include "base/codepage.h"
 #include "base/error.h"
 #include "base/number.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "fixtures/installation_dos_tables.h"
+#include "fixtures/tables.h"
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/share.h"
 #include "os/syscall.h"
+#include "os/winpath.h"
 #include "services/error_handler.h"
 #include "update/run/company_folder.h"
 #include "update2011/company_run.h"
@@ -132,6 +135,57 @@ TEST_F(OriginSafetyTest, ADamagedOriginStopsTheRunAndChangesNothing) {
     EXPECT_FALSE(converted());
     EXPECT_TRUE(snapshot(origin()) == originBefore);
     EXPECT_TRUE(snapshot(destination()) == destinationBefore);
+  }
+}
+
+// An origin folder of many tables (T000 ... T099, listed by name): whichever tables are damaged or
+// held, however the helpers share them out, the one named is the first in the order listed.
+TEST(OriginTablesTest, TheFirstDamagedOfManyTablesInTheOrderListedIsNamed) {
+  base::resetSettings();
+  const struct {
+    const char* id;
+    std::vector<int> cut;   // tables cut short
+    std::vector<int> held;  // tables another program holds
+    std::optional<int> named;
+    bool inUse;
+  } cases[] = {
+      {"Sound", {}, {}, std::nullopt, false},
+      {"TwoFarApart", {70, 40}, {}, 40, false},
+      {"FirstAndLast", {95, 5}, {}, 5, false},
+      {"SideBySide", {32, 31}, {}, 31, false},
+      {"TheLastAlone", {99}, {}, 99, false},
+      {"HeldBeforeDamaged", {70}, {64}, 64, true},
+      {"DamagedBeforeHeld", {12}, {64}, 12, false},
+  };
+  fixtures::TempFolder folder;
+  auto nameOf = [&](int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%03d.dbf", n);
+    return folder.file(name);
+  };
+  for (int n = 0; n < 100; ++n) {
+    ASSERT_TRUE(fixtures::makeTable(nameOf(n), {{"cCodigo", 'C', 4, 0}}, {{Value("0001")}, {Value("0002")}}));
+  }
+  const std::string sound = fixtures::readBytes(nameOf(0));
+  std::vector<int> cutBefore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (const int n : cutBefore) fixtures::writeBytes(nameOf(n), sound);
+    cutBefore = c.cut;
+    for (const int n : c.cut) fs::resize_file(nameOf(n), 40);
+    std::vector<os::OpenFile> holders;
+    for (const int n : c.held) {
+      std::optional<os::OpenFile> holder = os::OpenFile::open(nameOf(n), os::AccessMode::ReadOnly, os::ShareMode::Exclusive);
+      ASSERT_TRUE(holder);
+      holders.push_back(std::move(*holder));
+    }
+    const std::optional<OriginFault> fault = damagedOriginTable({folder.path()});
+    ASSERT_EQ(fault.has_value(), c.named.has_value());
+    if (!fault) continue;
+    char named[16];
+    std::snprintf(named, sizeof named, "T%03d.dbf", *c.named);
+    EXPECT_EQ(os::fileNameOf(fault->file), named) << fault->problem;
+    EXPECT_EQ(fault->inUse, c.inUse);
   }
 }
 
