@@ -104,6 +104,9 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
 }
 
 std::optional<OriginFault> missingOriginIndex(const std::vector<std::string>& companyFolders) {
+  // The look makes no file, and the folders were listed by the look at their tables just before:
+  // the change notices are read once, not at each of the look-ups of a table, its index and marks.
+  const os::LookupScope lookups;
   for (const std::string& folder : companyFolders) {
     const std::string table = os::joinPath(folder, "FacProT.dbf");
     if (!os::fileExists(table)) continue;
