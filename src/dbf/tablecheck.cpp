@@ -197,12 +197,13 @@ std::optional<MemoFault> MemoLook::firstDamaged(std::vector<MemoUse>& uses) {
     found(suspects.front().order, [&] { return path_ + ": cannot read the memo file size"; });
     return first;
   }
-  size_ = std::max(size_, *now);
+  size_ = *now;
   for (const Suspect& s : suspects) {
     if (first && s.order > first->order) break;
     const std::int64_t offset = offsetOf(s.block);
     std::uint64_t length = s.length;
-    if (!s.headerRead) {
+    if (!s.headerRead || offset + kMemoBlockHeaderSize > size_) {
+      // Its block header is read as the file holds it now (one cut meanwhile may hold none of it).
       char head[kMemoBlockHeaderSize];
       std::optional<std::size_t> got = std::size_t{0};
       if (offset + kMemoBlockHeaderSize <= size_) got = file_.readAt(offset, head, sizeof head);

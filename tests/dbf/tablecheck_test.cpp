@@ -2,6 +2,9 @@
 // table or of its memo file is named with its file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -181,6 +184,39 @@ TEST_F(TableCheckTest, MemosAtTheEdgesOfTheFileAndSeveralFaultsAreToldInRecordOr
     c.damage(*this);
     EXPECT_EQ(dbf::damageOf(table()), c.expected);
   }
+}
+
+// Another program may append memos while the look runs: a memo past the end the open saw is looked
+// at once the memo file's size has been asked again, and when it cannot be asked the record says so.
+// Record 3 points at block 73, just past the end (the open asks the size of each file: the third
+// fstat is the look's own).
+std::string g_appendTo;
+int g_fstats = 0;
+int fstatAfterAnAppend(int fd, struct stat* st) {
+  if (++g_fstats == 3) {
+    std::string block(64, '\0');
+    block[3] = 1;  // a text memo of 5 bytes
+    block[7] = 5;
+    block.replace(8, 5, "nueva");
+    fixtures::writeBytes(g_appendTo, fixtures::readBytes(g_appendTo) + block);
+  }
+  return os::defaultSyscalls().fstat(fd, st);
+}
+
+TEST_F(TableCheckTest, AMemoAppendedWhileLookingIsFoundThere) {
+  for (int i = 0; i < 10; ++i) fixtures::patchByte(table(), 97 + 2 * 15 + 5 + i, static_cast<unsigned char>("        73"[i]));
+  g_appendTo = memo();
+  g_fstats = 0;
+  os::syscalls().fstat = fstatAfterAnAppend;
+  EXPECT_EQ(dbf::damageOf(table()), std::nullopt);
+  os::resetSyscalls();
+  EXPECT_EQ(g_fstats, 3);
+
+  SetUp();
+  for (int i = 0; i < 10; ++i) fixtures::patchByte(table(), 97 + 2 * 15 + 5 + i, static_cast<unsigned char>("        73"[i]));
+  os::failNthCall(os::SyscallKind::Fstat, 3, EIO);
+  EXPECT_EQ(dbf::damageOf(table()), "Notas.dbf: record 3, field MNOTAS: " + memo() + ": cannot read the memo file size");
+  os::resetSyscalls();
 }
 
 // A table whose records and memo file are too big for one read each: 300 records of 1015 bytes
