@@ -210,15 +210,6 @@ bool MemoFile::read(std::uint32_t block, std::string& out, MemoKind* kind, std::
   return true;
 }
 
-bool MemoFile::check(std::uint32_t block, std::string* problem) {
-  if (block == 0) return true;
-  std::uint64_t length = 0;
-  std::string damage;
-  if (!examine(block, &length, nullptr, &damage)) return false;
-  if (!damage.empty() && problem) *problem = std::move(damage);
-  return true;
-}
-
 bool MemoFile::readNextFreeFromFile(std::uint32_t* next) {
   // What the file holds now, not a page cached before: the cached bytes are forgotten and read
   // again, from the file's view when there is one (no call: the view shows another holder's

@@ -61,9 +61,6 @@ class MemoFile {
   // bytes found there are not the memo and are never passed on as it. False when the file cannot be
   // read (lastFailure()).
   [[nodiscard]] bool read(std::uint32_t block, std::string& out, MemoKind* kind, std::string* problem);
-  // Looks at the memo starting at block without reading its data: *problem is set as read() would set
-  // it, and left alone when the memo can be read whole. False when the file cannot be read.
-  [[nodiscard]] bool check(std::uint32_t block, std::string* problem);
   // Writes a memo whose field held oldBlock (0 = none), in place when it fits the old blocks, else
   // at the next free block; *newBlock is where it now starts (0 for empty data: no block is used).
   [[nodiscard]] bool write(std::uint32_t oldBlock, std::string_view data, MemoKind kind, std::uint32_t* newBlock);

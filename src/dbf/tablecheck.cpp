@@ -101,8 +101,8 @@ class MemoLook {
   const detail::MemoHeader& header() const { return header_; }
   std::int64_t size() const { return size_; }
 
-  // The memo of uses that comes first in record order and cannot be read as stored (what
-  // MemoFile::check would say of it); nullopt when every one can. Sorts uses.
+  // The memo of uses that comes first in record order and cannot be read as stored (in the words
+  // MemoFile::read sets its problem with); nullopt when every one can. Sorts uses.
   std::optional<MemoFault> firstDamaged(std::vector<MemoUse>& uses);
 
  private:
