@@ -388,11 +388,14 @@ void IndexCore::writeParkedPages() {
     const std::uint32_t to = runEnd(runs.back());
     bool read = false;
     if (runs.size() >= kLeastJoinedRuns) {
-      // A span past the file's end (pages allocated since, not written yet) or a failed read is
-      // written run by run, as the bytes between are not known.
+      // A span that reaches past the file's end (pages allocated since, not written yet) holds
+      // zeros there: the file would show the same in the gaps once the runs past them were written
+      // one by one, and each of those pages is written by the flush that ends the group, as when
+      // they were holes. Only a failed read is written run by run, as the bytes between are not known.
       span.resize(to - from);
       const auto n = store_->read(from, span.data(), span.size());
-      read = n && *n == span.size();
+      read = n.has_value();
+      if (read && *n < span.size()) std::memset(span.data() + *n, 0, span.size() - *n);
     }
     if (read) {
       for (const Run& r : runs) copyKept(runStart(r), runEnd(r), span.data() + (runStart(r) - from));

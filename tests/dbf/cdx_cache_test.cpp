@@ -345,6 +345,37 @@ TEST(CdxCacheTest, ChangedPagesWaitUntilTheyFillTheKeptOnes) {
   expectSoundWithKeys(kept, kCount + kAdded);
 }
 
+// A group that fills a new tag with keys at random places grows the file as it goes: many of the
+// changed pages it writes in stretches lie past the end the file has on disk (pages its splits
+// added, not written yet), and a stretch that reaches past the end holds zeros there, as the file
+// would show once the pages beyond were written one by one. Such a stretch is written whole all the
+// same. The file written is the one the same additions write page by page (no pages kept).
+TEST(CdxCacheTest, ChangedPagesPastTheFileEndAreWrittenTogether) {
+  CacheFolder folder;
+  int writes[2] = {0, 0};
+  for (const bool keepsPages : {true, false}) {
+    SCOPED_TRACE(keepsPages ? "pages kept" : "no pages kept");
+    auto index = CdxIndex::create(folder / (keepsPages ? "KEPT.CDX" : "ALONE.CDX"));
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+    index->setCacheLimit(1);
+    index->setKeptPageLimit(keepsPages ? 512 : 0);
+    std::mt19937 rng(41);
+    os::countSyscalls();
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= 30000; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
+    os::resetSyscalls();
+    ASSERT_TRUE(index->close().ok());
+  }
+  EXPECT_GT(writes[1], 25000) << writes[1];  // a write for nearly every addition
+  EXPECT_LE(writes[0], 32) << writes[0];  // 45 when such a stretch was written run by run
+  EXPECT_TRUE(cacheFileBytes(folder / "KEPT.CDX") == cacheFileBytes(folder / "ALONE.CDX"));
+  expectSoundWithKeys(folder / "KEPT.CDX", 30000);
+}
+
 // Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's
 // appends add them: each lands next to the code it extends, inside the tag, and the leaf it fills
 // hands keys to its neighbour instead of leaving two half-empty leaves for good. The index is
