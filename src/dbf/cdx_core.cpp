@@ -254,7 +254,8 @@ const char* IndexCore::keptPage(std::uint32_t page) const {
 }
 
 // The ring of kept pages, the oldest replaced first. A slot holding a parked page is passed over:
-// parked pages take at most half the slots (parkPage writes them before), so the search is short.
+// parked pages leave a sixteenth of the slots free at least (parkPage writes them before), so the
+// search passes some sixteen slots at worst, a byte looked at for each.
 std::size_t IndexCore::takeSlot() {
   if (keptLimit_ == 0) return static_cast<std::size_t>(-1);
   for (std::size_t tries = 0; tries < keptLimit_; ++tries) {
@@ -289,7 +290,7 @@ void IndexCore::parkPage(std::uint32_t page, const char* image) {
   if (const std::uint32_t kept = keptSlot_.find(page); kept != SlotOfPage::kNone) {
     slot = kept;
   } else {
-    if (parkedPages_ >= keptLimit_ / 2) writeParkedPages();
+    if (parkedFull()) writeParkedPages();
     slot = takeSlot();
     if (slot == static_cast<std::size_t>(-1)) {  // no room to park (a bound of 0): written at once
       write(page, std::string_view(image, kPageSize), "write at offset " + std::to_string(page));
@@ -324,8 +325,8 @@ void IndexCore::parkChanged(std::uint32_t page) {
   assert(slot != SlotOfPage::kNone);
   slotChecked_[slot] = 1;
   if (slotDirty_[slot]) return;
-  // Parked pages fill half the kept ones at most (takeSlot passes over them): the others go first.
-  if (parkedPages_ >= keptLimit_ / 2) writeParkedPages();
+  // Parked pages leave a sixteenth of the kept ones at least (takeSlot passes over them).
+  if (parkedFull()) writeParkedPages();
   slotDirty_[slot] = 1;
   ++parkedPages_;
 }
@@ -387,11 +388,14 @@ void IndexCore::writeParkedPages() {
     const std::uint32_t to = runEnd(runs.back());
     bool read = false;
     if (runs.size() >= kLeastJoinedRuns) {
-      // A span past the file's end (pages allocated since, not written yet) or a failed read is
-      // written run by run, as the bytes between are not known.
+      // A span that reaches past the file's end (pages allocated since, not written yet) holds
+      // zeros there: the file would show the same in the gaps once the runs past them were written
+      // one by one, and each of those pages is written by the flush that ends the group, as when
+      // they were holes. Only a failed read is written run by run, as the bytes between are not known.
       span.resize(to - from);
       const auto n = store_->read(from, span.data(), span.size());
-      read = n && *n == span.size();
+      read = n.has_value();
+      if (read && *n < span.size()) std::memset(span.data() + *n, 0, span.size() - *n);
     }
     if (read) {
       for (const Run& r : runs) copyKept(runStart(r), runEnd(r), span.data() + (runStart(r) - from));

@@ -460,6 +460,8 @@ inline constexpr std::size_t kDefaultCacheNodes = 16384;
 // taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
 inline constexpr std::size_t kKeptPages = 150000;
 inline constexpr std::size_t kKeptChunkPages = 128;
+// Parked pages (IndexCore::parkPage) leave at least one kept page in kCleanKeptShare clean.
+inline constexpr std::size_t kCleanKeptShare = 16;
 // A write of parked pages (IndexCore::writeParkedPages) takes along up to kJoinGap pages between
 // two of them, in writes of kMostJoined bytes at most; bytes it must read first are read for a span
 // of kLeastJoinedRuns runs of parked pages or more.
@@ -563,8 +565,8 @@ class IndexCore {
   // Whether a trim may park dirty nodes now (trimCaches inside an update group that may write).
   bool isParking() const { return parking_; }
   // Keeps the image of a changed page among the kept pages, to be written by the next flush (or
-  // sooner, when parked pages fill half the kept pages): a trim forgets a changed node this way
-  // without a write of its own, and a page changed again and again is written once.
+  // sooner, when parked pages fill all but a sixteenth of the kept pages): a trim forgets a changed
+  // node this way without a write of its own, and a page changed again and again is written once.
   void parkPage(std::uint32_t page, const char* image);
   void setCacheLimit(std::size_t nodes) { cacheLimit_ = trimAt_ = std::max<std::size_t>(nodes, 1); }
   std::size_t cachedNodes() const;
@@ -587,6 +589,13 @@ class IndexCore {
   void reloadTags(bool dropAll);
   std::vector<std::pair<std::string, std::uint32_t>> readDirectoryEntries();
   bool hasPendingChanges() const;
+  // Parked pages are written once they leave fewer than a sixteenth of the kept pages clean. Each
+  // write of them rewrites the stretches of the file around them (writeParkedPages): pages changed
+  // all over an index larger than the kept pages lie a few apart, and a write of twice as many
+  // pages covers about the same stretches, so the longer they wait, the fewer bytes an update
+  // moves in all. They are the pages changed lately, the ones the next changes look for, so
+  // the reads do not grow either.
+  bool parkedFull() const { return parkedPages_ >= keptLimit_ - keptLimit_ / kCleanKeptShare; }
   // Writes the parked pages (they stay kept, clean).
   void writeParkedPages();
   // Reads straight from the file, past the window: for what must show another program's changes.

@@ -140,7 +140,7 @@ TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {
 }
 
 // A long update group whose decoded nodes are forgotten almost at once keeps its changed pages
-// among the pages it keeps, and writes them when half of those hold changed pages or at its end:
+// among the pages it keeps, and writes them when they fill nearly all of those, or at its end:
 // not at every trim of the nodes, where each write of the changes so far also wrote the tag's
 // header and the file's. Keys added in order, removed, and added again in order (the removals
 // free pages that the additions take again), as a table's appends and deletions do: a row per
@@ -283,6 +283,97 @@ TEST(CdxCacheTest, ChangedPagesAFewPagesApartAreWrittenTogether) {
   EXPECT_LE(writes[0], 400) << writes[0];  // page by page, some 1300
   EXPECT_TRUE(cacheFileBytes(joined) == cacheFileBytes(alone));
   expectSoundWithKeys(joined, kCount + kAdded);
+}
+
+// Bytes handed to pwrite since the count started: the table's counted pwrite is put behind this.
+std::uint64_t writtenBytes = 0;
+ssize_t (*countedPwrite)(int, const void*, size_t, off_t) = nullptr;
+ssize_t pwriteCountingBytes(int fd, const void* buffer, size_t size, off_t offset) {
+  writtenBytes += size;
+  return countedPwrite(fd, buffer, size, offset);
+}
+
+// Keys added all over a large tag in a long group, whose kept pages hold a small part of its
+// leaves: the changed pages wait among the kept ones until they leave only a sixteenth of them
+// clean, so each write of them covers many more pages and the group writes the stretches of the
+// file around them less often; in all it writes fewer bytes than the same additions write page by
+// page (no pages kept), and in some thirty times fewer calls. The file written is the same, byte for
+// byte.
+TEST(CdxCacheTest, ChangedPagesWaitUntilTheyFillTheKeptOnes) {
+  CacheFolder folder;
+  const std::string kept = folder / "KEPT.CDX";
+  constexpr std::uint32_t kCount = 40000;
+  {
+    auto index = CdxIndex::create(kept);
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+    std::mt19937 rng(31);
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_TRUE(index->close().ok());
+  }
+  const std::string alone = folder / "ALONE.CDX";
+  std::filesystem::copy_file(kept, alone);
+  constexpr std::uint32_t kAdded = 6000;
+  int writes[2] = {0, 0};
+  std::uint64_t bytes[2] = {0, 0};
+  for (const bool keepsPages : {true, false}) {
+    SCOPED_TRACE(keepsPages ? "pages kept" : "no pages kept");
+    auto index = CdxIndex::open(keepsPages ? kept : alone, os::ShareMode::Exclusive);
+    ASSERT_TRUE(index.ok());
+    index->setCacheLimit(1);
+    index->setKeptPageLimit(keepsPages ? 512 : 0);
+    std::mt19937 rng(32);
+    os::countSyscalls();
+    countedPwrite = os::syscalls().pwrite;
+    os::syscalls().pwrite = pwriteCountingBytes;
+    writtenBytes = 0;
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kAdded; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
+    bytes[keepsPages ? 0 : 1] = writtenBytes;
+    os::resetSyscalls();
+    ASSERT_TRUE(index->close().ok());
+  }
+  EXPECT_GT(writes[1], 6000) << writes[1];  // a write for nearly every addition
+  EXPECT_LE(writes[0], 120) << writes[0];   // some 210 when half the kept pages were parked at most
+  EXPECT_LT(bytes[0], bytes[1]) << bytes[0] << " " << bytes[1];  // 4.7 MB against 3.2 MB then
+  EXPECT_TRUE(cacheFileBytes(kept) == cacheFileBytes(alone));
+  expectSoundWithKeys(kept, kCount + kAdded);
+}
+
+// A group that fills a new tag with keys at random places grows the file as it goes: many of the
+// changed pages it writes in stretches lie past the end the file has on disk (pages its splits
+// added, not written yet), and a stretch that reaches past the end holds zeros there, as the file
+// would show once the pages beyond were written one by one. Such a stretch is written whole all the
+// same. The file written is the one the same additions write page by page (no pages kept).
+TEST(CdxCacheTest, ChangedPagesPastTheFileEndAreWrittenTogether) {
+  CacheFolder folder;
+  int writes[2] = {0, 0};
+  for (const bool keepsPages : {true, false}) {
+    SCOPED_TRACE(keepsPages ? "pages kept" : "no pages kept");
+    auto index = CdxIndex::create(folder / (keepsPages ? "KEPT.CDX" : "ALONE.CDX"));
+    ASSERT_TRUE(index.ok());
+    VectorKeyStream none({});
+    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+    index->setCacheLimit(1);
+    index->setKeptPageLimit(keepsPages ? 512 : 0);
+    std::mt19937 rng(41);
+    os::countSyscalls();
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= 30000; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
+    os::resetSyscalls();
+    ASSERT_TRUE(index->close().ok());
+  }
+  EXPECT_GT(writes[1], 25000) << writes[1];  // a write for nearly every addition
+  EXPECT_LE(writes[0], 32) << writes[0];  // 45 when such a stretch was written run by run
+  EXPECT_TRUE(cacheFileBytes(folder / "KEPT.CDX") == cacheFileBytes(folder / "ALONE.CDX"));
+  expectSoundWithKeys(folder / "KEPT.CDX", 30000);
 }
 
 // Codes counted up ("1", "2" ... "10", "11" ...) added to a tag of an exclusive index, as a table's
