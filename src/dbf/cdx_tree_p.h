@@ -240,6 +240,27 @@ class NodeTable {
   }
   // The node held for child i of parent when the last descent through parent named it; null
   // otherwise (the child is then looked up by its page).
+  // Asks the processor for the nodes named by the children of an interior node of few entries
+  // (long keys): the search of its keys then waits for them at the same time, and the child it
+  // picks is at hand. Nodes of many entries have them asked for by no one: most would be wasted.
+  void prefetchChildren(const Node& parent) const {
+    if (parent.children.size() > kPrefetchedChildren) return;
+    for (const ChildRef& ref : parent.children) {
+      if (ref.node == 0) continue;
+      const char* const at = reinterpret_cast<const char*>(numbered(ref.node));
+      prefetchLine(at);       // its page, flags, record numbers and children
+      prefetchLine(at + 64);  // its keys
+    }
+  }
+  // The compiler drops a loop of nothing but __builtin_prefetch: the hint is given so that it stays.
+  static void prefetchLine(const char* at) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*at));
+#else
+    __builtin_prefetch(at);
+#endif
+  }
+  static constexpr std::size_t kPrefetchedChildren = 10;
   Node* child(const Node& parent, int i) const {
     const ChildRef& ref = parent.children[static_cast<std::size_t>(i)];
     if (ref.node == 0) return nullptr;
