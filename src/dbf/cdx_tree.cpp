@@ -837,7 +837,7 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
     Node& n = cached ? *cached : keyedNode(page);
     if (parent && !known) parent->setChildNode(path.back().index, n);
     checkLevel(n, depth);
-    if (!n.leaf) cache_.prefetchChildren(n);
+    if (!n.leaf) cache_.prefetchChildren(n, depth + 2 == height_);
     int i = firstNotBelow(n, probe);
     if (n.leaf) {
       if (i < n.count() && n.recnos[i] == recno && compare_(n.key(i), key) == 0) return false;

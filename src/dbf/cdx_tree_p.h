@@ -243,13 +243,21 @@ class NodeTable {
   // Asks the processor for the nodes named by the children of an interior node of few entries
   // (long keys): the search of its keys then waits for them at the same time, and the child it
   // picks is at hand. Nodes of many entries have them asked for by no one: most would be wasted.
-  void prefetchChildren(const Node& parent) const {
+  // Leaves come and go from the cache: whether one is held is known from its slot, asked for with
+  // the node it had.
+  void prefetchChildren(const Node& parent, bool leaves) const {
     if (parent.children.size() > kPrefetchedChildren) return;
     for (const ChildRef& ref : parent.children) {
+      if (leaves) {
+        const std::size_t i = ref.page / kPageSize;
+        const std::size_t c = i >> kChunkBits;
+        if (c < chunks_.size() && chunks_[c])
+          prefetchLine(reinterpret_cast<const char*>(&chunks_[c]->slots[i & kChunkMask]));
+      }
       if (ref.node == 0) continue;
       const char* const at = reinterpret_cast<const char*>(numbered(ref.node));
-      prefetchLine(at);       // its page, flags, record numbers and children
-      prefetchLine(at + 64);  // its keys
+      prefetchLine(at);                    // its page, flags, record numbers and children
+      if (!leaves) prefetchLine(at + 64);  // its keys
     }
   }
   // The compiler drops a loop of nothing but __builtin_prefetch: the hint is given so that it stays.

@@ -121,6 +121,68 @@ TEST(NodeTableTest, AParentFindsOnlyTheNodeHeldForItsChildsPage) {
   EXPECT_EQ(table.child(parent, 0), nullptr);
 }
 
+// A tree of long keys (few entries to an interior node, so several levels) changed while its nodes
+// are forgotten under the parents that named them: leaves trimmed, the whole cache dropped, nodes
+// freed by removals and made again in their memory. Every pair is still found, the gone ones not,
+// and the index checks.
+TEST(NodeTableTest, DescentsFindTheirChildrenThroughTrimsDropsAndRemovals) {
+  IndexCore core(std::make_unique<MemoryStore>(), "NOMBRES.CDX", "NOMBRES.CDX", os::ShareMode::Exclusive,
+                 os::AccessMode::ReadWrite);
+  core.initializeEmpty();
+  SortedPairs none(true, 49, false, 1 << 20, "", "NOMBRES.CDX");
+  core.createTag(TagSpec{"NOMBRE", "Upper(cNombre) + Str(nNum, 9)", "", KeyType::Character, 49}, none);
+  TagTree& tree = *core.tags().front();
+  const auto keyOf = [](std::uint32_t n) {
+    std::string key = "CLIENTE " + std::to_string(n * 7919 % 100003);
+    key.resize(40, ' ');
+    const std::string number = std::to_string(n);
+    return key + std::string(9 - number.size(), ' ') + number;
+  };
+  struct Step {
+    const char* what;
+    std::uint32_t from, to;  // pairs added
+    std::uint32_t removeEvery;
+  };
+  const std::vector<Step> steps = {{"grown", 1, 3000, 0},          {"leaves trimmed", 3001, 4000, 0},
+                                   {"cache dropped", 4001, 5000, 0}, {"removed", 5001, 5500, 3},
+                                   {"trimmed again", 5501, 6500, 5}};
+  std::vector<bool> present(6501, false);
+  try {
+    for (const Step& step : steps) {
+      if (std::string(step.what) == "leaves trimmed" || std::string(step.what) == "trimmed again") tree.trimCache();
+      if (std::string(step.what) == "cache dropped") {
+        core.flush();  // a drop forgets changed nodes too
+        tree.dropCache();
+      }
+      for (std::uint32_t n = step.from; n <= step.to; ++n) {
+        ASSERT_TRUE(tree.insert(keyOf(n), n)) << step.what << " " << n;
+        present[n] = true;
+        if (step.removeEvery != 0 && n % step.removeEvery == 0) {
+          const std::uint32_t gone = n / 2;
+          if (present[gone]) {
+            ASSERT_TRUE(tree.remove(keyOf(gone), gone)) << step.what << " " << gone;
+            present[gone] = false;
+          }
+        }
+        if (n % 97 == 0) tree.trimCache();
+      }
+      EXPECT_GE(tree.height(), 4) << step.what;
+      for (std::uint32_t n = 1; n <= step.to; ++n) {
+        Path path;
+        const std::string key = keyOf(n);
+        const Probe probe{key, false, false, true, n};
+        const bool found = tree.seek(probe, path) && tree.leafOf(path).recnos[path.back().index] == n &&
+                           tree.leafOf(path).key(path.back().index) == key;
+        ASSERT_EQ(found, static_cast<bool>(present[n])) << step.what << " " << n;
+      }
+    }
+    core.flush();
+    checkIndex(core);
+  } catch (const Fault& fault) {
+    ADD_FAILURE() << fault.error.message;
+  }
+}
+
 // A trim of the leaves passes the leaves alone, whatever it asks of each: the interior nodes stay,
 // and the count of leaves follows what is put, replaced and forgotten.
 TEST(NodeTableTest, ATrimOfTheLeavesLeavesTheInteriorNodes) {
