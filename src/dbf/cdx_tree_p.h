@@ -238,8 +238,6 @@ class NodeTable {
     if (c >= chunks_.size() || !chunks_[c]) return nullptr;
     return chunks_[c]->slots[i & kChunkMask];
   }
-  // The node held for child i of parent when the last descent through parent named it; null
-  // otherwise (the child is then looked up by its page).
   // Asks the processor for the nodes named by the children of an interior node of few entries
   // (long keys): the search of its keys then waits for them at the same time, and the child it
   // picks is at hand. Nodes of many entries have them asked for by no one: most would be wasted.
@@ -269,6 +267,8 @@ class NodeTable {
 #endif
   }
   static constexpr std::size_t kPrefetchedChildren = 10;
+  // The node held for child i of parent when the last descent through parent named it; null
+  // otherwise (the child is then looked up by its page).
   Node* child(const Node& parent, int i) const {
     const ChildRef& ref = parent.children[static_cast<std::size_t>(i)];
     if (ref.node == 0) return nullptr;
