@@ -537,6 +537,32 @@ int expandLeafKeys(const char* page, int keyLength, char pad, int last, std::str
   return asEncoded ? kLeafArea - keyEnd : -1;
 }
 
+template <class Buffer>
+void fitRoom(Buffer& buffer, std::size_t room) {
+  if (buffer.capacity() == room) return;
+  Buffer fitted;
+  fitted.reserve(room);
+  fitted.assign(buffer.begin(), buffer.end());
+  buffer.swap(fitted);
+}
+
+}  // namespace
+
+void makeInteriorRoom(Node& node, int more) {
+  const std::size_t count = node.children.size();
+  const std::size_t wanted = count + static_cast<std::size_t>(more);
+  if (node.children.capacity() >= wanted && node.recnos.capacity() >= wanted &&
+      node.keys.capacity() >= wanted * static_cast<std::size_t>(node.keyLength))
+    return;
+  const auto most = static_cast<std::size_t>(maxInteriorKeys(node.keyLength)) + 1;
+  const std::size_t entries = std::max(wanted, std::min(most, std::max<std::size_t>(count * 2, 4)));
+  fitRoom(node.keys, entries * static_cast<std::size_t>(node.keyLength));
+  fitRoom(node.recnos, entries);
+  fitRoom(node.children, entries);
+}
+
+namespace {
+
 bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::string& why) {
   const int keyLength = out.keyLength;
   const int count = getLe16(page + 2);
@@ -548,6 +574,14 @@ bool decodeInterior(const char* page, Node& out, std::uint32_t limit, std::strin
   if (count == 0) {
     why = "interior node without keys";
     return false;
+  }
+  // Room for what it holds: a node decoded in a spare leaf would keep that leaf's larger buffers.
+  const auto most = static_cast<std::size_t>(maxInteriorKeys(keyLength)) + 1;
+  if (out.children.capacity() > most || out.recnos.capacity() > most ||
+      out.keys.capacity() > most * static_cast<std::size_t>(keyLength)) {
+    fitRoom(out.keys, static_cast<std::size_t>(count) * keyLength);
+    fitRoom(out.recnos, static_cast<std::size_t>(count));
+    fitRoom(out.children, static_cast<std::size_t>(count));
   }
   out.keys.resize(static_cast<std::size_t>(count) * keyLength);
   out.recnos.resize(count);

@@ -143,6 +143,20 @@ struct LeafImage {
   std::uint32_t recnos[kLeafArea];
 };
 
+struct Node;
+
+// A child of an interior node: its page, and the number (Node::id) of the node decoded for it when
+// a descent last found it (0: none). That node is the child's only while it is held for that page
+// (NodeTable::child): the cache of a tree keeps the memory of every node it made until it goes, so
+// the number of a node forgotten since still names a node, one that says it is not the child.
+struct ChildRef {
+  std::uint32_t page = kNoPage;
+  std::uint32_t node = 0;
+  ChildRef() = default;
+  ChildRef(std::uint32_t childPage) : page(childPage) {}  // NOLINT: a page stands for its child
+  operator std::uint32_t() const { return page; }         // NOLINT
+};
+
 // A node decoded: keys expanded to their full length (padded), record numbers, child offsets.
 //
 // A leaf a tree reads from the file is decoded in two parts: its entries (record numbers, and every
@@ -151,37 +165,46 @@ struct LeafImage {
 // the leaves it passes, not their keys. Such a leaf keeps its page (image) until its keys are
 // expanded (unless a cursor stands on it) or it is changed.
 struct Node {
+  // What a descent reads of every node it passes comes first, in the node's first 96 bytes: the
+  // flags, the record numbers, the children and the keys.
   std::uint32_t page = kNoPage;   // offset of the node in the file
   bool leaf = true;               // leaf (exterior) or interior node
   bool root = false;              // root bit of the attributes
-  std::uint32_t left = kNoPage;   // left sibling on the same level
-  std::uint32_t right = kNoPage;  // right sibling on the same level
+  bool dirty = false;             // changed since it was read or written
+  // Found in the cache since the cache was last trimmed: a trim forgets the clean leaves that were
+  // not, and only when that is not enough the others as well.
+  mutable bool recent = false;
+  // Leaves whose keys are not expanded yet: the page they come from, the order their keys must be
+  // in (null: not checked) and the tree that names the page when they are not.
+  mutable bool keysReady = true;
+  // Held by the cache of its tree (NodeTable) for its page: a parent's number for it (ChildRef)
+  // holds while this is set and page is still the child's.
+  bool held = false;
+  bool heldAsLeaf = false;
+  char pad = ' ';                       // leaves: the byte keys are padded with (for the count)
   int keyLength = 0;
+  std::vector<std::uint32_t> recnos;    // record number of each key
+  std::vector<ChildRef> children;       // interior nodes: child offset of each key
   // count() keys of keyLength bytes, one after the other. Read through key() / keyData(), or after
   // ensureKeys(): a leaf read by a tree may not have them yet.
   mutable std::string keys;
-  std::vector<std::uint32_t> recnos;    // record number of each key
-  std::vector<std::uint32_t> children;  // interior nodes: child offset of each key
+  std::uint32_t left = kNoPage;   // left sibling on the same level
+  std::uint32_t right = kNoPage;  // right sibling on the same level
+  // Where the cache that holds it lists it (NodeTable): a trim passes the leaves held, not the file.
+  std::uint32_t heldAt = 0;
+  std::uint32_t id = 0;  // its number in the cache that made it (NodeTable), from 1
   // Leaves: key bytes the leaf stores after compression (convention 5); below 0 until first asked
   // (storedBytes()): a leaf decoded for a walk or a seek is never asked, and counting costs a pass
   // over every key.
   mutable int dataBytes = 0;
-  char pad = ' ';                       // leaves: the byte keys are padded with (for the count)
   int declaredFree = -1;                // leaves read from a page: the free-space field
   int actualFree = -1;                  // leaves read from a page: the free space its entries leave
-  bool dirty = false;                   // changed since it was read or written
-  // Found in the cache since the cache was last trimmed: a trim forgets the clean leaves that were
-  // not, and only when that is not enough the others as well.
-  mutable bool recent = false;
-  // Where the cache that holds it lists it (NodeTable): a trim passes the leaves held, not the file.
-  std::uint32_t heldAt = 0;
-  bool heldAsLeaf = false;
-  // Leaves whose keys are not expanded yet: the page they come from, the order their keys must be
-  // in (null: not checked) and the tree that names the page when they are not.
-  mutable bool keysReady = true;
   mutable std::shared_ptr<LeafImage> image;
   KeyCompare order = nullptr;
   const TagTree* owner = nullptr;
+
+  // Names child's node as that of child i (NodeTable::child finds it).
+  void setChildNode(int i, const Node& child) { children[static_cast<std::size_t>(i)].node = child.id; }
 
   int count() const { return static_cast<int>(recnos.size()); }
   // Expands the keys of a leaf read lazily; a leaf whose keys are out of order is damage (Fault).
@@ -205,6 +228,10 @@ struct Node {
 
 // Entries an interior node holds for a key length.
 inline int maxInteriorKeys(int keyLength) { return kInteriorArea / (keyLength + 8); }
+// Room in an interior node (keyLength set) for entries more than it holds: grown by doubling, as
+// the buffers would grow, but never past one entry more than the node may hold (the most a change
+// makes it hold before it splits it). Interior nodes stay in memory for good.
+void makeInteriorRoom(Node& node, int more);
 // Bits of the duplicate and of the trailing count: the bits of the key length.
 int countBits(int keyLength);
 // Bytes of one leaf entry for a node whose greatest record number is maxRecno.

@@ -16,7 +16,7 @@ namespace dbf::cdx {
 // Construction and cache
 // =============================================================================================
 
-Node& NodeTable::put(std::unique_ptr<Node> node) {
+Node& NodeTable::put(Node* node) {
   const std::size_t i = node->page / kPageSize;
   const std::size_t c = i >> kChunkBits;
   if (c >= chunks_.size()) chunks_.resize(c + 1);
@@ -26,7 +26,7 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   Node*& slot = chunk.slots[at];
   if (slot) {
     unlist(*slot);
-    keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
+    keep(std::exchange(slot, nullptr));
   } else {
     ++chunk.used;
     chunk.low = std::min(chunk.low, at);
@@ -34,11 +34,12 @@ Node& NodeTable::put(std::unique_ptr<Node> node) {
   }
   std::vector<Node*>& held = held_[node->leaf ? 1 : 0];
   node->heldAsLeaf = node->leaf;
+  node->held = true;
   node->heldAt = static_cast<std::uint32_t>(held.size());
-  held.push_back(node.get());
+  held.push_back(node);
   peak_ = std::max(peak_, size());
   node->recent = false;
-  slot = node.release();
+  slot = node;
   return *slot;
 }
 
@@ -52,7 +53,7 @@ void NodeTable::forget(std::uint32_t page, bool dropEmptyChunk) {
   Node*& slot = chunk.slots[i & kChunkMask];
   if (!slot) return;
   unlist(*slot);
-  keep(std::unique_ptr<Node>(std::exchange(slot, nullptr)));
+  keep(std::exchange(slot, nullptr));
   if (--chunk.used == 0) {
     if (dropEmptyChunk) {
       chunks_[c].reset();
@@ -63,8 +64,38 @@ void NodeTable::forget(std::uint32_t page, bool dropEmptyChunk) {
   }
 }
 
+namespace {
+
+// A node no longer used gives back the memory of its buffers.
+void freeBuffers(Node& node) {
+  std::string().swap(node.keys);
+  std::vector<std::uint32_t>().swap(node.recnos);
+  std::vector<ChildRef>().swap(node.children);
+  node.image.reset();
+}
+
+}  // namespace
+
+void NodeTable::clear() {
+  chunks_.clear();
+  for (std::vector<Node*>& held : held_) {
+    for (Node* n : held) {
+      n->held = false;
+      freeBuffers(*n);
+      unused_.push_back(n);
+    }
+    held.clear();
+  }
+  for (Node* n : spare_) {
+    freeBuffers(*n);
+    unused_.push_back(n);
+  }
+  spare_.clear();
+}
+
 // The last node of its list takes its place.
-void NodeTable::unlist(const Node& node) {
+void NodeTable::unlist(Node& node) {
+  node.held = false;
   std::vector<Node*>& held = held_[node.heldAsLeaf ? 1 : 0];
   Node* const last = held.back();
   last->heldAt = node.heldAt;
@@ -72,17 +103,29 @@ void NodeTable::unlist(const Node& node) {
   held.pop_back();
 }
 
-void NodeTable::keep(std::unique_ptr<Node> node) {
-  if (spare_.size() >= std::min(peak_, kMaxSpare)) return;
+void NodeTable::keep(Node* node) {
+  if (spare_.size() >= std::min(peak_, kMaxSpare)) {
+    freeBuffers(*node);
+    unused_.push_back(node);
+    return;
+  }
   // A walk takes back the few it left last; many spares (a trim) keep no page image each.
   if (spare_.size() >= kSpareImages) node->image.reset();
-  spare_.push_back(std::move(node));
+  spare_.push_back(node);
 }
 
-std::unique_ptr<Node> NodeTable::take() {
-  if (spare_.empty()) return std::make_unique<Node>();
-  std::unique_ptr<Node> node = std::move(spare_.back());
-  spare_.pop_back();
+Node* NodeTable::take() {
+  std::vector<Node*>& from = !spare_.empty() ? spare_ : unused_;
+  if (!from.empty()) {
+    Node* const node = from.back();
+    from.pop_back();
+    return node;
+  }
+  constexpr std::uint32_t kBlockNodes = std::uint32_t{1} << kBlockBits;
+  if (made_ % kBlockNodes == 0) blocks_.push_back(std::make_unique<Node[]>(kBlockNodes));
+  ++made_;
+  Node* const node = numbered(made_);
+  node->id = made_;
   return node;
 }
 
@@ -133,7 +176,7 @@ Node& TagTree::keyedNode(std::uint32_t page) {
     return *cached;
   }
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
-  std::unique_ptr<Node> n = cache_.take();
+  Node* const n = cache_.take();
   if (n->image && !spareImage_ && n->image.use_count() == 1) spareImage_ = std::move(n->image);
   n->image.reset();
   char bytes[kPageSize];
@@ -142,12 +185,14 @@ Node& TagTree::keyedNode(std::uint32_t page) {
   const bool checked = core_.readPage(page, bytes, false);
   std::string why;
   const KeyCompare order = directory_ ? nullptr : compare_;
-  if (!decodeNode(bytes, page, header_.keyLength, pad_, checked ? nullptr : order, core_.pageLimit(), *n, why))
+  if (!decodeNode(bytes, page, header_.keyLength, pad_, checked ? nullptr : order, core_.pageLimit(), *n, why)) {
+    cache_.giveBack(n);
     damaged(page, why);
+  }
   if (!checked && order) core_.markChecked(page);
   n->owner = this;
   n->order = order;
-  return cache_.put(std::move(n));
+  return cache_.put(n);
 }
 
 Node& TagTree::node(std::uint32_t page, bool walking) {
@@ -156,7 +201,7 @@ Node& TagTree::node(std::uint32_t page, bool walking) {
     return *cached;
   }
   if (!isNodeOffset(page, core_.pageLimit())) damaged(page, "pointer to a page outside the file");
-  std::unique_ptr<Node> n = cache_.take();
+  Node* const n = cache_.take();
   // A leaf keeps its page (image) for its keys and for the cursors standing on it: the page is read
   // into the node's image, unless it has none or a cursor still holds that one (it keeps the key it
   // stands on there). An interior node needs none: a node that has no image yet is read aside, and
@@ -181,15 +226,17 @@ Node& TagTree::node(std::uint32_t page, bool walking) {
     n->image->pad = pad_;
     from = n->image->bytes;
   }
-  if (!decodeNodeLazily(from, page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why))
+  if (!decodeNodeLazily(from, page, header_.keyLength, pad_, order, this, core_.pageLimit(), *n, why)) {
+    cache_.giveBack(n);
     damaged(page, why);
+  }
   // An interior node stays cached while a walk passes many leaves: the image it was read into goes
   // to the next leaf read instead (the first walk reads every interior node of the tag).
   if (!n->leaf) {
     if (!spareImage_) spareImage_ = std::move(n->image);
     n->image.reset();
   }
-  return cache_.put(std::move(n));
+  return cache_.put(n);
 }
 
 void leafKeysDamaged(const TagTree* owner, std::uint32_t page, const std::string& why) {
@@ -199,12 +246,28 @@ void leafKeysDamaged(const TagTree* owner, std::uint32_t page, const std::string
 
 Node& TagTree::newNode(bool leaf) {
   const std::uint32_t page = core_.allocatePage();
-  auto n = std::make_unique<Node>();
+  // Made in a node forgotten when there is one, as it would be fresh.
+  Node* const n = cache_.take();
+  n->root = n->dirty = n->recent = false;
+  n->keysReady = true;
+  n->keys.clear();
+  n->recnos.clear();
+  n->children.clear();
+  if (!leaf) {  // an interior node stays: it takes room for its entries, not a leaf's buffers
+    std::string().swap(n->keys);
+    std::vector<std::uint32_t>().swap(n->recnos);
+  }
+  n->left = n->right = kNoPage;
+  n->dataBytes = 0;
+  n->declaredFree = n->actualFree = -1;
+  n->image.reset();
+  n->order = nullptr;
+  n->owner = nullptr;
   n->page = page;
   n->leaf = leaf;
   n->keyLength = header_.keyLength;
   n->pad = pad_;
-  Node& ref = cache_.put(std::move(n));
+  Node& ref = cache_.put(n);
   markDirty(ref);
   return ref;
 }
@@ -345,8 +408,12 @@ void TagTree::checkLevel(const Node& n, int depth) {
 bool TagTree::seek(const Probe& probe, Path& path) {
   path.clear();
   std::uint32_t page = header_.root;
+  Node* parent = nullptr;
   for (int depth = 0;; ++depth) {
-    Node& n = keyedNode(page);
+    Node* const known = parent ? cache_.child(*parent, path.back().index) : nullptr;
+    if (known) known->recent = true;  // as keyedNode marks it
+    Node& n = known ? *known : keyedNode(page);
+    if (parent && !known) parent->setChildNode(path.back().index, n);
     checkLevel(n, depth);
     const int i = firstNotBelow(n, probe);
     if (i == n.count()) {
@@ -361,6 +428,7 @@ bool TagTree::seek(const Probe& probe, Path& path) {
     path.push_back({page, i});
     if (n.leaf) return true;
     page = n.children[i];
+    parent = &n;
   }
 }
 
@@ -515,7 +583,7 @@ void TagTree::leafErase(Node& leaf, int i) {
   markDirty(leaf);
 }
 
-void TagTree::setEntry(Node& parent, int i, const Node& child, bool& changed) {
+void TagTree::setEntry(Node& parent, int i, Node& child, bool& changed) {
   changed = false;
   parent.ensureKeys();
   const std::string_view last = child.lastKey();
@@ -524,18 +592,21 @@ void TagTree::setEntry(Node& parent, int i, const Node& child, bool& changed) {
       parent.children[i] != child.page) {
     std::memcpy(slot, last.data(), last.size());
     parent.recnos[i] = child.recnos.back();
-    parent.children[i] = child.page;
+    parent.children[i] = ChildRef(child.page);
+    parent.setChildNode(i, child);
     markDirty(parent);
     changed = true;
   }
 }
 
-void TagTree::insertEntry(Node& parent, int i, const Node& child) {
+void TagTree::insertEntry(Node& parent, int i, Node& child) {
   parent.ensureKeys();
+  makeInteriorRoom(parent, 1);
   const std::string_view last = child.lastKey();
   parent.keys.insert(static_cast<std::size_t>(i) * parent.keyLength, last.data(), last.size());
   parent.recnos.insert(parent.recnos.begin() + i, child.recnos.back());
-  parent.children.insert(parent.children.begin() + i, child.page);
+  parent.children.insert(parent.children.begin() + i, ChildRef(child.page));
+  parent.setChildNode(i, child);
   markDirty(parent);
 }
 
@@ -739,7 +810,7 @@ TagTree::Spliced TagTree::spliceInsert(std::uint32_t page, int depth, std::strin
     touch();
     return Spliced::Done;
   }
-  cache_.put(std::move(scratch_));  // decoded already for the change through it
+  cache_.put(std::exchange(scratch_, nullptr));  // decoded already for the change through it
   return Spliced::No;
 }
 
@@ -754,15 +825,19 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
   Path path;
   std::uint32_t page = header_.root;
   const bool splices = !directory_ && core_.cacheAtLimit();
+  Node* parent = nullptr;
   for (int depth = 0;; ++depth) {
-    Node* const cached = cache_.find(page);
+    Node* const known = parent ? cache_.child(*parent, path.back().index) : nullptr;
+    Node* const cached = known ? known : cache_.find(page);
     if (splices && cached == nullptr) {
       const Spliced spliced = spliceInsert(page, depth, key, recno, probe);
       if (spliced != Spliced::No) return spliced == Spliced::Done;
     }
     if (cached) cached->recent = true;  // as keyedNode marks it, without a second look-up
     Node& n = cached ? *cached : keyedNode(page);
+    if (parent && !known) parent->setChildNode(path.back().index, n);
     checkLevel(n, depth);
+    if (!n.leaf) cache_.prefetchChildren(n, depth + 2 == height_);
     int i = firstNotBelow(n, probe);
     if (n.leaf) {
       if (i < n.count() && n.recnos[i] == recno && compare_(n.key(i), key) == 0) return false;
@@ -772,6 +847,7 @@ bool TagTree::insert(std::string_view key, std::uint32_t recno) {
     if (i == n.count()) i = n.count() - 1;  // above every key: into the last child
     path.push_back({page, i});
     page = n.children[i];
+    parent = &n;
   }
   // Whether the entry added at each level is the last of its node (an append in key order).
   bool atEnd = path.back().index == node(path.back().page).count();
@@ -843,6 +919,7 @@ bool TagTree::canMerge(const Node& a, const Node& b) const {
 
 void TagTree::mergeInto(Node& a, Node& b) {
   a.ensureKeys();
+  if (!a.leaf) makeInteriorRoom(a, b.count());
   a.keys += b.keyData();
   a.recnos.insert(a.recnos.end(), b.recnos.begin(), b.recnos.end());
   a.children.insert(a.children.end(), b.children.begin(), b.children.end());

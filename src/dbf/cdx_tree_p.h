@@ -221,27 +221,71 @@ class SortedPairs final : public PairSource {
 // Nodes it forgets are kept as spares (with their buffers) for the next decodes, up to as many as
 // it held and at most kMaxSpare: a walk decodes each leaf into memory already touched instead of
 // allocating (and faulting in) fresh memory for every leaf it passes.
+// The nodes themselves are made in blocks the table owns, each numbered once (Node::id), and their
+// memory stays until the table goes: an interior node names the nodes of its children by number
+// (ChildRef), and a descent finds a child's node from there, two loads in memory few enough to stay
+// near the processor, instead of looking its page up in slots spread over the whole file. A node
+// forgotten, its buffers freed past the spares, is made again in the same memory.
 class NodeTable {
  public:
+  NodeTable() = default;
+  NodeTable(const NodeTable&) = delete;
+  NodeTable& operator=(const NodeTable&) = delete;
+
   Node* find(std::uint32_t page) const {
     const std::size_t i = page / kPageSize;
     const std::size_t c = i >> kChunkBits;
     if (c >= chunks_.size() || !chunks_[c]) return nullptr;
     return chunks_[c]->slots[i & kChunkMask];
   }
-  Node& put(std::unique_ptr<Node> node);
-  void erase(std::uint32_t page);
-  void clear() {
-    chunks_.clear();
-    held_[0].clear();
-    held_[1].clear();
-    spare_.clear();
+  // Asks the processor for the nodes named by the children of an interior node of few entries
+  // (long keys): the search of its keys then waits for them at the same time, and the child it
+  // picks is at hand. Nodes of many entries have them asked for by no one: most would be wasted.
+  // Leaves come and go from the cache: whether one is held is known from its slot, asked for with
+  // the node it had.
+  void prefetchChildren(const Node& parent, bool leaves) const {
+    if (parent.children.size() > kPrefetchedChildren) return;
+    for (const ChildRef& ref : parent.children) {
+      if (leaves) {
+        const std::size_t i = ref.page / kPageSize;
+        const std::size_t c = i >> kChunkBits;
+        if (c < chunks_.size() && chunks_[c])
+          prefetchLine(reinterpret_cast<const char*>(&chunks_[c]->slots[i & kChunkMask]));
+      }
+      if (ref.node == 0) continue;
+      const char* const at = reinterpret_cast<const char*>(numbered(ref.node));
+      prefetchLine(at);                    // its page, flags, record numbers and children
+      if (!leaves) prefetchLine(at + 64);  // its keys
+    }
   }
+  // The compiler drops a loop of nothing but __builtin_prefetch: the hint is given so that it stays.
+  static void prefetchLine(const char* at) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*at));
+#else
+    __builtin_prefetch(at);
+#endif
+  }
+  static constexpr std::size_t kPrefetchedChildren = 10;
+  // The node held for child i of parent when the last descent through parent named it; null
+  // otherwise (the child is then looked up by its page).
+  Node* child(const Node& parent, int i) const {
+    const ChildRef& ref = parent.children[static_cast<std::size_t>(i)];
+    if (ref.node == 0) return nullptr;
+    Node* const c = numbered(ref.node);
+    return c->held && c->page == ref.page ? c : nullptr;
+  }
+  // node is taken (take()) and becomes the one held for its page.
+  Node& put(Node* node);
+  void erase(std::uint32_t page);
+  void clear();
   std::size_t size() const { return held_[0].size() + held_[1].size(); }
   // The nodes held that were leaves when put.
   std::size_t leaves() const { return held_[1].size(); }
-  // A node to decode into: a spare one when there is one.
-  std::unique_ptr<Node> take();
+  // A node to decode into: a spare one when there is one. It stays the caller's until put, or given
+  // back (giveBack).
+  Node* take();
+  void giveBack(Node* node) { keep(node); }
   // Forgets the nodes for which drop answers true: every node, or those put as leaves. A chunk
   // left empty goes too (a walk that forgets each leaf it leaves keeps its chunk for the next one).
   template <class Drop>
@@ -266,25 +310,21 @@ class NodeTable {
     }
   }
   void forget(std::uint32_t page, bool dropEmptyChunk);
-  void unlist(const Node& node);
-  void keep(std::unique_ptr<Node> node);
+  void unlist(Node& node);
+  void keep(Node* node);
+  Node* numbered(std::uint32_t id) const {
+    return &blocks_[(id - 1) >> kBlockBits][(id - 1) & ((std::uint32_t{1} << kBlockBits) - 1)];
+  }
 
   static constexpr int kChunkBits = 7;
   static constexpr std::size_t kChunkSlots = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunkSlots - 1;
-  // A chunk owns the nodes in its slots. The slots in use all lie in [low, high), which is all its
-  // end looks at.
+  // The slots in use all lie in [low, high).
   struct Chunk {
     std::array<Node*, kChunkSlots> slots{};
     std::size_t used = 0;            // slots holding a node
     std::size_t low = kChunkSlots;   // no node below this slot
     std::size_t high = 0;            // nor at or above this one
-    Chunk() = default;
-    Chunk(const Chunk&) = delete;
-    Chunk& operator=(const Chunk&) = delete;
-    ~Chunk() {
-      for (std::size_t i = low; i < high; ++i) delete slots[i];
-    }
   };
   std::vector<std::unique_ptr<Chunk>> chunks_;
   // The nodes in the slots, each at its heldAt of the list of its kind: interior nodes, leaves.
@@ -292,7 +332,12 @@ class NodeTable {
   static constexpr std::size_t kMaxSpare = 1024;  // a trim of a large cache still gives memory back
   static constexpr std::size_t kSpareImages = 8;  // spares that keep their page image
   std::size_t peak_ = 0;  // most nodes held at once: the spares never outnumber it
-  std::vector<std::unique_ptr<Node>> spare_;
+  std::vector<Node*> spare_;
+  // Nodes forgotten past the spares, their buffers freed, to be made again before new ones.
+  std::vector<Node*> unused_;
+  static constexpr int kBlockBits = 6;
+  std::vector<std::unique_ptr<Node[]>> blocks_;  // every node made, 64 to a block (10 KB)
+  std::uint32_t made_ = 0;
 };
 
 class TagTree {
@@ -405,8 +450,8 @@ class TagTree {
   void touch();
   void leafInsert(Node& leaf, int i, std::string_view key, std::uint32_t recno);
   void leafErase(Node& leaf, int i);
-  void setEntry(Node& parent, int i, const Node& child, bool& changed);
-  void insertEntry(Node& parent, int i, const Node& child);
+  void setEntry(Node& parent, int i, Node& child, bool& changed);
+  void insertEntry(Node& parent, int i, Node& child);
   void eraseEntry(Node& parent, int i);
   bool overflows(const Node& n) const;
   // atEnd: the entry that overflowed n is its last and n is the last node of its level (keys
@@ -438,7 +483,7 @@ class TagTree {
   KeyCompare compare_;
   NodeTable cache_;
   std::shared_ptr<LeafImage> spareImage_;  // a page image no node holds, for the next leaf read
-  std::unique_ptr<Node> scratch_;          // the leaf spliceInsert decodes to search, reused
+  Node* scratch_ = nullptr;                // the leaf spliceInsert decodes to search, reused
   std::vector<std::uint32_t> dirtyPages_;  // pages marked dirty since the last write
   std::uint64_t version_ = 1;
   int height_ = -1;

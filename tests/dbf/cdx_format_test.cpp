@@ -89,7 +89,8 @@ TEST(CdxFormatTest, InteriorWorkedExampleEncodesAndDecodes) {
   ASSERT_TRUE(decodeNode(page, 0x800, 10, ' ', compareCollated, 0x10000, back, why)) << why;
   EXPECT_FALSE(back.leaf);
   EXPECT_TRUE(back.root);
-  EXPECT_EQ(back.children, std::vector<std::uint32_t>{0x600});
+  ASSERT_EQ(back.children.size(), 1u);
+  EXPECT_EQ(back.children[0].page, 0x600u);
 }
 
 // The order check of a leaf, with keys that share leading bytes with the key before them: the

@@ -12,8 +12,8 @@
 namespace dbf::cdx {
 namespace {
 
-std::unique_ptr<Node> nodeForTable(std::uint32_t page, bool leaf) {
-  auto node = std::make_unique<Node>();
+Node* nodeForTable(NodeTable& table, std::uint32_t page, bool leaf) {
+  Node* node = table.take();
   node->page = page;
   node->leaf = leaf;
   return node;
@@ -29,7 +29,7 @@ TEST(NodeTableTest, NodesAreFoundByPageAcrossChunksUntilErasedTrimmedOrDropped) 
                                  {129 * kPageSize, false}, {5000 * kPageSize, true}, {3 * kPageSize, true},
                                  {2048 * kPageSize, false}};
   NodeTable table;
-  for (const Row& row : rows) table.put(nodeForTable(row.page, row.leaf));
+  for (const Row& row : rows) table.put(nodeForTable(table, row.page, row.leaf));
   EXPECT_EQ(table.size(), rows.size());
   for (const Row& row : rows) {
     const Node* found = table.find(row.page);
@@ -41,7 +41,7 @@ TEST(NodeTableTest, NodesAreFoundByPageAcrossChunksUntilErasedTrimmedOrDropped) 
   }
 
   // A node put at a page held already takes its place.
-  Node& replaced = table.put(nodeForTable(127 * kPageSize, true));
+  Node& replaced = table.put(nodeForTable(table, 127 * kPageSize, true));
   EXPECT_EQ(table.find(127 * kPageSize), &replaced);
   EXPECT_EQ(table.size(), rows.size());
 
@@ -60,8 +60,8 @@ TEST(NodeTableTest, NodesAreFoundByPageAcrossChunksUntilErasedTrimmedOrDropped) 
   }
 
   // Chunks emptied by the trim take nodes again.
-  table.put(nodeForTable(128 * kPageSize, true));
-  table.put(nodeForTable(1 * kPageSize, false));
+  table.put(nodeForTable(table, 128 * kPageSize, true));
+  table.put(nodeForTable(table, 1 * kPageSize, false));
   EXPECT_EQ(table.size(), 3u);
   EXPECT_NE(table.find(128 * kPageSize), nullptr);
   EXPECT_NE(table.find(1 * kPageSize), nullptr);
@@ -69,18 +69,128 @@ TEST(NodeTableTest, NodesAreFoundByPageAcrossChunksUntilErasedTrimmedOrDropped) 
   table.clear();
   EXPECT_EQ(table.size(), 0u);
   EXPECT_EQ(table.find(2048 * kPageSize), nullptr);
-  table.put(nodeForTable(2048 * kPageSize, true));
+  table.put(nodeForTable(table, 2048 * kPageSize, true));
   EXPECT_EQ(table.size(), 1u);
+}
+
+// An interior node names the nodes of its children for the next descent; a child forgotten since
+// (erased, trimmed, replaced, the table dropped) is no longer found through its parent, even when
+// its memory holds another page's node by then, and one made again for the page is found once named.
+TEST(NodeTableTest, AParentFindsOnlyTheNodeHeldForItsChildsPage) {
+  NodeTable table;
+  Node parent;  // outside the table: it outlives the table's nodes when the table is dropped
+  parent.leaf = false;
+  const std::vector<std::uint32_t> pages = {3 * kPageSize, 700 * kPageSize, 5 * kPageSize};
+  for (const std::uint32_t page : pages) parent.children.emplace_back(page);
+  std::vector<Node*> kids;
+  for (const std::uint32_t page : pages) kids.push_back(&table.put(nodeForTable(table, page, true)));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table.child(parent, i), nullptr) << "not named yet " << i;
+  for (int i = 0; i < 3; ++i) parent.setChildNode(i, *kids[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table.child(parent, i), kids[static_cast<std::size_t>(i)]) << i;
+
+  struct Row {
+    const char* change;
+    int child;  // the child whose node the change forgets
+  };
+  const std::vector<Row> rows = {{"erased", 0}, {"trimmed", 1}, {"replaced", 2}};
+  for (const Row& row : rows) {
+    const std::uint32_t page = pages[static_cast<std::size_t>(row.child)];
+    if (std::string(row.change) == "erased") {
+      table.erase(page);
+    } else if (std::string(row.change) == "trimmed") {
+      table.eraseLeavesIf([&](const Node& n) { return n.page == page; });
+    } else {
+      Node& again = table.put(nodeForTable(table, page, true));
+      EXPECT_EQ(table.child(parent, row.child), nullptr) << row.change;
+      parent.setChildNode(row.child, again);
+      EXPECT_EQ(table.child(parent, row.child), &again) << row.change;
+      table.erase(page);
+    }
+    EXPECT_EQ(table.child(parent, row.child), nullptr) << row.change;
+    // The memory the forgotten node had now holds the node of another page.
+    Node& other = table.put(nodeForTable(table, (900 + row.child) * kPageSize, true));
+    EXPECT_EQ(table.child(parent, row.child), nullptr) << row.change;
+    EXPECT_EQ(table.find(page), nullptr) << row.change;
+    table.erase(other.page);
+  }
+
+  Node& made = table.put(nodeForTable(table, pages[0], true));
+  parent.setChildNode(0, made);
+  EXPECT_EQ(table.child(parent, 0), &made);
+  table.clear();
+  EXPECT_EQ(table.child(parent, 0), nullptr);
+}
+
+// A tree of long keys (few entries to an interior node, so several levels) changed while its nodes
+// are forgotten under the parents that named them: leaves trimmed, the whole cache dropped, nodes
+// freed by removals and made again in their memory. Every pair is still found, the gone ones not,
+// and the index checks.
+TEST(NodeTableTest, DescentsFindTheirChildrenThroughTrimsDropsAndRemovals) {
+  IndexCore core(std::make_unique<MemoryStore>(), "NOMBRES.CDX", "NOMBRES.CDX", os::ShareMode::Exclusive,
+                 os::AccessMode::ReadWrite);
+  core.initializeEmpty();
+  SortedPairs none(true, 49, false, 1 << 20, "", "NOMBRES.CDX");
+  core.createTag(TagSpec{"NOMBRE", "Upper(cNombre) + Str(nNum, 9)", "", KeyType::Character, 49}, none);
+  TagTree& tree = *core.tags().front();
+  const auto keyOf = [](std::uint32_t n) {
+    std::string key = "CLIENTE " + std::to_string(n * 7919 % 100003);
+    key.resize(40, ' ');
+    const std::string number = std::to_string(n);
+    return key + std::string(9 - number.size(), ' ') + number;
+  };
+  struct Step {
+    const char* what;
+    std::uint32_t from, to;  // pairs added
+    std::uint32_t removeEvery;
+  };
+  const std::vector<Step> steps = {{"grown", 1, 3000, 0},          {"leaves trimmed", 3001, 4000, 0},
+                                   {"cache dropped", 4001, 5000, 0}, {"removed", 5001, 5500, 3},
+                                   {"trimmed again", 5501, 6500, 5}};
+  std::vector<bool> present(6501, false);
+  try {
+    for (const Step& step : steps) {
+      if (std::string(step.what) == "leaves trimmed" || std::string(step.what) == "trimmed again") tree.trimCache();
+      if (std::string(step.what) == "cache dropped") {
+        core.flush();  // a drop forgets changed nodes too
+        tree.dropCache();
+      }
+      for (std::uint32_t n = step.from; n <= step.to; ++n) {
+        ASSERT_TRUE(tree.insert(keyOf(n), n)) << step.what << " " << n;
+        present[n] = true;
+        if (step.removeEvery != 0 && n % step.removeEvery == 0) {
+          const std::uint32_t gone = n / 2;
+          if (present[gone]) {
+            ASSERT_TRUE(tree.remove(keyOf(gone), gone)) << step.what << " " << gone;
+            present[gone] = false;
+          }
+        }
+        if (n % 97 == 0) tree.trimCache();
+      }
+      EXPECT_GE(tree.height(), 4) << step.what;
+      for (std::uint32_t n = 1; n <= step.to; ++n) {
+        Path path;
+        const std::string key = keyOf(n);
+        const Probe probe{key, false, false, true, n};
+        const bool found = tree.seek(probe, path) && tree.leafOf(path).recnos[path.back().index] == n &&
+                           tree.leafOf(path).key(path.back().index) == key;
+        ASSERT_EQ(found, static_cast<bool>(present[n])) << step.what << " " << n;
+      }
+    }
+    core.flush();
+    checkIndex(core);
+  } catch (const Fault& fault) {
+    ADD_FAILURE() << fault.error.message;
+  }
 }
 
 // A trim of the leaves passes the leaves alone, whatever it asks of each: the interior nodes stay,
 // and the count of leaves follows what is put, replaced and forgotten.
 TEST(NodeTableTest, ATrimOfTheLeavesLeavesTheInteriorNodes) {
   NodeTable table;
-  for (std::uint32_t i = 1; i <= 300; ++i) table.put(nodeForTable(i * 7 * kPageSize, i % 3 != 0));
+  for (std::uint32_t i = 1; i <= 300; ++i) table.put(nodeForTable(table, i * 7 * kPageSize, i % 3 != 0));
   EXPECT_EQ(table.size(), 300u);
   EXPECT_EQ(table.leaves(), 200u);
-  table.put(nodeForTable(3 * 7 * kPageSize, true));  // an interior node replaced by a leaf
+  table.put(nodeForTable(table, 3 * 7 * kPageSize, true));  // an interior node replaced by a leaf
   table.erase(1 * 7 * kPageSize);                    // a leaf forgotten
   EXPECT_EQ(table.size(), 299u);
   EXPECT_EQ(table.leaves(), 200u);
