@@ -177,6 +177,15 @@ AppendResult appendFromByName(Table& target, Table& source, const AppendOptions&
     result.message = t.lastFailure().message;
     return result;
   };
+  // Every record of the source is read once, in file order: through the cache's pages, a read
+  // of many records at once, rather than copied one by one out of a view of the file.
+  struct WholeScan {
+    Table& table;
+    explicit WholeScan(Table& t) : table(t) { table.beginWholeScan(); }
+    ~WholeScan() { table.endWholeScan(); }
+    WholeScan(const WholeScan&) = delete;
+    WholeScan& operator=(const WholeScan&) = delete;
+  } scan(source);
   for (std::uint32_t r = 1; r <= count; ++r) {
     if (!source.go(r)) return failed(source);
     if (shouldSkip(source, options)) continue;

@@ -6,6 +6,7 @@
 
 #include "base/date.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "dbf/table.h"
 #include "dbf/tableappend.h"
 #include "dbf/workarea.h"
@@ -183,6 +184,36 @@ TEST_F(TableAppendTest, ByNameFillsMemosAndKeysInBothShareModes) {
     for (area->goTop(); !area->eof(); area->skip()) order += std::to_string(area->recNo());
     EXPECT_EQ(order, "213");
     (void)dbf::closeArea(area->number());
+  }
+}
+
+// The origin is read whole for an append, yet nothing of that read outlives it: a record another
+// holder of the shared origin changes afterwards reaches the next append as it was changed.
+TEST_F(TableAppendTest, ByNameReadsWhatAnotherHolderChangedSinceTheLastAppend) {
+  const std::string from = folder.file("shared_o.dbf");
+  const std::string to = folder.file("shared_d.dbf");
+  ASSERT_TRUE(fixtures::makeTable(from, {{"cNombre", 'C', 10, 0}, {"nImporte", 'N', 8, 2}},
+                                  {{base::Value("Primero"), base::Value(1.5)}, {base::Value("Segundo"), base::Value(2.5)}}));
+  ASSERT_TRUE(fixtures::makeTable(to, {{"CNOMBRE", 'C', 10, 0}, {"NIMPORTE", 'N', 8, 2}}));
+  auto source = Table::open(from, OpenOptions{false, false});
+  auto other = Table::open(from, OpenOptions{false, false});
+  auto target = Table::open(to, OpenOptions{true, false});
+  ASSERT_TRUE(source && other && target);
+  ASSERT_TRUE(dbf::appendFromByName(*target, *source).ok);
+
+  ASSERT_TRUE(other->lockRecord(2) && other->go(2));
+  ASSERT_TRUE(other->setFieldValue(0, base::Value("Cambiado")) && other->setFieldValue(1, base::Value(7.25)));
+  ASSERT_TRUE(other->unlock());
+
+  ASSERT_TRUE(dbf::appendFromByName(*target, *source).ok);
+  ASSERT_EQ(target->recordCount(), 4u);
+  const char* names[] = {"Primero", "Segundo", "Primero", "Cambiado"};
+  const double amounts[] = {1.5, 2.5, 1.5, 7.25};
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_TRUE(target->go(r));
+    EXPECT_EQ(base::allTrim(read(*target, "CNOMBRE").text()), names[r - 1]);
+    EXPECT_EQ(read(*target, "NIMPORTE").number(), amounts[r - 1]);
   }
 }
 
