@@ -680,7 +680,10 @@ bool Table::storeChangedRecord() {
 // =============================================================================================
 
 bool Table::writeAppendedRecord(std::uint32_t recno) {
-  std::string bytes = blankRecord_;
+  // The blank record and the end-of-file mark after it, assembled in a buffer kept for the next
+  // append: an append of many records allocates nothing for each.
+  thread_local std::string bytes;
+  bytes.assign(blankRecord_);
   bytes.push_back(kEndOfFile);
   return cache_->write(recordOffset(recno), bytes);
 }

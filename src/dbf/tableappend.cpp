@@ -1,6 +1,8 @@
 // APPEND FROM by name and the copy by position (rules in tableappend.h).
 #include "dbf/tableappend.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/number.h"
@@ -92,6 +94,13 @@ AppendResult appendFromByName(Table& target, Table& source, const AppendOptions&
     std::string zero;  // the target field's text of 0 (numeric copies)
   };
   std::vector<FieldCopy> copies(static_cast<std::size_t>(target.fieldCount()));
+  // The bytes a field takes as they are stored, or none (data() null) when its value must be written.
+  const auto storedBytes = [](const FieldCopy& copy, std::string_view bytes, const Field& to) -> std::string_view {
+    if (copy.how == Copy::Text) return bytes;
+    if (bytes.find_first_not_of(' ') == std::string_view::npos) return copy.zero;
+    if (copy.how == Copy::SameNumber && isEncodedNumberText(bytes, to.decimals)) return bytes;
+    return {};
+  };
   for (int i = 0; i < target.fieldCount(); ++i) {
     const int s = source.fieldIndex(target.field(i).name);
     if (s < 0 || kindOf(source.field(s)) != kindOf(target.field(i))) continue;
@@ -109,20 +118,14 @@ AppendResult appendFromByName(Table& target, Table& source, const AppendOptions&
     }
   }
   base::Value value;
-  return appendEach(target, source, options, [&](Table& t, Table& s) {
+  // The field by field fill: a record whose image cannot be assembled whole goes this way, as every
+  // record once did, so that it fails where and as it always failed.
+  auto fill = [&](Table& t, Table& s) {
     for (int i = 0; i < t.fieldCount(); ++i) {
       const FieldCopy& copy = copies[static_cast<std::size_t>(i)];
       if (copy.from < 0) continue;
       if (copy.how != Copy::Value) {
-        const std::string_view bytes = s.fieldBytes(copy.from);
-        std::string_view stored;
-        if (copy.how == Copy::Text) {
-          stored = bytes;
-        } else if (bytes.find_first_not_of(' ') == std::string_view::npos) {
-          stored = copy.zero;
-        } else if (copy.how == Copy::SameNumber && isEncodedNumberText(bytes, t.field(i).decimals)) {
-          stored = bytes;
-        }
+        const std::string_view stored = storedBytes(copy, s.fieldBytes(copy.from), t.field(i));
         if (stored.data() != nullptr) {
           if (!t.setFieldBytes(i, stored)) return false;
           continue;
@@ -132,7 +135,82 @@ AppendResult appendFromByName(Table& target, Table& source, const AppendOptions&
       if (!t.setFieldValue(i, value)) return false;
     }
     return true;
-  });
+  };
+  // The record's image assembled from the blank record in one buffer, and appended whole: one write
+  // of the record instead of a blank record rewritten field by field. Memo fields take their text
+  // through the table once the record is in (their blocks belong to the target's memo file). False,
+  // with the image left unfinished, where a value does not encode; the fill above then does the record.
+  std::string image;
+  std::vector<int> memos;
+  for (int i = 0; i < target.fieldCount(); ++i)
+    if (copies[static_cast<std::size_t>(i)].from >= 0 && target.field(i).isMemo()) memos.push_back(i);
+  auto assemble = [&](const Table& t, Table& s) {
+    const std::string_view blank = t.blankRecordBytes();
+    image.assign(blank.data(), blank.size());
+    for (int i = 0; i < t.fieldCount(); ++i) {
+      const FieldCopy& copy = copies[static_cast<std::size_t>(i)];
+      const Field& to = t.field(i);
+      if (copy.from < 0 || to.isMemo()) continue;
+      char* out = image.data() + to.offset;
+      const std::size_t width = static_cast<std::size_t>(to.length);
+      if (copy.how != Copy::Value) {
+        const std::string_view stored = storedBytes(copy, s.fieldBytes(copy.from), to);
+        if (stored.data() != nullptr) {
+          const std::size_t copied = std::min(width, stored.size());
+          std::memcpy(out, stored.data(), copied);
+          std::memset(out + copied, ' ', width - copied);
+          continue;
+        }
+      }
+      s.fieldValue(copy.from, value);
+      if (!encodeField(to, value, out)) return false;
+    }
+    if (s.isDeleted()) image[0] = kRecordDeleted;
+    return true;
+  };
+
+  AppendResult result;
+  (void)source.refreshRecordCount();
+  const std::uint32_t count = source.recordCount();
+  auto failed = [&](const Table& t) {
+    result.ok = false;
+    result.message = t.lastFailure().message;
+    return result;
+  };
+  // Every record of the source is read once, in file order: through the cache's pages, a read
+  // of many records at once, rather than copied one by one out of a view of the file.
+  struct WholeScan {
+    Table& table;
+    explicit WholeScan(Table& t) : table(t) { table.beginWholeScan(); }
+    ~WholeScan() { table.endWholeScan(); }
+    WholeScan(const WholeScan&) = delete;
+    WholeScan& operator=(const WholeScan&) = delete;
+  } scan(source);
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!source.go(r)) return failed(source);
+    if (shouldSkip(source, options)) continue;
+    if (assemble(target, source)) {
+      bool ok = target.appendRecord(image);
+      for (std::size_t m = 0; ok && m < memos.size(); ++m) {
+        source.fieldValue(copies[static_cast<std::size_t>(memos[m])].from, value);
+        ok = target.setFieldValue(memos[m], value);
+      }
+      if (!ok) {
+        (void)target.unlock();
+        return failed(target);
+      }
+    } else {
+      if (!target.appendBlank() || !fill(target, source)) {
+        (void)target.unlock();
+        return failed(target);
+      }
+      if (source.isDeleted() && !target.setDeleted(true)) return failed(target);
+    }
+    ++result.appended;
+    if (options.progress && !options.progress(result.appended)) break;
+  }
+  if (!target.unlock()) return failed(target);
+  return result;
 }
 
 bool copyRecordByPosition(Table& target, Table& source, bool shiftAfterFirst) {

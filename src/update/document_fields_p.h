@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/number.h"
 #include "base/text.h"
@@ -28,8 +29,8 @@ inline base::Value fieldOf(dbf::WorkArea* area, std::string_view field) {
 }
 inline double num(dbf::WorkArea* area, std::string_view field) { return fieldOf(area, field).numberOr(0); }
 inline std::string txt(dbf::WorkArea* area, std::string_view field) {
-  const base::Value v = fieldOf(area, field);
-  return v.isText() ? v.text() : std::string();
+  base::Value v = fieldOf(area, field);
+  return v.isText() ? std::move(v.text()) : std::string();  // the value's own text, not a copy of it
 }
 inline bool flag(dbf::WorkArea* area, std::string_view field) { return fieldOf(area, field).logicalOr(false); }
 inline bool hasField(dbf::WorkArea* area, std::string_view field) { return area != nullptr && area->fieldPos(field) > 0; }

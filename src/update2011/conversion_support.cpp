@@ -3,6 +3,7 @@
 #include "update2011/conversion_support_p.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/args.h"
@@ -64,10 +65,14 @@ bool isGeneration9() { return runState().originGeneration == kGenerationWindowsM
 
 Value field(dbf::WorkArea& area, std::string_view name) {
   Value value;
-  return area.fieldGet(name, value) ? value : Value();
+  if (!area.fieldGet(name, value)) return Value();
+  return value;  // handed over, not copied: a text field's value allocates once
 }
 
-std::string text(dbf::WorkArea& area, std::string_view name) { return field(area, name).textOr(""); }
+std::string text(dbf::WorkArea& area, std::string_view name) {
+  Value value = field(area, name);
+  return value.isText() ? std::move(value.text()) : std::string();
+}
 double number(dbf::WorkArea& area, std::string_view name) { return field(area, name).numberOr(0); }
 bool logical(dbf::WorkArea& area, std::string_view name) { return field(area, name).logicalOr(false); }
 bool hasField(dbf::WorkArea& area, std::string_view name) { return area.fieldPos(name) > 0; }

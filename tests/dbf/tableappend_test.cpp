@@ -6,8 +6,10 @@
 
 #include "base/date.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "dbf/table.h"
 #include "dbf/tableappend.h"
+#include "dbf/workarea.h"
 #include "fixtures/tables.h"
 
 namespace {
@@ -130,6 +132,89 @@ TEST_F(TableAppendTest, SetDeletedAndConditionChooseTheRecords) {
   EXPECT_TRUE(target->lockedRecords().empty());
   ASSERT_TRUE(target->go(2));
   EXPECT_EQ(read(*target, "N").number(), 4);
+}
+
+// Memo fields into memo fields, in both share modes and into a table with a tag: the texts reach
+// the target's own memo file, the tag finds the records by their final keys, and a
+// number too wide for its field is clamped to what the field holds.
+TEST_F(TableAppendTest, ByNameFillsMemosAndKeysInBothShareModes) {
+  const std::string from = folder.file("memo_o.dbf");
+  ASSERT_TRUE(fixtures::makeTable(from, {{"cCodigo", 'C', 4, 0}, {"mNotas", 'M', 10, 0}, {"nImporte", 'N', 12, 2}},
+                                  {{base::Value("B002"), base::Value("segunda nota"), base::Value(12.5)},
+                                   {base::Value("A001"), base::Value(""), base::Value(123456.0)},
+                                   {base::Value("C003"), base::Value("tercera"), base::Value(-1.0), base::Value(true)}}));
+  for (const bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    const std::string to = folder.file(exclusive ? "memo_x.dbf" : "memo_s.dbf");
+    ASSERT_TRUE(fixtures::makeTable(to, {{"CCODIGO", 'C', 4, 0}, {"MNOTAS", 'M', 10, 0}, {"NIMPORTE", 'N', 4, 1}}));
+    {
+      auto made = Table::open(to, OpenOptions{true, false});
+      ASSERT_TRUE(made && made->createTag("CODIGO", "CCODIGO") && made->close());
+    }
+    auto source = Table::open(from, OpenOptions{false, true});
+    auto target = Table::open(to, OpenOptions{exclusive, false});
+    ASSERT_TRUE(source && target);
+    const dbf::AppendResult result = dbf::appendFromByName(*target, *source);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.appended, 3u);
+    ASSERT_TRUE(target->close());
+
+    auto back = Table::open(to, OpenOptions{false, true});
+    ASSERT_TRUE(back);
+    const struct {
+      const char* code;
+      const char* notes;
+      const char* amount;
+      bool deleted;
+    } rows[] = {{"B002", "segunda nota", "12.5", false}, {"A001", "", "99.9", false}, {"C003", "tercera", "-1.0", true}};
+    for (std::uint32_t r = 1; r <= 3; ++r) {
+      SCOPED_TRACE(r);
+      ASSERT_TRUE(back->go(r));
+      EXPECT_EQ(read(*back, "CCODIGO").text(), rows[r - 1].code);
+      EXPECT_EQ(read(*back, "MNOTAS").text(), rows[r - 1].notes);
+      EXPECT_EQ(back->fieldBytes(back->fieldIndex("NIMPORTE")), rows[r - 1].amount);
+      EXPECT_EQ(back->isDeleted(), rows[r - 1].deleted);
+    }
+    ASSERT_TRUE(back->close());
+    // The tag holds the three records in key order.
+    ASSERT_TRUE(dbf::useTable(to, dbf::UseOptions{"DESTINO", false, true}));
+    dbf::WorkArea* area = dbf::currentArea();
+    ASSERT_TRUE(area && area->setOrderName("CODIGO"));
+    std::string order;
+    for (area->goTop(); !area->eof(); area->skip()) order += std::to_string(area->recNo());
+    EXPECT_EQ(order, "213");
+    (void)dbf::closeArea(area->number());
+  }
+}
+
+// The origin is read whole for an append, yet nothing of that read outlives it: a record another
+// holder of the shared origin changes afterwards reaches the next append as it was changed.
+TEST_F(TableAppendTest, ByNameReadsWhatAnotherHolderChangedSinceTheLastAppend) {
+  const std::string from = folder.file("shared_o.dbf");
+  const std::string to = folder.file("shared_d.dbf");
+  ASSERT_TRUE(fixtures::makeTable(from, {{"cNombre", 'C', 10, 0}, {"nImporte", 'N', 8, 2}},
+                                  {{base::Value("Primero"), base::Value(1.5)}, {base::Value("Segundo"), base::Value(2.5)}}));
+  ASSERT_TRUE(fixtures::makeTable(to, {{"CNOMBRE", 'C', 10, 0}, {"NIMPORTE", 'N', 8, 2}}));
+  auto source = Table::open(from, OpenOptions{false, false});
+  auto other = Table::open(from, OpenOptions{false, false});
+  auto target = Table::open(to, OpenOptions{true, false});
+  ASSERT_TRUE(source && other && target);
+  ASSERT_TRUE(dbf::appendFromByName(*target, *source).ok);
+
+  ASSERT_TRUE(other->lockRecord(2) && other->go(2));
+  ASSERT_TRUE(other->setFieldValue(0, base::Value("Cambiado")) && other->setFieldValue(1, base::Value(7.25)));
+  ASSERT_TRUE(other->unlock());
+
+  ASSERT_TRUE(dbf::appendFromByName(*target, *source).ok);
+  ASSERT_EQ(target->recordCount(), 4u);
+  const char* names[] = {"Primero", "Segundo", "Primero", "Cambiado"};
+  const double amounts[] = {1.5, 2.5, 1.5, 7.25};
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_TRUE(target->go(r));
+    EXPECT_EQ(base::allTrim(read(*target, "CNOMBRE").text()), names[r - 1]);
+    EXPECT_EQ(read(*target, "NIMPORTE").number(), amounts[r - 1]);
+  }
 }
 
 TEST_F(TableAppendTest, CodeFromNumberRule) {
