@@ -78,6 +78,17 @@ class PairSorter {
     return recnos_[a.idx] < recnos_[b.idx];
   }
 
+  // Whether pair b comes before pair a, both loaded at offset 0: the whole order, weights past the
+  // first 16 bytes read only when those tie.
+  bool pairLess(const SortItem& b, const SortItem& a) const {
+    if (!itemTies(a, b)) return itemLess(b, a);
+    const auto* x = reinterpret_cast<const unsigned char*>(keys_.data()) + static_cast<std::size_t>(a.idx) * keyLength_;
+    const auto* y = reinterpret_cast<const unsigned char*>(keys_.data()) + static_cast<std::size_t>(b.idx) * keyLength_;
+    for (int i = 16; i < keyLength_; ++i)
+      if (weight_[x[i]] != weight_[y[i]]) return weight_[y[i]] < weight_[x[i]];
+    return finalLess(b, a);
+  }
+
   // Sorts items that tie on the weight bytes before offset.
   void refine(SortItem* begin, SortItem* end, int offset) const {
     if (end - begin < 2) return;
@@ -112,6 +123,11 @@ class PairSorter {
 // (kept by the caller, so that a build of many runs faults its pages in once).
 void sortItems(SortItems& items, SortItems& scratch, const PairSorter& sorter) {
   const std::size_t n = items.size();
+  // Pairs given in their order already (the keys of a number that grows with the records) need no
+  // sort: the first pair out of order, early in most runs, sends them to it.
+  std::size_t inOrder = 1;
+  while (inOrder < n && !sorter.pairLess(items[inOrder], items[inOrder - 1])) ++inOrder;
+  if (inOrder >= n) return;
   const unsigned threads = workerCount(n);
   // First step: all items by their first 16 weight bytes.
   std::vector<std::size_t> bounds;

@@ -84,6 +84,8 @@ class HeldKeys final : public KeyStream {
     return true;
   }
   std::size_t sizeHint() const override { return recnos_.size(); }
+  // From the first key again, for another tag of the same keys.
+  void rewind() { at_ = 0; }
   // Gives its memory back once its tag is built.
   void release() {
     bytes_ = std::string();
@@ -100,6 +102,30 @@ class HeldKeys final : public KeyStream {
 // The most key bytes (with their records) a pass over the records holds for the tags it builds:
 // more are left to a build per tag, which keeps within the index's build budget.
 constexpr std::size_t kOnePassBytes = std::size_t{16} << 20;
+
+// A key text as its words stand: runs of blanks as one, none at the ends. A text with a string in
+// it is left as written, its blanks being part of it.
+std::string wordsOf(std::string_view text) {
+  if (text.find_first_of("\"'[") != std::string_view::npos) return std::string(text);
+  std::string words;
+  for (const char c : base::allTrim(text)) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && !words.empty() && words.back() == ' ') continue;
+    words += blank ? ' ' : c;
+  }
+  return words;
+}
+
+// Two tags of a list that take the same key of every record (an order and its descending twin):
+// the same key and FOR texts, the same key type and length, and a key that reads nothing but the
+// record, so that taking it once gives what taking it twice would.
+bool sameKeys(const TagKeys& a, const TagKeys& b, Table& table) {
+  const TagInfo& x = a.info();
+  const TagInfo& y = b.info();
+  if (x.keyType != y.keyType || x.keyLength != y.keyLength || !x.forExpr.empty() || !y.forExpr.empty()) return false;
+  if (wordsOf(x.keyExpr) != wordsOf(y.keyExpr)) return false;
+  return a.recordSpans(table).has_value() && b.recordSpans(table).has_value();
+}
 
 bool namesRepeat(const std::vector<TagInfo>& tags) {
   for (std::size_t i = 0; i < tags.size(); ++i)
@@ -788,7 +814,9 @@ bool TableIndex::createTag(std::string_view name, std::string_view keyExpr, std:
 }
 
 TagsMade TableIndex::createTagsInOnePass(std::span<const TagRequest> requests) {
-  if (!cdx_ || !cdx_->isUnnamed() || cdx_->tagCount() > 0 || foreign_ || damaged_ || isShared()) return {};
+  // A new index, or one of the table held alone, its tags replaced or added as createTag does it.
+  if (!cdx_ || foreign_ || damaged_ || isShared()) return {};
+  if (cdx_->isUnnamed() && cdx_->tagCount() > 0) return {};
   // The tags createTag would make as it is asked, each checked as it checks it; the first it would
   // refuse, or would see otherwise than here, ends the list.
   const std::uint32_t count = table_.recordCount();
@@ -819,12 +847,24 @@ TagsMade TableIndex::createTagsInOnePass(std::span<const TagRequest> requests) {
     keys.push_back(std::move(*compiled));
   }
   if (keys.empty()) return {};
+  // A tag whose keys an earlier tag of the list takes already is given those: keys of[i] hold them.
+  std::vector<std::size_t> of(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    of[i] = i;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (of[j] == j && sameKeys(keys[j], keys[i], table_)) {
+        of[i] = j;
+        break;
+      }
+    }
+  }
 
   // One pass: each record read once and its key taken for every tag. A key that fails ends the
   // list at its tag (createTag then fails it as it fails it); the tags before it go on.
   std::vector<HeldKeys> held;
   held.reserve(keys.size());
-  for (const TagKeys& k : keys) held.emplace_back(static_cast<std::size_t>(k.info().keyLength), count);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    held.emplace_back(static_cast<std::size_t>(keys[i].info().keyLength), of[i] == i ? count : 0);
   std::size_t building = keys.size();
   {
     RecordKeyHost host(table_);
@@ -839,6 +879,7 @@ TagsMade TableIndex::createTagsInOnePass(std::span<const TagRequest> requests) {
       }
       host.setRecord(image, recno);
       for (std::size_t i = 0; i < building; ++i) {
+        if (of[i] != i) continue;
         try {
           if (!keys[i].keyOf(host, key)) continue;
           // A key of another length than its tag's: the build of the tag says what it makes of it.
@@ -856,18 +897,22 @@ TagsMade TableIndex::createTagsInOnePass(std::span<const TagRequest> requests) {
     if (!read) return {};  // the first tag's build fails on the record, as it says
   }
   keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(building), keys.end());
+  of.resize(keys.size());
 
   // Built one after the other as createTag builds them, each written out before the next.
   TagsMade made;
   for (; made.count < keys.size(); ++made.count) {
-    const CdxStatus built = cdx_->createTag(keys[made.count].info(), held[made.count]);
+    HeldKeys& given = held[of[made.count]];
+    given.rewind();
+    const CdxStatus built = cdx_->createTag(keys[made.count].info(), given);
     if (!built) {
       const Failure why = built.error();
       made.failed = true;
       if (adopt(&keys)) (void)fail(why);
       return made;
     }
-    held[made.count].release();
+    if (std::find(of.begin() + static_cast<std::ptrdiff_t>(made.count) + 1, of.end(), of[made.count]) == of.end())
+      given.release();
     if (grouped_) {
       if (const CdxStatus written = cdx_->flush(); !written) {
         reportDamage(written.error());

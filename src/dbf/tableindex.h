@@ -154,8 +154,9 @@ class TableIndex {
   void dropIfEmptyUnnamed();
   [[nodiscard]] bool createTag(std::string_view name, std::string_view keyExpr, std::string_view forExpr,
                                bool unique, bool descending);
-  // Into an index begun by startUnnamed that holds no tag yet: the first tags of the list built as
-  // createTag would build them one after the other, their keys taken in one pass over the records
+  // Into an index begun by startUnnamed that holds no tag yet, or the open index of a table held
+  // alone: the first tags of the list built as createTag would build them one after the other, their
+  // keys taken in one pass over the records
   // (Table::createTagsInOnePass says which tags it leaves). failed: the index file failed
   // (lastFailure()).
   [[nodiscard]] TagsMade createTagsInOnePass(std::span<const TagRequest> tags);

@@ -347,15 +347,24 @@ bool Table::createTag(std::string_view name, std::string_view keyExpr, std::stri
 
 TagsMade Table::createTagsInOnePass(std::span<const TagRequest> tags) {
   if (tags.empty() || !file_ || !options_.exclusive || options_.readOnly || options_.foreignIndex) return {};
-  // Only into a new index, begun where a crash leaves nothing (contract 7 of tableindex.h): no mark
-  // of the change is needed for it. createTag's own first step, which begins it.
-  if (index_->isOpen() || index_->isDamaged() || !checkTagChange(true)) return {};
-  if (!index_->isUnnamed()) return {};
+  if (index_->isDamaged() || index_->isForeign()) return {};
+  // Into a new index, begun where a crash leaves nothing (contract 7 of tableindex.h), or into the
+  // open index of the table, under the mark of the change as createTag puts it: createTag's own
+  // first step, which begins the one or writes the other.
+  const bool opened = index_->isOpen();
+  if (!checkTagChange(true)) return {};
+  if (!opened && !index_->isUnnamed()) return {};
   const TagsMade made = index_->createTagsInOnePass(tags);
   if (made.failed) {
     (void)indexFailure(index_->lastFailure());
     index_->dropIfEmptyUnnamed();
     (void)finishTagChange(false);
+    return made;
+  }
+  // The flag createTag sets on a table whose index is on disk without it.
+  if (opened && made.count > 0 && !index_->isUnnamed() && !hasProductionIndex() && !setProductionIndex(true)) {
+    (void)finishTagChange(false);
+    return TagsMade{made.count, true};
   }
   return made;
 }

@@ -50,11 +50,21 @@ struct Outcome {
 };
 
 // Opens the table exclusively, makes the tags (together, or with createTag one after the other as
-// far as they go) and closes it.
-Outcome makeTags(const std::string& path, const std::vector<dbf::TagRequest>& tags, bool together) {
+// far as they go) and closes it. before: tags the table's index has already, made one by one in an
+// earlier use of the table.
+Outcome makeTags(const std::string& path, const std::vector<dbf::TagRequest>& tags, bool together,
+                 const std::vector<dbf::TagRequest>& before = {}) {
   Outcome out;
   dbf::UseOptions options;
   options.exclusive = true;
+  if (!before.empty()) {
+    EXPECT_TRUE(dbf::useTable(path, options));
+    dbf::WorkArea* area = dbf::currentArea();
+    if (area == nullptr) return out;
+    for (const dbf::TagRequest& tag : before)
+      EXPECT_TRUE(area->createTag(tag.name, tag.keyExpr, tag.forExpr, tag.unique, tag.descending)) << tag.name;
+    EXPECT_TRUE(dbf::closeArea(area->number()));
+  }
   EXPECT_TRUE(dbf::useTable(path, options));
   dbf::WorkArea* area = dbf::currentArea();
   if (area == nullptr) return out;
@@ -93,6 +103,13 @@ TEST_F(TagsTogetherTest, TheTagsAreThoseCreateTagMakesOneAfterTheOther) {
     int records;
     std::vector<dbf::TagRequest> tags;
     std::size_t made;  // as createTag makes them
+    std::vector<dbf::TagRequest> before = {};  // the tags of the index the table has already
+  };
+  const std::vector<dbf::TagRequest> lines = {
+      {"CODIGO", "cCodigo"},
+      {"FECHA", "cCodigo + DToS( dFecha )"},
+      {"FECHAD", "cCodigo +  DToS( dFecha ) ", {}, false, true},
+      {"NOMBRE", "Upper( cNombre )"},
   };
   const std::vector<Case> cases = {
       {"NoRecord", 0, everyKind, 5},
@@ -108,6 +125,13 @@ TEST_F(TagsTogetherTest, TheTagsAreThoseCreateTagMakesOneAfterTheOther) {
       // before moved to the top of its order.
       {"AKeyToldFromTheCurrentRecord", 12, {{"CODIGO", "cCodigo", {}, false, true}, {"CORTO", "Trim(cCodigo)"}}, 2},
       {"TheFirstTagFails", 12, {{"MALO", "cNombre + nNum"}, {"CODIGO", "cCodigo"}}, 0},
+      // Into the index the table has: its tags made again, others added; a key taken once for an
+      // order and its descending twin.
+      {"TheTagsOfTheIndexMadeAgain", 3000, lines, 4, lines},
+      {"TagsAddedToTheIndex", 3000, lines, 4, {{"NUM", "nNum"}, {"FECHA", "dFecha"}}},
+      {"AFewRecordsInTheIndex", 12, everyKind, 5, {{"VIVOS", "cCodigo"}, {"NUM", "nNum", {}, true}}},
+      {"AKeyFailsInTheIndex", 12, {{"CODIGO", "cNombre"}, {"MIXTO", "IIf(nNum > 5, cNombre, nNum)"}, {"NUM", "nNum"}}, 1,
+       lines},
   };
   for (const Case& c : cases) {
     fixtures::TempFolder first;
@@ -116,8 +140,8 @@ TEST_F(TagsTogetherTest, TheTagsAreThoseCreateTagMakesOneAfterTheOther) {
     const std::string oneByOne = second.file("Clientes.dbf");
     makeClients(together, c.records);
     makeClients(oneByOne, c.records);
-    const Outcome expected = makeTags(oneByOne, c.tags, false);
-    const Outcome got = makeTags(together, c.tags, true);
+    const Outcome expected = makeTags(oneByOne, c.tags, false, c.before);
+    const Outcome got = makeTags(together, c.tags, true, c.before);
     EXPECT_EQ(expected.made, c.made) << c.id;
     EXPECT_EQ(got.made, expected.made) << c.id;
     EXPECT_EQ(got.failure, expected.failure) << c.id;
