@@ -40,7 +40,9 @@ void showCompany(std::string_view code, std::string_view stepText) {
   stepsProgress().setText(stepText);
   stepsProgress().setValue(0);
   companiesProgress().setValue(run.companiesMeter);
-  os::runPendingEvents();
+  // Shown at the pace the eye follows: companies that take a few milliseconds each would otherwise
+  // have the whole dialog painted for every one of them.
+  os::runPendingEventsPaced();
 }
 
 namespace {
