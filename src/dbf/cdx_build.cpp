@@ -410,11 +410,22 @@ namespace {
 // whatever the size of the tag. The batch takes room for the pages the tag can need, up to a
 // batch: a conversion builds thousands of tags of a page or two, and a batch's worth of room for
 // each was most of what such a build cost (fresh memory faulted in, given back at once).
+// The room of a build's batch is kept for the next build of the thread (an update makes dozens of
+// tags per table, one after the other); a build begun while another holds it takes its own.
 class PageWriter {
  public:
   // pagesAtMost: the pages the tag can take (0 when not known: the room grows as pages come).
-  PageWriter(IndexCore& core, std::size_t pagesAtMost) : core_(core) {
+  PageWriter(IndexCore& core, std::size_t pagesAtMost)
+      : core_(core), kept_(!keptInUse_), batch_(kept_ ? keptBatch_ : ownBatch_) {
+    keptInUse_ = true;
+    batch_.clear();
     batch_.reserve(std::min(kBatchPages, pagesAtMost));
+  }
+  PageWriter(const PageWriter&) = delete;
+  PageWriter& operator=(const PageWriter&) = delete;
+  ~PageWriter() {
+    batch_.clear();
+    if (kept_) keptInUse_ = false;
   }
   char* add(std::uint32_t page) {
     if (batch_.size() == kBatchPages) flush();
@@ -427,9 +438,16 @@ class PageWriter {
 
  private:
   static constexpr std::size_t kBatchPages = 256;
+  static thread_local PageBatch keptBatch_;
+  static thread_local bool keptInUse_;
   IndexCore& core_;
-  PageBatch batch_;
+  bool kept_;
+  PageBatch ownBatch_;
+  PageBatch& batch_;
 };
+
+thread_local PageBatch PageWriter::keptBatch_;
+thread_local bool PageWriter::keptInUse_ = false;
 
 // The entries of one level of the tree: the greatest (key, record) of each node and its page.
 struct LevelEntries {
