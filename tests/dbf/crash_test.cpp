@@ -71,6 +71,15 @@ std::vector<Scenario> scenarios() {
       {"TagBuild", true,
        [](dbf::Table& t, const Progress&) { return t.createTag("CIUDAD", "Str(nNum, 5) + cNombre") && t.close(); },
        [](int) { return originalLive(); }},
+      // Tags of the index made again and added together, the records read once for all of them.
+      {"TagsMadeTogether", true,
+       [](dbf::Table& t, const Progress&) {
+         const std::vector<dbf::TagRequest> tags = {{"NOMBRE", "Upper(cNombre)"},
+                                                    {"CIUDAD", "Str(nNum, 5) + cNombre"},
+                                                    {"CIUDADD", "Str(nNum, 5) +  cNombre", {}, false, true}};
+         return t.createTagsInOnePass(tags).count == tags.size() && t.close();
+       },
+       [](int) { return originalLive(); }},
       {"TagBuildLocked", false,
        [](dbf::Table& t, const Progress&) {
          return t.lockFile() && t.createTag("CIUDAD", "Str(nNum, 5) + cNombre") && t.unlock() && t.close();
