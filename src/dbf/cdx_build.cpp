@@ -25,7 +25,9 @@ namespace dbf::cdx {
 
 namespace {
 
-bool itemLess(const SortItem& a, const SortItem& b) { return a.p0 != b.p0 ? a.p0 < b.p0 : a.p1 < b.p1; }
+// A function object rather than a function: the sort then inlines the comparison instead of calling
+// it through a pointer for every pair it compares.
+constexpr auto itemLess = [](const SortItem& a, const SortItem& b) { return a.p0 != b.p0 ? a.p0 < b.p0 : a.p1 < b.p1; };
 bool itemTies(const SortItem& a, const SortItem& b) { return a.p0 == b.p0 && a.p1 == b.p1; }
 
 // The sort weight of each byte: the collation's (a fixed table) or the byte itself. Made once; a
