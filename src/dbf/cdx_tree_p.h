@@ -508,6 +508,9 @@ class IndexCore {
   // keys' order was checked when it was decoded whole, or this index wrote it, so a search need not
   // check it again.
   bool readPage(std::uint32_t page, char* out, bool walking);
+  // While off, pages read are not kept: a pass over the whole file (checkIndex) reads each page
+  // once, and keeping them filled the kept pages' bound for nothing.
+  void setKeepingReads(bool keep) { keepsReads_ = keep; }
   void markChecked(std::uint32_t page);
   // Forgets what is kept of a page found damaged.
   void forgetPage(std::uint32_t page) { forgetKeptPages(page, kPageSize); }
@@ -688,6 +691,7 @@ class IndexCore {
   bool parking_ = false;         // inside trimCaches, which may park dirty nodes
   std::size_t nextSlot_ = 0;
   std::size_t keptLimit_ = kKeptPages;
+  bool keepsReads_ = true;  // setKeepingReads
   char* keptSlotBytes(std::size_t slot) const {
     return keptChunks_[slot / kKeptChunkPages].get() + slot % kKeptChunkPages * kPageSize;
   }
