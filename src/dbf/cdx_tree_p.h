@@ -456,9 +456,9 @@ inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 inline constexpr std::size_t kPrefetchedKeyBytes = 1024;
 // Decoded leaves an index keeps (IndexCore::trimCaches), besides its interior nodes.
 inline constexpr std::size_t kDefaultCacheNodes = 16384;
-// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 75 MB at most,
+// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 78 MiB at most,
 // taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
-inline constexpr std::size_t kKeptPages = 150000;
+inline constexpr std::size_t kKeptPages = 160000;
 inline constexpr std::size_t kKeptChunkPages = 128;
 // Parked pages (IndexCore::parkPage) leave at least one kept page in kCleanKeptShare clean.
 inline constexpr std::size_t kCleanKeptShare = 16;
