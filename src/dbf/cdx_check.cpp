@@ -109,6 +109,13 @@ void checkTree(TagTree& tree, Claims& claims) {
 }  // namespace
 
 void checkIndex(IndexCore& core) {
+  // Every page is read once: none is kept (a check of a large index held as many pages as searches
+  // keep, besides the memory of the index's users).
+  core.setKeepingReads(false);
+  struct Keeping {
+    IndexCore& core;
+    ~Keeping() { core.setKeepingReads(true); }
+  } keeping{core};
   Claims claims(core);
   claims.claim(0, "the compound header", nullptr);
   claims.claim(kPageSize, "the compound header", nullptr);

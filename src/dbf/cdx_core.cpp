@@ -244,7 +244,8 @@ bool IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
     }
   }
   readBytesOf(page, out, kPageSize, walking, [page] { return "page " + std::to_string(page / kPageSize); });
-  if (keeps && !walking) keepPage(page, out);  // a walk passes each leaf once: it would push out the rest
+  // A walk passes each leaf once: it would push out the rest.
+  if (keeps && !walking && keepsReads_) keepPage(page, out);
   return false;
 }
 

@@ -501,9 +501,9 @@ inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
 inline constexpr std::size_t kPrefetchedKeyBytes = 1024;
 // Decoded leaves an index keeps (IndexCore::trimCaches), besides its interior nodes.
 inline constexpr std::size_t kDefaultCacheNodes = 16384;
-// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 75 MB at most,
+// Pages an index keeps as read besides its decoded nodes (IndexCore::keptPage): 78 MiB at most,
 // taken a chunk of kKeptChunkPages (64 KB) at a time as pages are kept.
-inline constexpr std::size_t kKeptPages = 150000;
+inline constexpr std::size_t kKeptPages = 160000;
 inline constexpr std::size_t kKeptChunkPages = 128;
 // Parked pages (IndexCore::parkPage) leave at least one kept page in kCleanKeptShare clean.
 inline constexpr std::size_t kCleanKeptShare = 16;
@@ -553,6 +553,9 @@ class IndexCore {
   // keys' order was checked when it was decoded whole, or this index wrote it, so a search need not
   // check it again.
   bool readPage(std::uint32_t page, char* out, bool walking);
+  // While off, pages read are not kept: a pass over the whole file (checkIndex) reads each page
+  // once, and keeping them filled the kept pages' bound for nothing.
+  void setKeepingReads(bool keep) { keepsReads_ = keep; }
   void markChecked(std::uint32_t page);
   // Forgets what is kept of a page found damaged.
   void forgetPage(std::uint32_t page) { forgetKeptPages(page, kPageSize); }
@@ -733,6 +736,7 @@ class IndexCore {
   bool parking_ = false;         // inside trimCaches, which may park dirty nodes
   std::size_t nextSlot_ = 0;
   std::size_t keptLimit_ = kKeptPages;
+  bool keepsReads_ = true;  // setKeepingReads
   char* keptSlotBytes(std::size_t slot) const {
     return keptChunks_[slot / kKeptChunkPages].get() + slot % kKeptChunkPages * kPageSize;
   }

@@ -463,5 +463,22 @@ TEST(CdxCacheTest, KeptPagesStayWithinTheirBound) {
   }
 }
 
+// A check reads every page of the file once and keeps none of them; searches after it keep the
+// pages they read as before.
+TEST(CdxCacheTest, ACheckKeepsNoPages) {
+  CacheFolder folder;
+  const std::string path = folder / "CLIENTES.CDX";
+  constexpr std::uint32_t kCount = 20000;
+  buildCacheIndex(path, kCount);
+  auto index = CdxIndex::open(path, os::ShareMode::Exclusive);
+  ASSERT_TRUE(index.ok());
+  ASSERT_TRUE(index->check().ok());
+  EXPECT_EQ(index->keptPageBytes(), 0u);
+  index->setCacheLimit(1);
+  for (std::uint32_t i = 1; i <= kCount; i += 97) ASSERT_TRUE(seekFinds(*index, cacheKey(i))) << i;
+  EXPECT_GT(index->keptPageBytes(), 0u);
+  ASSERT_TRUE(index->check().ok());
+}
+
 }  // namespace
 }  // namespace dbf
