@@ -47,10 +47,22 @@ bool shouldSkip(Table& source, const AppendOptions& options) {
   return options.condition && !options.condition(source);
 }
 
-// Appends every wanted source record, filling each with fill(target, source); stops at the first
-// failure, which the result reports with the target's message.
+// How the append of one record ended: done, failed while the record was added or filled (the
+// target's lock is then let go), or failed marking it deleted.
+enum class Added { Done, Failed, MarkFailed };
+
+// A blank record appended and filled with fill(target, source), deleted when the source record is.
 template <typename Fill>
-AppendResult appendEach(Table& target, Table& source, const AppendOptions& options, Fill fill) {
+Added appendFilled(Table& target, Table& source, Fill& fill) {
+  if (!target.appendBlank() || !fill(target, source)) return Added::Failed;
+  if (source.isDeleted() && !target.setDeleted(true)) return Added::MarkFailed;
+  return Added::Done;
+}
+
+// Appends every wanted source record through add(target, source); stops at the first failure,
+// which the result reports with the target's message.
+template <typename Add>
+AppendResult appendEach(Table& target, Table& source, const AppendOptions& options, Add add) {
   AppendResult result;
   (void)source.refreshRecordCount();
   const std::uint32_t count = source.recordCount();
@@ -62,11 +74,9 @@ AppendResult appendEach(Table& target, Table& source, const AppendOptions& optio
   for (std::uint32_t r = 1; r <= count; ++r) {
     if (!source.go(r)) return failed(source);
     if (shouldSkip(source, options)) continue;
-    if (!target.appendBlank() || !fill(target, source)) {
-      (void)target.unlock();
-      return failed(target);
-    }
-    if (source.isDeleted() && !target.setDeleted(true)) return failed(target);
+    const Added added = add(target, source);
+    if (added == Added::Failed) (void)target.unlock();
+    if (added != Added::Done) return failed(target);
     ++result.appended;
     if (options.progress && !options.progress(result.appended)) break;
   }
@@ -169,14 +179,6 @@ AppendResult appendFromByName(Table& target, Table& source, const AppendOptions&
     return true;
   };
 
-  AppendResult result;
-  (void)source.refreshRecordCount();
-  const std::uint32_t count = source.recordCount();
-  auto failed = [&](const Table& t) {
-    result.ok = false;
-    result.message = t.lastFailure().message;
-    return result;
-  };
   // Every record of the source is read once, in file order: through the cache's pages, a read
   // of many records at once, rather than copied one by one out of a view of the file.
   struct WholeScan {
@@ -186,31 +188,15 @@ AppendResult appendFromByName(Table& target, Table& source, const AppendOptions&
     WholeScan(const WholeScan&) = delete;
     WholeScan& operator=(const WholeScan&) = delete;
   } scan(source);
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    if (!source.go(r)) return failed(source);
-    if (shouldSkip(source, options)) continue;
-    if (assemble(target, source)) {
-      bool ok = target.appendRecord(image);
-      for (std::size_t m = 0; ok && m < memos.size(); ++m) {
-        source.fieldValue(copies[static_cast<std::size_t>(memos[m])].from, value);
-        ok = target.setFieldValue(memos[m], value);
-      }
-      if (!ok) {
-        (void)target.unlock();
-        return failed(target);
-      }
-    } else {
-      if (!target.appendBlank() || !fill(target, source)) {
-        (void)target.unlock();
-        return failed(target);
-      }
-      if (source.isDeleted() && !target.setDeleted(true)) return failed(target);
+  return appendEach(target, source, options, [&](Table& t, Table& s) {
+    if (!assemble(t, s)) return appendFilled(t, s, fill);
+    bool ok = t.appendRecord(image);
+    for (std::size_t m = 0; ok && m < memos.size(); ++m) {
+      s.fieldValue(copies[static_cast<std::size_t>(memos[m])].from, value);
+      ok = t.setFieldValue(memos[m], value);
     }
-    ++result.appended;
-    if (options.progress && !options.progress(result.appended)) break;
-  }
-  if (!target.unlock()) return failed(target);
-  return result;
+    return ok ? Added::Done : Added::Failed;
+  });
 }
 
 bool copyRecordByPosition(Table& target, Table& source, bool shiftAfterFirst) {
@@ -236,8 +222,8 @@ bool copyRecordByPosition(Table& target, Table& source, bool shiftAfterFirst) {
 }
 
 AppendResult appendFromByPosition(Table& target, Table& source, bool shiftAfterFirst, const AppendOptions& options) {
-  return appendEach(target, source, options,
-                    [&](Table& t, Table& s) { return copyRecordByPosition(t, s, shiftAfterFirst); });
+  auto fill = [&](Table& t, Table& s) { return copyRecordByPosition(t, s, shiftAfterFirst); };
+  return appendEach(target, source, options, [&](Table& t, Table& s) { return appendFilled(t, s, fill); });
 }
 
 }  // namespace dbf
