@@ -99,9 +99,9 @@ class WorkArea {
                                std::string_view forExpr = {}, bool unique = false,
                                bool descending = false);
   // The tags of the list, each made as createTag makes it, in their order, the last one made the
-  // current order: the keys of a table held exclusively without an index are taken in one pass over
-  // its records. Answers how many were made; fewer than asked when one failed (lastFailure() of the
-  // table says why), the tags before it made.
+  // current order: the keys of a table held exclusively are taken in one pass over its records.
+  // Answers how many were made; fewer than asked when one failed (lastFailure() of the table says
+  // why), the tags before it made.
   [[nodiscard]] std::size_t createTags(std::span<const TagRequest> tags);
   [[nodiscard]] bool deleteTag(std::string_view name);
   [[nodiscard]] bool deleteAllTags();  // erases the index file and clears the production flag

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <utility>
 
 #include "base/error.h"
@@ -352,22 +351,11 @@ void CActualizaR02::ProcesoGeneral() {
         {"cAlmProd", "cAlmacen + cProducto + DToS( dFecha )", false}, {"cProdFT", "cProducto + DToS( dFecha ) + cHora", false},
         {"cProdTFD", "cProducto + DToS( dFecha ) + cHora", true}}},
   };
-  // A table's tags are made together, its records read once for all of them, as INDEXDATA makes
-  // them one after the other: a tag that cannot be made is passed over and the next one made.
   for (const auto& [table, tags] : lineTags) {
-    dbf::WorkArea* area = tables.use(table, 0);
-    if (area == nullptr) continue;
+    if (tables.use(table, 0) == nullptr) continue;
     std::vector<dbf::TagRequest> requests;
     for (const Tag& tag : tags) requests.push_back(dbf::TagRequest{tag.name, tag.key, {}, false, tag.descending});
-    for (std::size_t from = 0; from < requests.size();) {
-      const std::size_t made = area->createTags(std::span<const dbf::TagRequest>(requests).subspan(from));
-      for (std::size_t i = 0; i < made; ++i) LCAMBIAICO();
-      from += made;
-      if (from < requests.size()) {
-        LCAMBIAICO();  // the tag that failed
-        ++from;
-      }
-    }
+    INDEXDATA(requests);
   }
 }
 

@@ -239,6 +239,19 @@ bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool des
   return created;
 }
 
+void INDEXDATA(std::span<const dbf::TagRequest> tags) {
+  dbf::WorkArea* area = dbf::currentArea();
+  for (std::size_t from = 0; from < tags.size();) {
+    const std::size_t made = area == nullptr ? 0 : area->createTags(tags.subspan(from));
+    for (std::size_t i = 0; i < made; ++i) LCAMBIAICO();
+    from += made;
+    if (from < tags.size()) {
+      LCAMBIAICO();  // the tag that failed
+      ++from;
+    }
+  }
+}
+
 void noteMissingField(const dbf::WorkArea& area, std::string_view field) {
   std::string entry = area.table().path() + ": " + std::string(field);
   std::vector<std::string>& missing = runState().missingFields;

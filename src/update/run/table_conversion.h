@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace dbf {
 class WorkArea;
+struct TagRequest;
 }
 
 namespace update {
@@ -95,6 +97,10 @@ void storedOrFailed(bool stored, const dbf::WorkArea& area);
 // INDEXDATA(cTag, cKey, lUnique, lDescending): creates the tag over every record of the current work
 // area's table (opened exclusively), without a condition.
 bool INDEXDATA(std::string_view tag, std::string_view key, bool unique = false, bool descending = false);
+// The tags of the list on the current work area's table, made as INDEXDATA makes them one after the
+// other (a tag that cannot be made is passed over and the next one made, the meter's icon turned for
+// each), the records read once for all of them.
+void INDEXDATA(std::span<const dbf::TagRequest> tags);
 
 // COPIAREG(cAlias, lPointOfSale): the current record of the alias into the current record of the
 // current area, field by field by position: the same type copies the value; a field whose name
