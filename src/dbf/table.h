@@ -326,9 +326,9 @@ class Table {
   // The first tags of the list made as createTag would make them one after the other (the same
   // file, byte for byte), with the keys of every tag taken in one pass over the records (a tag of the
   // same keys as one before it takes them from that one): for a table held exclusively, into a new
-  // index or its own. Stops before a tag it leaves to createTag (one that
-  // would fail, a name given twice, a key type told from a record other than the first tag's, more
-  // keys than it holds at once) and answers 0 where it does not apply, making nothing; the
+  // index or its own. Stops before a tag it leaves to createTag (one that would fail, a name given
+  // twice, a key type told from a record other than the first tag's, more keys than it holds at
+  // once) and answers 0 where it does not apply, making nothing; the
   // caller makes the rest with createTag, which says why a tag fails. A failure of the index file
   // itself stops it with lastFailure().
   [[nodiscard]] TagsMade createTagsInOnePass(std::span<const TagRequest> tags);
