@@ -25,6 +25,7 @@
 #include "os/process.h"
 #include "os/save_file.h"
 #include "os/sync_batch.h"
+#include "outside/zarnzip/zip_archive.h"
 
 namespace backup {
 
@@ -57,7 +58,7 @@ std::vector<std::string> missingFromArchive(std::string_view archive, const std:
   std::vector<std::string> missing;
   int error = 0;
   const std::string host = os::hostPath(archive);
-  zip_t* zip = host.empty() ? nullptr : zip_open(host.c_str(), ZIP_RDONLY, &error);
+  zip_t* zip = host.empty() ? nullptr : zarnzip::openArchive(host, ZIP_RDONLY, &error);
   if (zip == nullptr) {
     for (const ListedFile& f : files) missing.push_back(f.name);
     return missing;

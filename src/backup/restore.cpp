@@ -42,6 +42,7 @@
 #include "os/save_file.h"
 #include "os/share.h"
 #include "os/winpath.h"
+#include "outside/zarnzip/zip_archive.h"
 #include "services/file_dialogs.h"
 
 namespace backup {
@@ -543,7 +544,7 @@ bool staysInsideFolder(std::string_view name) {
 std::optional<std::vector<ArchiveEntry>> readArchiveEntries(std::string_view archive) {
   const std::string host = os::hostPath(archive);
   int error = 0;
-  zip_t* zip = host.empty() ? nullptr : zip_open(host.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_t* zip = host.empty() ? nullptr : zarnzip::openArchive(host, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (zip == nullptr) return std::nullopt;
   std::vector<ArchiveEntry> entries;
   bool ok = true;

@@ -22,6 +22,7 @@
 #include "os/save_file.h"
 #include "os/share.h"
 #include "os/winpath.h"
+#include "outside/zarnzip/zip_archive.h"
 #include "services/mail.h"
 
 namespace backup {
@@ -159,7 +160,7 @@ std::vector<ZipListEntry> TC_AGETZIPFILES(std::string_view archive, std::string&
   std::vector<ZipListEntry> list;
   const std::string host = os::hostPath(archive);
   int code = 0;
-  zip_t* zip = host.empty() ? nullptr : zip_open(host.c_str(), ZIP_RDONLY, &code);
+  zip_t* zip = host.empty() ? nullptr : zarnzip::openArchive(host, ZIP_RDONLY, &code);
   if (zip == nullptr) {
     error = "Fichero comprimido erróneo";
     return list;
@@ -201,7 +202,7 @@ bool UNZIPFILE(std::string_view archive, std::string_view folder, std::string_vi
     (void)os::setReadOnly(target, false);
   const std::string host = os::hostPath(archive);
   int code = 0;
-  zip_t* zip = host.empty() ? nullptr : zip_open(host.c_str(), ZIP_RDONLY, &code);
+  zip_t* zip = host.empty() ? nullptr : zarnzip::openArchive(host, ZIP_RDONLY, &code);
   if (zip == nullptr) return false;
   bool ok = false;
   const zip_int64_t index = zip_name_locate(zip, std::string(item).c_str(), ZIP_FL_ENC_RAW);

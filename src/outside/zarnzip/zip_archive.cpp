@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,23 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
 
 }  // namespace
 
+zip_t* openArchive(const std::string& hostPath, int flags, int* error) {
+  static std::once_flag tablesFilled;
+  std::call_once(tablesFilled, [] {
+    // An archive opened from an empty buffer: enough for libzip to fill its tables.
+    zip_error_t ignored;
+    zip_error_init(&ignored);
+    if (zip_source_t* empty = zip_source_buffer_create(nullptr, 0, 0, &ignored)) {
+      if (zip_t* archive = zip_open_from_source(empty, ZIP_RDONLY, &ignored))
+        zip_discard(archive);  // the source goes with it
+      else
+        zip_source_free(empty);
+    }
+    zip_error_fini(&ignored);
+  });
+  return zip_open(hostPath.c_str(), flags, error);
+}
+
 int packFiles(const std::string& archivePath, const std::vector<std::string>& patterns, const std::string& password) {
   // Every pattern is listed before the archive is touched: one that matches nothing is a failure of
   // the whole run, which then leaves the old archive as it was.
@@ -222,7 +240,7 @@ int packFiles(const std::string& archivePath, const std::vector<std::string>& pa
   }
   if (!listed) return 1;
   int error = 0;
-  zip_t* archive = zip_open(os::hostPath(archivePath).c_str(), ZIP_CREATE, &error);
+  zip_t* archive = openArchive(os::hostPath(archivePath), ZIP_CREATE, &error);
   if (archive == nullptr) {
     std::fprintf(stderr, "Zarn.Zip: cannot open %s (libzip error %d)\n", archivePath.c_str(), error);
     return 1;
@@ -357,7 +375,7 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
 
 int unpackFile(const std::string& archivePath, const std::string& folder, const std::string& password) {
   int error = 0;
-  zip_t* archive = zip_open(os::hostPath(archivePath).c_str(), ZIP_RDONLY, &error);
+  zip_t* archive = openArchive(os::hostPath(archivePath), ZIP_RDONLY, &error);
   if (archive == nullptr) {
     std::fprintf(stderr, "Zarn.Zip: cannot open %s (libzip error %d)\n", archivePath.c_str(), error);
     return 1;

@@ -22,6 +22,12 @@
 
 namespace zarnzip {
 
+// zip_open of the archive at a host path, for any thread: libzip 1.7 fills two tables of its own at
+// its first open, without a lock, and an open for writing that found them half filled on another
+// thread took its archive as read-only, so a pack made beside others failed ("Read-only archive").
+// The first call fills them alone, before it opens anything.
+zip_t* openArchive(const std::string& hostPath, int flags, int* error);
+
 // Packs every file that the patterns name (each a file or a wildcard pattern in its last component)
 // into the archive in one pass, in the order of the patterns, replacing entries of the same name; an
 // empty password packs without encryption. Each file is read once, when the archive is written, so
