@@ -198,7 +198,8 @@ TEST_F(VaultcopyProgramTest, ACompanyWhoseCodeHoldsABlankIsArchivedFromItsFolder
     SCOPED_TRACE(archive);
     const std::string out = folder.path() + "/OUT" + company;
     ASSERT_TRUE(os::makeFolders(out));
-    ASSERT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", {"-U", "-F" + dest + "/" + archive, out}, true));
+    ASSERT_TRUE(os::startProgram(std::string(ZS_BIN_DIR) + "/Zarn.Zip", {"-U", "-F" + dest + "/" + archive, out}, true))
+        << os::lastSystemError().message();
     for (const char* file : {"Clientes.dbf", "NOTAS.TXT"})
       EXPECT_EQ(fixtures::readBytes(out + "/" + file), fixtures::readBytes(root + "/" + company + "/" + file)) << file;
   }
