@@ -15,7 +15,9 @@
 #include <cstdarg>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,11 +100,23 @@ TEST(ZipFirstOpenTest, DISABLED_TwoThreadsOpenTheFirstArchivesAtOnce) {
 }
 
 TEST(ZipFirstOpenTest, TwoThreadsOpeningTheFirstArchivesOfAProcessAtOnceBothWrite) {
+  // Without the variables of a sharded run: the one test asked for runs whatever this shard is.
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    if (!text.starts_with("GTEST_TOTAL_SHARDS=") && !text.starts_with("GTEST_SHARD_INDEX=") &&
+        !text.starts_with("GTEST_SHARD_STATUS_FILE="))
+      environment.push_back(*variable);
+  }
+  environment.push_back(nullptr);
+  char filter[] = "--gtest_filter=ZipFirstOpenTest.DISABLED_*";
+  char disabled[] = "--gtest_also_run_disabled_tests";
+  char name[] = "backup_tests";
+  char* const arguments[] = {name, filter, disabled, nullptr};
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::execl("/proc/self/exe", "backup_tests", "--gtest_filter=ZipFirstOpenTest.DISABLED_*",
-            "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+    ::execve("/proc/self/exe", arguments, environment.data());
     ::_exit(127);
   }
   int status = 0;
