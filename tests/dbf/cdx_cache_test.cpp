@@ -34,6 +34,19 @@ TagSpec cacheTag() { return TagSpec{"NOMBRE", "Upper(cNombre)", "", KeyType::Cha
 
 std::string cacheKey(std::uint32_t i) { return "CLIENTE" + std::to_string(10000 + i); }
 
+// An index at path with one tag of count keys taken at random (seed), added in one group, closed.
+void writeRandomKeys(const std::string& path, std::uint32_t count, unsigned seed) {
+  auto index = CdxIndex::create(path);
+  ASSERT_TRUE(index.ok());
+  VectorKeyStream none({});
+  ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
+  std::mt19937 rng(seed);
+  index->beginUpdate();
+  for (std::uint32_t i = 1; i <= count; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
+  ASSERT_TRUE(index->endUpdate().ok());
+  ASSERT_TRUE(index->close().ok());
+}
+
 // The index written opens, passes its check and holds `keys` keys in its tag.
 void expectSoundWithKeys(const std::string& path, std::uint32_t keys) {
   auto again = CdxIndex::open(path, os::ShareMode::Exclusive);
@@ -204,17 +217,7 @@ TEST(CdxCacheTest, KeysAddedAllOverALargeTagChangeTheirKeptPages) {
   CacheFolder folder;
   const std::string kept = folder / "KEPT.CDX";
   constexpr std::uint32_t kCount = 20000;  // leaves some two-thirds full, a file of several hundred KB
-  {
-    auto index = CdxIndex::create(kept);
-    ASSERT_TRUE(index.ok());
-    VectorKeyStream none({});
-    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
-    std::mt19937 rng(11);
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
-    ASSERT_TRUE(index->endUpdate().ok());
-    ASSERT_TRUE(index->close().ok());
-  }
+  ASSERT_NO_FATAL_FAILURE(writeRandomKeys(kept, kCount, 11));
   const std::string decoded = folder / "DECODED.CDX";
   std::filesystem::copy_file(kept, decoded);
   constexpr std::uint32_t kAdded = 300;
@@ -249,17 +252,7 @@ TEST(CdxCacheTest, ChangedPagesAFewPagesApartAreWrittenTogether) {
   CacheFolder folder;
   const std::string joined = folder / "JOINED.CDX";
   constexpr std::uint32_t kCount = 20000;
-  {
-    auto index = CdxIndex::create(joined);
-    ASSERT_TRUE(index.ok());
-    VectorKeyStream none({});
-    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
-    std::mt19937 rng(21);
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
-    ASSERT_TRUE(index->endUpdate().ok());
-    ASSERT_TRUE(index->close().ok());
-  }
+  ASSERT_NO_FATAL_FAILURE(writeRandomKeys(joined, kCount, 21));
   const std::string alone = folder / "ALONE.CDX";
   std::filesystem::copy_file(joined, alone);
   constexpr std::uint32_t kAdded = 3000;
@@ -303,17 +296,7 @@ TEST(CdxCacheTest, ChangedPagesWaitUntilTheyFillTheKeptOnes) {
   CacheFolder folder;
   const std::string kept = folder / "KEPT.CDX";
   constexpr std::uint32_t kCount = 40000;
-  {
-    auto index = CdxIndex::create(kept);
-    ASSERT_TRUE(index.ok());
-    VectorKeyStream none({});
-    ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
-    std::mt19937 rng(31);
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
-    ASSERT_TRUE(index->endUpdate().ok());
-    ASSERT_TRUE(index->close().ok());
-  }
+  ASSERT_NO_FATAL_FAILURE(writeRandomKeys(kept, kCount, 31));
   const std::string alone = folder / "ALONE.CDX";
   std::filesystem::copy_file(kept, alone);
   constexpr std::uint32_t kAdded = 6000;
