@@ -142,6 +142,20 @@ double peakRssMB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The resident memory the process holds now, of one kind: "RssAnon" (what it asked for) or
+// "RssFile" (pages of files it shows through views, which the system holds for the files anyway);
+// 0 when the system does not say.
+double rssNowMB(const std::string& kind) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::string(line).rfind(kind + ":", 0) == 0) kb = std::atof(line + kind.size() + 1);
+  std::fclose(status);
+  return kb / 1024.0;
+}
+
 void BM_Append1MWith4Tags(benchmark::State& state) {
   startEngine();
   const auto records = static_cast<std::uint32_t>(state.range(0));
@@ -150,6 +164,8 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   Took took;
   double checkSeconds = 0;
   double appendsPeak = 0;
+  double anonMB = 0;
+  double fileMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
     (void)dbf::eraseTable(path);
@@ -161,9 +177,15 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
     state.ResumeTiming();
     const Stopwatch watch;
     if (!fill(*t, 2, records)) return state.SkipWithError(t->lastFailure().message.c_str());
+    const Took filled{watch.wall(), watch.cpu()};
+    state.PauseTiming();
+    anonMB = rssNowMB("RssAnon");
+    fileMB = rssNowMB("RssFile");
+    state.ResumeTiming();
+    const Stopwatch closing;
     if (!t->close()) return state.SkipWithError(t->lastFailure().message.c_str());
-    took.wall += watch.wall();
-    took.cpu += watch.cpu();
+    took.wall += filled.wall + closing.wall();
+    took.cpu += filled.cpu + closing.cpu();
     state.PauseTiming();
     appendsPeak = peakRssMB();
     const Stopwatch checking;
@@ -194,10 +216,15 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   // The process's high-water mark (the index pages an update keeps are written back past the
   // cache's limit, so it does not grow with the table), stated against the size of the index the
   // appends wrote; and the mark as the appends left it, before the check walks the index they wrote
-  // (peak_rss_appends_MB).
+  // (peak_rss_appends_MB). The mark counts the pages of an index larger than what it keeps, which
+  // its searches read from a view of the file: what the process holds at the end of the appends is
+  // stated apart, the memory it asked for (rss_anon_MB) and the pages of files it shows
+  // (rss_file_MB), which the system keeps for the files whoever reads them.
   if (const double peak = peakRssMB(); peak > 0) {
     state.counters["peak_rss_MB"] = peak;
     state.counters["peak_rss_appends_MB"] = appendsPeak;
+    state.counters["rss_anon_MB"] = anonMB;
+    state.counters["rss_file_MB"] = fileMB;
     state.counters["index_MB"] = indexMB;
     if (indexMB > 0) state.counters["x_index_size"] = peak / indexMB;
   }

@@ -637,6 +637,11 @@ class IndexCore {
   void reloadTags(bool dropAll);
   std::vector<std::pair<std::string, std::uint32_t>> readDirectoryEntries();
   bool hasPendingChanges() const;
+  // A file larger than the pages it may keep (and than a window): the pages it misses are copied
+  // from its view (readPage).
+  bool viewsPages() const {
+    return keptLimit_ > 0 && fileEnd_ > kLargestWindow && fileEnd_ / kPageSize > keptLimit_;
+  }
   // Parked pages are written once they leave fewer than a sixteenth of the kept pages clean. Each
   // write of them rewrites the stretches of the file around them (writeParkedPages): pages changed
   // all over an index larger than the kept pages lie a few apart, and a write of twice as many

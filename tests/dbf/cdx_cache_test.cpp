@@ -65,8 +65,11 @@ bool seekFinds(CdxIndex& index, const std::string& key) {
 
 // A reader whose decoded nodes are forgotten at once finds every key again from the pages it kept;
 // another program then removes keys from those very pages, and after its refresh the reader no
-// longer finds them. Its own removals are not hidden either.
-TEST(CdxCacheTest, KeptPagesNeverHideAChange) {
+// longer finds them. Its own removals are not hidden either. The same with kept pages too few for
+// the file, whose pages are then read from its view.
+class KeptPagesTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(KeptPagesTest, NeverHideAChange) {
   CacheFolder folder;
   const std::string path = folder / "CLIENTES.CDX";
   constexpr std::uint32_t kCount = 20000;  // a file of several hundred KB, whose pages are kept
@@ -82,6 +85,10 @@ TEST(CdxCacheTest, KeptPagesNeverHideAChange) {
   auto writer = CdxIndex::open(path, os::ShareMode::Shared);
   auto reader = CdxIndex::open(path, os::ShareMode::Shared);
   ASSERT_TRUE(writer.ok() && reader.ok());
+  if (const std::size_t kept = GetParam(); kept > 0) {
+    writer->setKeptPageLimit(kept);
+    reader->setKeptPageLimit(kept);
+  }
   reader->setCacheLimit(1);
   for (std::uint32_t i = 1; i <= kCount; i += 7) ASSERT_TRUE(seekFinds(*reader, cacheKey(i))) << i;
   for (std::uint32_t i = 1; i <= kCount; i += 7) ASSERT_TRUE(*writer->deleteKey(1, cacheKey(i), i)) << i;
@@ -96,6 +103,8 @@ TEST(CdxCacheTest, KeptPagesNeverHideAChange) {
   EXPECT_FALSE(seekFinds(*writer, cacheKey(2)));
   EXPECT_TRUE(reader->check().ok());
 }
+// 0: the default bound, which holds the whole file.
+INSTANTIATE_TEST_SUITE_P(CdxCacheTest, KeptPagesTest, ::testing::Values(std::size_t{0}, std::size_t{40}));
 
 // The bound on decoded nodes is for the leaves: the interior nodes, which stay whatever it is, do
 // not push out a leaf in use. A tag whose interior nodes alone pass the bound is searched at one
@@ -276,6 +285,54 @@ TEST(CdxCacheTest, ChangedPagesAFewPagesApartAreWrittenTogether) {
   EXPECT_LE(writes[0], 400) << writes[0];  // page by page, some 1300
   EXPECT_TRUE(cacheFileBytes(joined) == cacheFileBytes(alone));
   expectSoundWithKeys(joined, kCount + kAdded);
+}
+
+// Read calls the process has made so far (the system's count, which sees every read however made);
+// -1 when the system does not say.
+long readCalls() {
+  std::ifstream io("/proc/self/io");
+  for (std::string field; io >> field;) {
+    long value = 0;
+    if (!(io >> value)) break;
+    if (field == "syscr:") return value;
+  }
+  return -1;
+}
+
+// Keys added all over a file larger than the pages it may keep: the pages they miss are copied from
+// a view of the file, not read with a call each (the same additions with the view barred, as while
+// the calls are counted, read some 2400 times; with it some 330, of pages their splits added past the
+// end the view was made for). The file written is the same, byte for byte.
+TEST(CdxCacheTest, KeysAddedAllOverAFileLargerThanItsKeptPagesAreReadFromItsView) {
+  CacheFolder folder;
+  const std::string viewed = folder / "VIEWED.CDX";
+  constexpr std::uint32_t kCount = 20000;  // some 250 pages
+  ASSERT_NO_FATAL_FAILURE(writeRandomKeys(viewed, kCount, 41));
+  const std::string read = folder / "READ.CDX";
+  std::filesystem::copy_file(viewed, read);
+  constexpr std::uint32_t kAdded = 3000;
+  long reads[2] = {0, 0};
+  for (const bool view : {true, false}) {
+    SCOPED_TRACE(view ? "view" : "no view");
+    auto index = CdxIndex::open(view ? viewed : read, os::ShareMode::Exclusive);
+    ASSERT_TRUE(index.ok());
+    index->setCacheLimit(1);
+    index->setKeptPageLimit(64);
+    std::mt19937 rng(42);
+    if (!view) os::countSyscalls();
+    const long before = readCalls();
+    index->beginUpdate();
+    for (std::uint32_t i = 1; i <= kAdded; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
+    ASSERT_TRUE(index->endUpdate().ok());
+    reads[view ? 0 : 1] = view ? readCalls() - before : os::syscallCount(os::SyscallKind::Pread);
+    os::resetSyscalls();
+    ASSERT_TRUE(index->close().ok());
+  }
+  if (reads[0] < 0) GTEST_SKIP() << "the system does not count the process's reads";
+  EXPECT_GT(reads[1], 1500) << reads[1];
+  EXPECT_LT(reads[0], reads[1] / 4) << reads[0] << " " << reads[1];
+  EXPECT_TRUE(cacheFileBytes(viewed) == cacheFileBytes(read));
+  expectSoundWithKeys(viewed, kCount + kAdded);
 }
 
 // Bytes handed to pwrite since the count started: the table's counted pwrite is put behind this.
