@@ -34,16 +34,22 @@ TagSpec cacheTag() { return TagSpec{"NOMBRE", "Upper(cNombre)", "", KeyType::Cha
 
 std::string cacheKey(std::uint32_t i) { return "CLIENTE" + std::to_string(10000 + i); }
 
+// count keys taken at random (seed) added to the index's tag in one group, for the records from
+// first on.
+void addRandomKeys(CdxIndex& index, std::uint32_t count, std::uint32_t first, unsigned seed) {
+  std::mt19937 rng(seed);
+  index.beginUpdate();
+  for (std::uint32_t i = 0; i < count; ++i) ASSERT_TRUE(*index.insertKey(1, cacheKey(rng() % 90000), first + i));
+  ASSERT_TRUE(index.endUpdate().ok());
+}
+
 // An index at path with one tag of count keys taken at random (seed), added in one group, closed.
 void writeRandomKeys(const std::string& path, std::uint32_t count, unsigned seed) {
   auto index = CdxIndex::create(path);
   ASSERT_TRUE(index.ok());
   VectorKeyStream none({});
   ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
-  std::mt19937 rng(seed);
-  index->beginUpdate();
-  for (std::uint32_t i = 1; i <= count; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
-  ASSERT_TRUE(index->endUpdate().ok());
+  ASSERT_NO_FATAL_FAILURE(addRandomKeys(*index, count, 1, seed));
   ASSERT_TRUE(index->close().ok());
 }
 
@@ -152,11 +158,8 @@ TEST(CdxCacheTest, ALongGroupWritesEveryPageItChanged) {
   VectorKeyStream none({});
   ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
   index->setCacheLimit(1u << 20);  // nothing written before the group's end
-  std::mt19937 rng(5);
   constexpr std::uint32_t kCount = 60000;  // some 3000 leaves: three batches of pages and more
-  index->beginUpdate();
-  for (std::uint32_t i = 1; i <= kCount; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
-  ASSERT_TRUE(index->endUpdate().ok());
+  ASSERT_NO_FATAL_FAILURE(addRandomKeys(*index, kCount, 1, 5));
   ASSERT_TRUE(index->close().ok());
   expectSoundWithKeys(path, kCount);
 }
@@ -272,11 +275,8 @@ TEST(CdxCacheTest, ChangedPagesAFewPagesApartAreWrittenTogether) {
     ASSERT_TRUE(index.ok());
     index->setCacheLimit(1);
     index->setKeptPageLimit(keepsPages ? 256 : 0);
-    std::mt19937 rng(22);
     os::countSyscalls();
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= kAdded; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
-    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_NO_FATAL_FAILURE(addRandomKeys(*index, kAdded, kCount + 1, 22));
     writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
     os::resetSyscalls();
     ASSERT_TRUE(index->close().ok());
@@ -318,12 +318,9 @@ TEST(CdxCacheTest, KeysAddedAllOverAFileLargerThanItsKeptPagesAreReadFromItsView
     ASSERT_TRUE(index.ok());
     index->setCacheLimit(1);
     index->setKeptPageLimit(64);
-    std::mt19937 rng(42);
     if (!view) os::countSyscalls();
     const long before = readCalls();
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= kAdded; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
-    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_NO_FATAL_FAILURE(addRandomKeys(*index, kAdded, kCount + 1, 42));
     reads[view ? 0 : 1] = view ? readCalls() - before : os::syscallCount(os::SyscallKind::Pread);
     os::resetSyscalls();
     ASSERT_TRUE(index->close().ok());
@@ -365,14 +362,11 @@ TEST(CdxCacheTest, ChangedPagesWaitUntilTheyFillTheKeptOnes) {
     ASSERT_TRUE(index.ok());
     index->setCacheLimit(1);
     index->setKeptPageLimit(keepsPages ? 512 : 0);
-    std::mt19937 rng(32);
     os::countSyscalls();
     countedPwrite = os::syscalls().pwrite;
     os::syscalls().pwrite = pwriteCountingBytes;
     writtenBytes = 0;
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= kAdded; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), kCount + i));
-    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_NO_FATAL_FAILURE(addRandomKeys(*index, kAdded, kCount + 1, 32));
     writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
     bytes[keepsPages ? 0 : 1] = writtenBytes;
     os::resetSyscalls();
@@ -401,11 +395,8 @@ TEST(CdxCacheTest, ChangedPagesPastTheFileEndAreWrittenTogether) {
     ASSERT_TRUE(index->createTag(cacheTag(), none).ok());
     index->setCacheLimit(1);
     index->setKeptPageLimit(keepsPages ? 512 : 0);
-    std::mt19937 rng(41);
     os::countSyscalls();
-    index->beginUpdate();
-    for (std::uint32_t i = 1; i <= 30000; ++i) ASSERT_TRUE(*index->insertKey(1, cacheKey(rng() % 90000), i));
-    ASSERT_TRUE(index->endUpdate().ok());
+    ASSERT_NO_FATAL_FAILURE(addRandomKeys(*index, 30000, 1, 41));
     writes[keepsPages ? 0 : 1] = os::syscallCount(os::SyscallKind::Pwrite);
     os::resetSyscalls();
     ASSERT_TRUE(index->close().ok());
