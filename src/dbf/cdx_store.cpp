@@ -52,8 +52,10 @@ bool FileStore::copyFromView(std::uint64_t offset, char* data, std::size_t size)
     if (!length) return false;
     bodyRetryAt_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(*length), offset + size) + kRemapStep;
     if (*length <= 0 || (body_ && body_->length() >= *length)) return false;
-    body_.reset();
-    body_ = os::ReadMapping::map(file_, *length);
+    if (!body_ || !body_->grow(*length)) {
+      body_.reset();
+      body_ = os::ReadMapping::map(file_, *length);
+    }
     if (!body_ || !body_->covers(at, size)) return false;
   }
   return body_->copy(at, data, size);  // false when the file was cut under the view: a read says so

@@ -68,7 +68,7 @@ class FileStore final : public PageStore {
   // the file as a read would), so a shared seek makes no call to look at the header; a read when
   // no view can be had or the bytes lie past it.
   std::optional<std::size_t> readHead(std::uint64_t offset, char* data, std::size_t size) override;
-  // From a view of the whole file, made on first use and again once the file has grown past it: a
+  // From a view of the whole file, made on first use and grown once the file has grown past it: a
   // walk along the leaves copies each page it needs instead of asking the system for runs of them.
   bool copyFromView(std::uint64_t offset, char* data, std::size_t size) override;
   void prefetchView(std::uint64_t offset, std::size_t size) override {

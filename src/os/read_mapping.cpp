@@ -144,6 +144,19 @@ std::optional<ReadMapping> ReadMapping::map(const OpenFile& file, std::int64_t l
   return ReadMapping(static_cast<const char*>(base), length, file.hostPath());
 }
 
+bool ReadMapping::grow(std::int64_t length) {
+  if (base_ == nullptr || length < length_) return false;
+  if (length == length_) return true;
+  // The pages shown so far move with the mapping wherever the system puts it.
+  void* base = ::mremap(const_cast<char*>(base_), static_cast<std::size_t>(length_), static_cast<std::size_t>(length),
+                        MREMAP_MAYMOVE);
+  if (base == MAP_FAILED) return detail::failErrno(errno, "mremap", hostPath_);
+  base_ = static_cast<const char*>(base);
+  length_ = length;
+  detail::succeed();
+  return true;
+}
+
 ReadMapping::ReadMapping(const char* base, std::int64_t length, std::string hostPath)
     : base_(base), length_(length), hostPath_(std::move(hostPath)) {}
 

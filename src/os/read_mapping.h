@@ -21,6 +21,9 @@
 //       kept open for the next open of its file (kept_descriptors.h) keeps its view that way, and
 //       that open takes it back instead of mapping the file again: the mapping and the faults that
 //       fill it are paid once, not at each reopening.
+//   (7) A view grown to a longer length of its file (grow) keeps the pages it showed already: a view
+//       of a file that an update makes longer and longer is not made again at every step, with the
+//       faults that would fill it again.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +61,9 @@ class ReadMapping {
   static void dropParked(int fd);
 
   std::int64_t length() const { return length_; }
+  // Contract (7): the view shows the first length bytes of its file from now on (length at least
+  // its length, at most the file's); false with the view unchanged when the system refused.
+  [[nodiscard]] bool grow(std::int64_t length);
   // True when [offset, offset + size) lies inside the view.
   bool covers(std::int64_t offset, std::size_t size) const {
     return offset >= 0 && offset <= length_ && static_cast<std::int64_t>(size) <= length_ - offset;

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+
 #include "os/error.h"
 #include "os/share.h"
 #include "os/syscall.h"
@@ -47,6 +50,37 @@ TEST_F(ReadMappingTest, ShowsTheFileAndItsLaterWrites) {
   EXPECT_EQ(read(*view, 3 * 4096, 3), "fin");
   ASSERT_TRUE(file->writeAt(4095, "XY"));  // across two pages of memory
   EXPECT_EQ(read(*view, 4094, 4), "aXYa");
+}
+
+// Kilobytes of the views of the file at host that the process holds in memory now.
+long viewedKB(const std::string& host) {
+  std::ifstream smaps("/proc/self/smaps");
+  long kb = 0;
+  bool ours = false;
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.find('-') < line.find(' ') && line.find(':') > line.find(' '))  // a mapping's first line
+      ours = line.size() >= host.size() && line.compare(line.size() - host.size(), host.size(), host) == 0;
+    else if (ours && line.rfind("Rss:", 0) == 0)
+      kb += std::stol(line.substr(4));
+  }
+  return kb;
+}
+
+// A view grown with its file shows the bytes added, and still holds the pages it showed before:
+// the system does not fill them again.
+TEST_F(ReadMappingTest, AViewGrownWithItsFileKeepsThePagesItShowed) {
+  ASSERT_TRUE(file->writeAt(0, std::string(1024 * 4096, 'a')));
+  std::optional<ReadMapping> view = ReadMapping::map(*file, *file->size());
+  ASSERT_TRUE(view);
+  for (std::int64_t at = 0; at < 1024 * 4096; at += 4096) ASSERT_EQ(read(*view, at, 1), "a") << at;
+  ASSERT_EQ(viewedKB(host), 4096);
+  ASSERT_TRUE(file->writeAt(1024 * 4096, std::string(1024 * 4096, 'b')));
+  ASSERT_TRUE(view->grow(2048 * 4096));
+  EXPECT_EQ(view->length(), 2048 * 4096);
+  EXPECT_EQ(viewedKB(host), 4096);
+  EXPECT_EQ(read(*view, 1024 * 4096 - 1, 2), "ab");
+  EXPECT_EQ(read(*view, 2048 * 4096 - 1, 1), "b");
+  EXPECT_FALSE(view->grow(1024 * 4096));  // never shorter
 }
 
 // Another program cuts the file (a plain truncate on the host, past our locks): bytes gone from the
