@@ -247,8 +247,8 @@ bool IndexCore::readPage(std::uint32_t page, char* out, bool walking) {
   // A file larger than the pages it may keep is read from its view for searches and changes too:
   // keys taken at random places miss the kept pages for a share of the reads that grows with the
   // file, and each miss would be a call to the system (five million appends with four tags cost
-  // 11.5 to 12 µs each that way, 10.8 to 11 from the view). The view's pages are those the system
-  // holds of the file anyway; the memory the index asks for stays within its bounds.
+  // a tenth more each that way). The view's pages are those the system holds of the file anyway;
+  // the memory the index asks for stays within its bounds.
   readBytesOf(page, out, kPageSize, walking || viewsPages(), [page] { return "page " + std::to_string(page / kPageSize); });
   // A walk passes each leaf once: it would push out the rest.
   if (keeps && !walking && keepsReads_) keepPage(page, out);
