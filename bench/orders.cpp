@@ -1,10 +1,13 @@
 // Index orders of the table engine at full size: one million appends keeping four tags (with the
 // peak memory of the process against the size of the index they wrote), a tag built over one million records of a real table
-// (Upper(cNombre) + Str(nNum, 9)), one million random seeks through a work area, and walks of the
+// (Upper(cNombre) + Str(nNum, 9)) and the same tag built through a work area over five million, with
+// the memory that build adds, one million random seeks through a work area, and walks of the
 // whole table in natural and in tag order; random seeks on a table with a memo field, shared against
 // exclusive.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -275,6 +278,61 @@ void BM_TagBuildOn1MRecords(benchmark::State& state) {
   state.counters["records_per_s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_TagBuildOn1MRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same tag built through a work area, as INDEX ON builds it, over a table of five million
+// records (700 MB, no index, made for it and erased after): the memory the build adds to the
+// process at its peak (peak_growth_MB), which must not grow with the table, and its time per
+// record. A child process builds it, so that the peak is the build's alone.
+void BM_TagBuildThroughAreaOn5MRecords(benchmark::State& state) {
+  constexpr std::uint32_t kBigRecords = 5'000'000;
+  startEngine();
+  const std::string path = folder() + "/grande.dbf";
+  {
+    (void)dbf::eraseTable(path);
+    std::unique_ptr<dbf::Table> t;
+    if (dbf::createTable(path, kFields)) t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || !fill(*t, 5, kBigRecords) || !t->close()) return state.SkipWithError("fill failed");
+  }
+  struct Report {
+    double seconds = 0;
+    long growthKiB = 0;
+  };
+  Report last;
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) return state.SkipWithError("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0) return state.SkipWithError("fork failed");
+    if (child == 0) {
+      ::close(out[0]);
+      dbf::resetWorkAreas();
+      if (!dbf::useTable(path, dbf::UseOptions{"GRANDE", true})) ::_exit(2);
+      Report report;
+      const long before = static_cast<long>(peakRssMB() * 1024.0);
+      const Stopwatch watch;
+      if (!dbf::currentArea()->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ::_exit(3);
+      report.seconds = watch.wall();
+      report.growthKiB = static_cast<long>(peakRssMB() * 1024.0) - before;
+      dbf::resetWorkAreas();
+      ::_exit(::write(out[1], &report, sizeof report) == sizeof report ? 0 : 4);
+    }
+    ::close(out[1]);
+    const bool told = ::read(out[0], &last, sizeof last) == sizeof last;
+    ::close(out[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !told)
+      return state.SkipWithError("the build failed in the child process");
+    state.SetIterationTime(last.seconds);
+  }
+  std::error_code failed;
+  const auto indexBytes = std::filesystem::file_size(folder() + "/grande.cdx", failed);
+  (void)dbf::eraseTable(path);
+  if (failed) return state.SkipWithError("no index was written");
+  state.counters["index_MB"] = static_cast<double>(indexBytes) / (1024.0 * 1024.0);
+  state.counters["peak_growth_MB"] = static_cast<double>(last.growthKiB) / 1024.0;
+  state.counters["us_per_record"] = last.seconds * 1e6 / kBigRecords;
+}
+BENCHMARK(BM_TagBuildThroughAreaOn5MRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A table of kMemoRecords records as the programs' tables are: the fields of the real table and a
 // memo field, each record with a short note in it. Made once.
