@@ -5,6 +5,7 @@
 // whole table in natural and in tag order; random seeks on a table with a memo field, shared against
 // exclusive.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,9 +146,9 @@ double peakRssMB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The resident memory the process holds now, of one kind: "RssAnon" (what it asked for) or
-// "RssFile" (pages of files it shows through views, which the system holds for the files anyway);
-// 0 when the system does not say.
+// The resident memory the process holds now, of one kind: "RssAnon" (what it asked for),
+// "RssFile" (pages of files it shows through views, which the system holds for the files anyway) or
+// "VmRSS" (all of it); or its high-water mark ("VmHWM"). 0 when the system does not say.
 double rssNowMB(const std::string& kind) {
   std::FILE* status = std::fopen("/proc/self/status", "r");
   if (!status) return 0;
@@ -307,12 +308,22 @@ void BM_TagBuildThroughAreaOn5MRecords(benchmark::State& state) {
       ::close(out[0]);
       dbf::resetWorkAreas();
       if (!dbf::useTable(path, dbf::UseOptions{"GRANDE", true})) ::_exit(2);
+      // A child starts with its parent's memory: what earlier benchmarks freed is given back first
+      // (the build would otherwise reuse it unseen), and their high-water mark (the appends' may lie
+      // far above what the build needs) is set back to what the child holds now.
+      ::malloc_trim(0);
+      if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        if (std::fclose(refs) != 0) ::_exit(5);
+      } else {
+        ::_exit(5);
+      }
       Report report;
-      const long before = static_cast<long>(peakRssMB() * 1024.0);
+      const double before = rssNowMB("VmRSS");
       const Stopwatch watch;
       if (!dbf::currentArea()->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ::_exit(3);
       report.seconds = watch.wall();
-      report.growthKiB = static_cast<long>(peakRssMB() * 1024.0) - before;
+      report.growthKiB = static_cast<long>((rssNowMB("VmHWM") - before) * 1024.0);
       dbf::resetWorkAreas();
       ::_exit(::write(out[1], &report, sizeof report) == sizeof report ? 0 : 4);
     }
