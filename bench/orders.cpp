@@ -1,5 +1,6 @@
 // Index orders of the table engine at full size: one million appends keeping four tags (with the
-// peak memory of the process against the size of the index they wrote), a tag built over one million records of a real table
+// peak memory of the process against the size of the index they wrote), and five million against
+// one million filled in turns, a tag built over one million records of a real table
 // (Upper(cNombre) + Str(nNum, 9)) and the same tag built through a work area over five million, with
 // the memory that build adds, one million random seeks through a work area, and walks of the
 // whole table in natural and in tag order; random seeks on a table with a memo field, shared against
@@ -107,23 +108,38 @@ class Names {
   std::mt19937 rng_;
 };
 
+// Appends records with every field set to a table opened exclusively, numbered on from where the
+// last call stopped: a table filled a share at a time gets the records one fill would give it.
+class Filler {
+ public:
+  explicit Filler(unsigned seed) : names_(seed) {}
+  bool append(dbf::Table& t, std::uint32_t records) {
+    for (const std::uint32_t last = appended_ + records; appended_ < last;) {
+      const std::uint32_t i = ++appended_;
+      if (!t.appendBlank()) return false;
+      code_.setText(std::to_string(i));
+      name_.setText(names_.next());
+      number_ = base::Value(static_cast<double>(names_.number()));
+      date_ = base::Value(base::Date{static_cast<std::int32_t>(2451545 + names_.rng()() % 7300)});
+      amount_ = base::Value(i * 1.25);
+      if (!t.setFieldValue(0, code_) || !t.setFieldValue(1, name_) || !t.setFieldValue(2, number_) ||
+          !t.setFieldValue(3, date_) || !t.setFieldValue(4, amount_) || !t.setFieldValue(5, notes_))
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  Names names_;
+  std::uint32_t appended_ = 0;
+  base::Value code_, name_, number_{0.0}, date_{base::makeDate(2011, 3, 1)}, amount_{0.0};
+  const base::Value notes_{"Cliente de prueba"};
+};
+
 // Appends kRecords records with every field set, to a table opened exclusively.
 bool fill(dbf::Table& t, unsigned seed, std::uint32_t records = kRecords) {
-  Names names(seed);
-  base::Value code, name, number(0.0), date(base::makeDate(2011, 3, 1)), amount(0.0);
-  const base::Value notes("Cliente de prueba");
-  for (std::uint32_t i = 1; i <= records; ++i) {
-    if (!t.appendBlank()) return false;
-    code.setText(std::to_string(i));
-    name.setText(names.next());
-    number = base::Value(static_cast<double>(names.number()));
-    date = base::Value(base::Date{static_cast<std::int32_t>(2451545 + names.rng()() % 7300)});
-    amount = base::Value(i * 1.25);
-    if (!t.setFieldValue(0, code) || !t.setFieldValue(1, name) || !t.setFieldValue(2, number) ||
-        !t.setFieldValue(3, date) || !t.setFieldValue(4, amount) || !t.setFieldValue(5, notes))
-      return false;
-  }
-  return true;
+  Filler filler(seed);
+  return filler.append(t, records);
 }
 
 // The table the build and the seeks read: one million records, no index, made once.
@@ -160,6 +176,19 @@ double rssNowMB(const std::string& kind) {
   return kb / 1024.0;
 }
 
+// A new empty table, opened exclusively, with the four tags the appends keep: two that take their
+// keys at random places (the name and a number), one with many keys alike (a date) and one whose
+// keys come nearly in order (the code, as text).
+std::unique_ptr<dbf::Table> newTableWith4Tags(const std::string& path) {
+  (void)dbf::eraseTable(path);
+  if (!dbf::createTable(path, kFields)) return nullptr;
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+  if (!t || !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()") ||
+      !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha") || !t->createTag("CODIGO", "cCodigo"))
+    return nullptr;
+  return t;
+}
+
 void BM_Append1MWith4Tags(benchmark::State& state) {
   startEngine();
   const auto records = static_cast<std::uint32_t>(state.range(0));
@@ -172,12 +201,8 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   double fileMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    (void)dbf::eraseTable(path);
-    if (!dbf::createTable(path, kFields)) return state.SkipWithError("create failed");
-    std::unique_ptr<dbf::Table> t = dbf::Table::open(path, dbf::OpenOptions{true, false});
-    if (!t || !t->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)", ".NOT. DELETED()") ||
-        !t->createTag("NUM", "nNum") || !t->createTag("FECHA", "dFecha") || !t->createTag("CODIGO", "cCodigo"))
-      return state.SkipWithError("tags failed");
+    std::unique_ptr<dbf::Table> t = newTableWith4Tags(path);
+    if (!t) return state.SkipWithError("create failed");
     state.ResumeTiming();
     const Stopwatch watch;
     if (!fill(*t, 2, records)) return state.SkipWithError(t->lastFailure().message.c_str());
@@ -208,7 +233,9 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
   // The cost of one append, on the clock and in processor time, and the processor time of the
   // check of the index written (a walk of every page: it should grow as the index does, no more).
   // The run of five million states its cost per append against the run of one million before it
-  // (x_1M, x_1M_cpu): the cost of an append should not grow with the table.
+  // (x_1M, x_1M_cpu): the cost of an append should not grow with the table. The two runs are a
+  // minute apart and the ratio moves with the machine between them; BM_Append5MAgainst1MInTurns
+  // states it from tables filled in turns.
   const double appends = static_cast<double>(records) * static_cast<double>(state.iterations());
   state.counters["us_per_append"] = took.wall * 1e6 / appends;
   state.counters["us_per_append_cpu"] = took.cpu * 1e6 / appends;
@@ -235,6 +262,60 @@ void BM_Append1MWith4Tags(benchmark::State& state) {
 }
 // At one and at five million records: the cost of an append should not grow with the table.
 BENCHMARK(BM_Append1MWith4Tags)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The cost of an append to a table that grows to five million records against one that grows to a
+// million, the two filled in the same run in turns, a fiftieth of each at a time: each share of the
+// larger table's appends runs within seconds of the smaller's, so both meet the machine as it is
+// then. On a machine shared with others the speed of memory moves by a tenth from one minute to the
+// next, and an append waits for memory at every level of four trees: the runs of
+// BM_Append1MWith4Tags, a minute apart, compare the machine's moments as much as the tables.
+// States the cost of an append to each (us_per_append_5M, us_per_append_1M) and their ratio, on the
+// clock and in processor time (x_1M, x_1M_cpu); the close of each table counts as its appends.
+void BM_Append5MAgainst1MInTurns(benchmark::State& state) {
+  startEngine();
+  constexpr std::uint32_t kTurns = 50;
+  constexpr std::uint32_t kSmall = 1'000'000;
+  constexpr std::uint32_t kLarge = 5'000'000;
+  const std::string smallPath = folder() + "/turnos1.dbf";
+  const std::string largePath = folder() + "/turnos5.dbf";
+  Took small;
+  Took large;
+  const auto timed = [](Took& took, auto&& work) {
+    const Stopwatch watch;
+    const bool done = work();
+    took.wall += watch.wall();
+    took.cpu += watch.cpu();
+    return done;
+  };
+  for (auto _ : state) {
+    std::unique_ptr<dbf::Table> s = newTableWith4Tags(smallPath);
+    std::unique_ptr<dbf::Table> l = newTableWith4Tags(largePath);
+    if (!s || !l) return state.SkipWithError("create failed");
+    Filler smallFill(2);
+    Filler largeFill(2);
+    for (std::uint32_t turn = 0; turn < kTurns; ++turn) {
+      if (!timed(small, [&] { return smallFill.append(*s, kSmall / kTurns); }))
+        return state.SkipWithError(s->lastFailure().message.c_str());
+      if (!timed(large, [&] { return largeFill.append(*l, kLarge / kTurns); }))
+        return state.SkipWithError(l->lastFailure().message.c_str());
+    }
+    if (!timed(small, [&] { return s->close(); })) return state.SkipWithError(s->lastFailure().message.c_str());
+    if (!timed(large, [&] { return l->close(); })) return state.SkipWithError(l->lastFailure().message.c_str());
+    state.PauseTiming();
+    s.reset();
+    l.reset();
+    (void)dbf::eraseTable(smallPath);
+    (void)dbf::eraseTable(largePath);
+    state.ResumeTiming();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  const Took perSmall{small.wall / (kSmall * iterations), small.cpu / (kSmall * iterations)};
+  const Took perLarge{large.wall / (kLarge * iterations), large.cpu / (kLarge * iterations)};
+  state.counters["us_per_append_1M"] = perSmall.wall * 1e6;
+  state.counters["us_per_append_5M"] = perLarge.wall * 1e6;
+  stateRatio(state, "1M", perLarge, perSmall);
+}
+BENCHMARK(BM_Append5MAgainst1MInTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same appends to a shared table: each record's keys are written under the index lock before
 // it is unlocked (fewer records: each append also flushes the table, as a shared append must).
