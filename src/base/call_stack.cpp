@@ -4,6 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "base/error.h"
+#include "base/registry.h"
+
 namespace base {
 
 namespace {
@@ -18,6 +21,9 @@ std::vector<CallFrame> innermostFirst() { return {g_frames.rbegin(), g_frames.re
 
 ScopedRoutine::ScopedRoutine(std::string routine, int line)
     : depth_(g_frames.size()), uncaught_(std::uncaught_exceptions()) {
+  // Refused before it is recorded: the destructor of a frame that never started does not run.
+  if (depth_ >= kMaxNestedRoutines)
+    throw RuntimeError(EG_LIMIT, "BASE", 1010, "Too many nested calls", std::move(routine));
   // A routine entered with no error in flight means the last one was caught and the program went
   // on: its copy no longer tells where anything stands.
   if (uncaught_ == 0) {

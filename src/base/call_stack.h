@@ -15,7 +15,8 @@
 // at the main function sees it, so the frame that first unwinds under an exception keeps a copy of
 // the whole stack as it stood (the innermost routine first). callStack() answers that copy while an
 // error travels; a frame entered later, once the error was caught and the program went on, drops it.
-// Only names and lines are kept: arguments and local variables are not recorded, so no value (a
+// Frames nest at most base::kMaxNestedRoutines deep (base/registry.h): one more is the run-time
+// error, so that no routine reaching itself by name can exhaust the stack. Only names and lines are kept: arguments and local variables are not recorded, so no value (a
 // password typed, a key) can reach a report this way. One thread, as the whole system.
 #pragma once
 

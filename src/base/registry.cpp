@@ -23,6 +23,12 @@ std::unordered_map<std::string, Routine>& table() {
 }
 
 unsigned long g_generation = 1;
+int g_storedTexts = 0;  // stored texts running now
+
+// A routine with effects asked for while a stored text runs is refused before it starts.
+void checkAllowed(const std::string& key, const Routine& routine) {
+  if (g_storedTexts > 0 && routine.effects != Effects::None) throwRefusedCall(key);
+}
 
 }  // namespace
 
@@ -51,6 +57,7 @@ std::optional<Value> tryCallFunction(std::string_view name, Args args) {
   std::string key = upperName(name);
   auto it = table().find(key);
   if (it == table().end() || !it->second.fn) return std::nullopt;
+  checkAllowed(key, it->second);
   const Function& fn = it->second.fn;
   ScopedRoutine frame(std::move(key), 0);
   return fn(args);
@@ -62,6 +69,7 @@ Value callFunction(std::string_view name, Args args) {
   if (it == table().end() || !it->second.fn)
     throw RuntimeError(EG_NOFUNC, "BASE", 1001, "Undefined function", key,
                        std::vector<Value>(args.begin(), args.end()));
+  checkAllowed(key, it->second);
   const Function& fn = it->second.fn;
   ScopedRoutine frame(std::move(key), 0);
   return fn(args);
@@ -70,6 +78,36 @@ Value callFunction(std::string_view name, Args args) {
 void resetRegistry() {
   table().clear();
   ++g_generation;
+}
+
+StoredTextScope::StoredTextScope(bool on) : on_(on) { g_storedTexts += on_ ? 1 : 0; }
+StoredTextScope::~StoredTextScope() { g_storedTexts -= on_ ? 1 : 0; }
+bool storedTextRunning() { return g_storedTexts > 0; }
+
+void throwRefusedCall(std::string_view routine) {
+  throw RuntimeError(EG_UNSUPPORTED, "BASE", kSubRefusedCall, "Routine not allowed in stored data",
+                     std::string(routine));
+}
+
+void refuseChangeFromStoredText(std::string_view routine) {
+  if (storedTextRunning()) throwRefusedCall(routine);
+}
+
+Value callStoredName(std::string_view name, Args args) {
+  StoredTextScope stored;
+  return callFunction(name, args);
+}
+
+std::optional<Value> tryCallStoredName(std::string_view name, Args args) {
+  StoredTextScope stored;
+  return tryCallFunction(name, args);
+}
+
+// The reason is the caller's statement of which exemption it uses; the call itself is an ordinary
+// call by name, refused like any other while a stored text runs.
+Value callChosenAction(ChosenAction, std::string_view name, Args args) { return callFunction(name, args); }
+std::optional<Value> tryCallChosenAction(ChosenAction, std::string_view name, Args args) {
+  return tryCallFunction(name, args);
 }
 
 }  // namespace base

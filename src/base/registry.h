@@ -11,6 +11,7 @@
 // file through an expression stored there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,5 +64,64 @@ unsigned long registryGeneration();
 
 // Forgets every registration (tests start from here).
 void resetRegistry();
+
+// ---- Texts and names read from files ---------------------------------------------------------
+//
+// Anything read from a file or a setting is written by whoever can write the shared folders, so it
+// may only compute and read. While a stored text runs (an expression compiled from one, or a
+// routine whose name was read from one), every call by name, at any depth, reaches only the
+// routines registered with Effects::None: the routines it names, the hooks those call and the
+// texts they evaluate are held to the same rule, and nothing nested lifts it. A call to any other
+// is the run-time error EG_UNSUPPORTED "Routine not allowed in stored data" naming the routine.
+
+// Marks a stored text running for as long as it lives (on = false marks nothing).
+class StoredTextScope {
+ public:
+  explicit StoredTextScope(bool on = true);
+  ~StoredTextScope();
+  StoredTextScope(const StoredTextScope&) = delete;
+  StoredTextScope& operator=(const StoredTextScope&) = delete;
+
+ private:
+  bool on_;
+};
+bool storedTextRunning();
+
+// The refusal itself, for the callers that check before they call.
+[[noreturn]] void throwRefusedCall(std::string_view routine);
+inline constexpr int kSubRefusedCall = 1009;
+
+// For a routine registered without effects that changes something only when given a value (an
+// accessor read by stored texts and set by the program): the refusal when a stored text runs now,
+// else nothing.
+void refuseChangeFromStoredText(std::string_view routine);
+
+// The one door for a routine whose name was read from a table, an INI or any other file: it runs as
+// a stored text. callStoredName of an unknown name is "Undefined function"; tryCallStoredName
+// answers nullopt.
+Value callStoredName(std::string_view name, Args args = {});
+std::optional<Value> tryCallStoredName(std::string_view name, Args args = {});
+
+// The only names read from files that may reach a routine with effects: each is an action the user
+// chose, by name, from what the system shows. Nothing else is exempt; a chosen action called while a
+// stored text runs is still refused.
+enum class ChosenAction : std::uint8_t {
+  MenuOption,             // an option of the menu bar (Menu.dbf) the user clicked
+  Favourite,              // a favourite the user added and clicked
+  OutlookOption,          // an option of the outlook bar the user clicked
+  VerticalMenuOption,     // an option of the vertical menu the user clicked
+  ListingFunction,        // the function of a listing the user ran from the listings tree
+  ChartFunction,          // the function of a chart the user ran from the charts tree
+  ReportInitialFunction,  // a report's initial functions, run when the user runs the report
+  DictionaryAction,       // an action button of the dictionary window the user pressed
+  DashboardOption,        // an option of the dashboard the user clicked
+};
+Value callChosenAction(ChosenAction why, std::string_view name, Args args = {});
+std::optional<Value> tryCallChosenAction(ChosenAction why, std::string_view name, Args args = {});
+
+// Routines entered by name inside each other (base/call_stack.h) past this many end in the run-time
+// error EG_LIMIT "Too many nested calls" naming the routine: a routine that reaches itself through
+// hooks or names stops there instead of exhausting the stack.
+inline constexpr std::size_t kMaxNestedRoutines = 400;
 
 }  // namespace base

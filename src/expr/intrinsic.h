@@ -31,8 +31,6 @@ void registerIntrinsic(const char* name, IntrinsicFn fn, bool pure = true);
 
 // Subsystem code of the string overflow (operators and routines alike).
 inline constexpr int kSubStringOverflow = 1209;
-// Subsystem code of a call to a routine with effects from a restricted evaluation.
-inline constexpr int kSubRefusedCall = 1009;
 
 // Throws EG_STROVERFLOW "String overflow" naming `operation` when a text of `length` bytes would
 // pass kMaxTextLength (expression.h); routines check before they allocate.

@@ -687,10 +687,6 @@ bool isAssignable(const Node* n) { return dynamic_cast<const Local*>(n) || dynam
 // Depth of nested evaluations
 // ---------------------------------------------------------------------------------------------
 
-void throwRefusedCall(const std::string& routine) {
-  throw base::RuntimeError(base::EG_UNSUPPORTED, "BASE", kSubRefusedCall, "Routine not allowed in stored data", routine);
-}
-
 void throwTooComplex(std::string_view what) {
   throw base::RuntimeError(base::EG_COMPLEXITY, "BASE", 0, "Expression too complex", std::string(what));
 }

@@ -100,23 +100,13 @@ class EvalDepthGuard {
 // Whether an evaluation is running now (a routine called from an expression asks).
 inline bool evaluationRunning() { return g_evalDepth > 0; }
 
-// Restricted evaluations running now: while one runs, everything evaluated inside it (macros, code
-// blocks, texts a routine evaluates) calls only routines without effects. Once inside text read from a
-// file, nothing nested may lift the restriction.
-inline int g_restricted = 0;
-class RestrictedScope {
- public:
-  explicit RestrictedScope(bool on) : on_(on) { g_restricted += on_ ? 1 : 0; }
-  ~RestrictedScope() { g_restricted -= on_ ? 1 : 0; }
-  RestrictedScope(const RestrictedScope&) = delete;
-  RestrictedScope& operator=(const RestrictedScope&) = delete;
-
- private:
-  bool on_;
-};
-inline bool restrictedNow() { return g_restricted > 0; }
+// Restricted evaluations are the registry's stored texts (base/registry.h): while one runs,
+// everything evaluated inside it (macros, code blocks, texts a routine evaluates, hooks) calls only
+// routines without effects. Once inside text read from a file, nothing nested may lift the restriction.
+using RestrictedScope = base::StoredTextScope;
+inline bool restrictedNow() { return base::storedTextRunning(); }
 // The run-time error of a call to a routine with effects from a restricted evaluation.
-[[noreturn]] void throwRefusedCall(const std::string& routine);
+[[noreturn]] inline void throwRefusedCall(const std::string& routine) { base::throwRefusedCall(routine); }
 
 // Memory that runs out inside an evaluation leaves as the run-time error, like every other fault.
 template <typename F>

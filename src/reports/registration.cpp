@@ -184,7 +184,9 @@ void registerReportsFunctions() {
     M(text(a, 0), text(a, 1));
     return Value();
   });
-  base::registerFunction("LHAYLISTADOSENPANTALLA", base::Effects::None, [](Args) { return Value(LHAYLISTADOSENPANTALLA()); });
+  // The framework's own answer: these programs show no listing or chart modelessly. A program that
+  // does registers its own routine under the name, which LHAYLISTADOSENPANTALLA() then asks.
+  base::registerFunction("LHAYLISTADOSENPANTALLA", base::Effects::None, [](Args) { return Value(false); });
   // The report designer: its lists, masks and the routines of its column and condition dialogs.
   base::registerFunction("TI_COLUMNAS", base::Effects::ShowsWindows, [](Args a) { return Value(Columnas(text(a, 0))); });
   base::registerFunction("TI_CNFCOLUMN", base::Effects::ShowsWindows, [](Args a) { return Value(TI_CNFCOLUMN(text(a, 0))); });

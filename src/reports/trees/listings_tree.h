@@ -47,7 +47,8 @@ ListingKeyKind listingKeyAction(int nKey);
 void M(std::string_view cText, std::string_view cTitle = {});
 
 // LHAYLISTADOSENPANTALLA(): a listing preview or a chart is open. These programs open neither
-// modelessly, so the answer is whatever the hook of the same name says (false without one).
+// modelessly, so the answer is whatever the routine registered under the name says: the framework
+// registers false there (never this function, which would ask itself), a program its own answer.
 bool LHAYLISTADOSENPANTALLA();
 
 // The help topic of the listings tree: one for the table "Listados", another for its variants.
