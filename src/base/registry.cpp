@@ -39,6 +39,14 @@ void registerFunction(std::string_view name, Effects effects, Function fn) {
 
 unsigned long registryGeneration() { return g_generation; }
 
+std::vector<std::string> registeredNames() {
+  std::vector<std::string> names;
+  names.reserve(table().size());
+  for (const auto& [name, routine] : table())
+    if (routine.fn) names.push_back(name);
+  return names;
+}
+
 bool isFunction(std::string_view name) { return findFunction(name) != nullptr; }
 
 const Routine* findRoutine(std::string_view name) {

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/value.h"
 
@@ -58,6 +59,9 @@ const Routine* findRoutine(std::string_view name);
 std::optional<Value> tryCallFunction(std::string_view name, Args args);
 // Calls a routine by name; an unknown name is the run-time error "undefined function" (EG_NOFUNC).
 Value callFunction(std::string_view name, Args args = {});
+
+// Every name registered, upper case, in no particular order (checks that go through the registry).
+std::vector<std::string> registeredNames();
 
 // Changes on every registration, so callers that bound a routine once know to look it up again.
 unsigned long registryGeneration();

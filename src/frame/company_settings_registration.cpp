@@ -149,7 +149,7 @@ void registerOthers() {
   });
   reg("LCALCULOCOSTEPROMEDIOVISIBLE", base::Effects::None, [](Args) { return Value(LCALCULOCOSTEPROMEDIOVISIBLE()); });
   reg("CRUTAAEB", base::Effects::None, [](Args a) { return Value(given(a, 0) ? CRUTAAEB(text(a, 0)) : CRUTAAEB()); });
-  reg("CFILE2RELPATHCONRUTAREL", base::Effects::None, [](Args a) { return Value(CFILE2RELPATHCONRUTAREL(text(a, 0), arg(a, 1), text(a, 2))); });
+  reg("CFILE2RELPATHCONRUTAREL", base::Effects::TouchesFiles, [](Args a) { return Value(CFILE2RELPATHCONRUTAREL(text(a, 0), arg(a, 1), text(a, 2))); });
   reg("OPERSONALIZACION", base::Effects::ShowsWindows, [](Args) {
     const CPersonalizacionPtr settings = OPERSONALIZACION();
     return settings ? Value(base::ObjectPtr(settings)) : Value();

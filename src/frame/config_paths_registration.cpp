@@ -41,7 +41,7 @@ void registerStore() {
 void registerSuiteFiles() {
   reg("ISINTHECLOUD", base::Effects::None, [](Args) { return Value(ISINTHECLOUD()); });
   reg("CQZPGPATH", base::Effects::None, [](Args) { return Value(CQZPGPATH()); });
-  reg("CFILE2RELPATH", base::Effects::None, [](Args a) { return Value(CFILE2RELPATH(text(a, 0), arg(a, 1), arg(a, 2))); });
+  reg("CFILE2RELPATH", base::Effects::TouchesFiles, [](Args a) { return Value(CFILE2RELPATH(text(a, 0), arg(a, 1), arg(a, 2))); });
   reg("MEMOREADEX", base::Effects::None, [](Args a) { return Value(MEMOREADEX(text(a, 0))); });
   reg("GETFILESBQ", base::Effects::None, [](Args) { return Value(GETFILESBQ()); });
   reg("SABIASQUE", base::Effects::ShowsWindows, [](Args) { return Value(SABIASQUE()); });

@@ -112,7 +112,7 @@ void registerPrint2Functions() {
     return Value();
   });
   // GETPRNCAPS(printer, port, driver, capability, @count) -> list.
-  base::registerFunction("GETPRNCAPS", base::Effects::None, [](Args a) {
+  base::registerFunction("GETPRNCAPS", base::Effects::Connects, [](Args a) {
     int count = 0;
     std::vector<Value> list = GETPRNCAPS(base::args::text(a, 0), base::args::text(a, 1), base::args::text(a, 2),
                                          base::args::whole(a, 3, 0), count);

@@ -52,8 +52,8 @@ void registerListingEngineFunctions() {
   });
   base::registerFunction("LABORTADO", base::Effects::None, [](Args) { return Value(LABORTADO()); });
   base::registerFunction("LSALTARPAGINAPRN", base::Effects::ShowsWindows, [](Args) { return Value(LSALTARPAGINAPRN()); });
-  base::registerFunction("NTXIMPRDBF", base::Effects::None, [](Args) { return Value(NTXIMPRDBF()); });
-  base::registerFunction("ANOMIMPRE", base::Effects::None, [](Args a) {
+  base::registerFunction("NTXIMPRDBF", base::Effects::TouchesFiles | base::Effects::WritesTables, [](Args) { return Value(NTXIMPRDBF()); });
+  base::registerFunction("ANOMIMPRE", base::Effects::TouchesFiles | base::Effects::WritesTables, [](Args a) {
     const std::optional<std::vector<std::string>> p = ANOMIMPRE(base::args::whole(a, 0, 1));
     if (!p) return Value(NOMBRESIMPRESORA(base::args::whole(a, 0, 1)));
     base::Array out;

@@ -83,7 +83,7 @@ void registerChartFunctions() {
     return Value(DATOSVBX(texts(base::args::arg(a, 0)), texts(base::args::arg(a, 1)), base::args::text(a, 2), base::args::text(a, 3),
                           base::args::text(a, 4)));
   });
-  base::registerFunction("CCREADBVAL", base::Effects::None, [](Args) { return Value(CCREADBVAL()); });
+  base::registerFunction("CCREADBVAL", base::Effects::TouchesFiles | base::Effects::WritesTables, [](Args) { return Value(CCREADBVAL()); });
   base::registerFunction("FINGRAFICO", base::Effects::ShowsWindows, [](Args a) {
     FINGRAFICO(blockOf(base::args::arg(a, 0)));
     return nothing();
@@ -114,23 +114,23 @@ void registerChartFunctions() {
     if (std::shared_ptr<TGraph> g = OVBX()) TIPOSDEGRAFICOS(*g);
     return nothing();
   });
-  base::registerFunction("TEXTOS", base::Effects::None, [](Args) {
+  base::registerFunction("TEXTOS", base::Effects::ShowsWindows, [](Args) {
     TEXTOS();
     return Value();
   });
-  base::registerFunction("TEXTOSEX", base::Effects::None, [](Args) {
+  base::registerFunction("TEXTOSEX", base::Effects::ShowsWindows, [](Args) {
     TEXTOSEX();
     return Value();
   });
-  base::registerFunction("TEXTOSEX2", base::Effects::None, [](Args a) {
+  base::registerFunction("TEXTOSEX2", base::Effects::ShowsWindows, [](Args a) {
     TEXTOSEX2(static_cast<int>(base::args::number(a, 0)));
     return Value();
   });
-  base::registerFunction("PALETA", base::Effects::None, [](Args a) {
+  base::registerFunction("PALETA", base::Effects::ShowsWindows, [](Args a) {
     std::shared_ptr<controls::TWindow> w = PALETA(graphOf(a, 0).get(), base::args::whole(a, 1, 1));
     return w ? Value(base::ObjectPtr(w)) : Value();
   });
-  base::registerFunction("ATRIBUTOSEX", base::Effects::None, [](Args) {
+  base::registerFunction("ATRIBUTOSEX", base::Effects::ShowsWindows, [](Args) {
     ATRIBUTOSEX();
     return Value();
   });
@@ -158,11 +158,11 @@ void registerChartFunctions() {
     if (std::shared_ptr<TGraph> g = OVBX()) g->Imprimir();
     return nothing();
   });
-  base::registerFunction("GETSIZEFORM", base::Effects::None, [](Args a) {
+  base::registerFunction("GETSIZEFORM", base::Effects::Connects, [](Args a) {
     const auto [w, h] = GETSIZEFORM(base::args::text(a, 0), base::args::text(a, 1));
     return Value::makeArray(base::Array{Value(static_cast<double>(w)), Value(static_cast<double>(h))});
   });
-  base::registerFunction("GETFORM", base::Effects::None, [](Args a) { return Value(GETFORM(base::args::text(a, 0))); });
+  base::registerFunction("GETFORM", base::Effects::Connects, [](Args a) { return Value(GETFORM(base::args::text(a, 0))); });
   base::registerFunction("GETDECIMALSEPARATOR", base::Effects::None, [](Args) {
     // Two characters, as the locale setting answers it: the separator and its terminating zero.
     std::string out(1, gui::localeDecimalSeparator());

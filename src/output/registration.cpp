@@ -31,9 +31,9 @@ void registerOutputFunctions() {
     return Value();
   });
   base::registerFunction("CURDIRS", base::Effects::None, [](Args) { return Value(CURDIRS()); });
-  base::registerFunction("CALCULANOMBREFILE", base::Effects::None,
+  base::registerFunction("CALCULANOMBREFILE", base::Effects::TouchesFiles,
                          [](Args a) { return Value(CALCULANOMBREFILE(textArg(a, 0), textArg(a, 1))); });
-  base::registerFunction("AGETPRINTERS", base::Effects::None, [](Args) {
+  base::registerFunction("AGETPRINTERS", base::Effects::Connects | base::Effects::TouchesFiles, [](Args) {
     Value list = Value::makeArray();
     for (const std::string& name : AGETPRINTERS()) list.array()->push_back(Value(name));
     return list;
@@ -43,7 +43,7 @@ void registerOutputFunctions() {
     SETUSER(textArg(a, 0));
     return Value();
   });
-  base::registerFunction("PRINTSTACK", base::Effects::None, [](Args) {
+  base::registerFunction("PRINTSTACK", base::Effects::TouchesFiles, [](Args) {
     PRINTSTACK();
     return Value();
   });

@@ -121,7 +121,7 @@ void registerReportsFunctions() {
   base::registerFunction("TI_RECCOPY", base::Effects::WritesTables, [](Args a) { return Value(TI_RECCOPY(text(a, 0))); });
   base::registerFunction("LVALIDCATEGORIA", base::Effects::None,
                          [](Args a) { return Value(LVALIDCATEGORIA(text(a, 0), text(a, 1), text(a, 2))); });
-  base::registerFunction("LISANYPRINTER", base::Effects::None, [](Args) { return Value(LISANYPRINTER()); });
+  base::registerFunction("LISANYPRINTER", base::Effects::Connects | base::Effects::TouchesFiles, [](Args) { return Value(LISANYPRINTER()); });
 
   base::registerFunction("TI_SELECFONT", base::Effects::ShowsWindows,
                          [](Args a) { return Value(TI_SELECFONT(text(a, 0), number(a, 1), nullptr, logical(a, 3))); });
@@ -138,7 +138,7 @@ void registerReportsFunctions() {
     return Value();
   });
 
-  base::registerFunction("TI_UDBLFINBIN", base::Effects::None, [](Args a) {
+  base::registerFunction("TI_UDBLFINBIN", base::Effects::ShowsWindows, [](Args a) {
     return TI_UDBLFINBIN(nullptr, text(a, 1), text(a, 2), text(a, 3), text(a, 4), arg(a, 5));
   });
   base::registerFunction("UFIND", base::Effects::None, [](Args a) {

@@ -86,7 +86,7 @@ void registerServicesFunctions() {
   base::registerFunction("ARRAY2XML", base::Effects::None, [](Args a) { return Value(ARRAY2XML(arg(a, 0))); });
 
   // The launcher link's requests. A handle given as a number sets it; without one it is read.
-  base::registerFunction("QZCCHWND", base::Effects::None, [](Args a) {
+  base::registerFunction("QZCCHWND", base::Effects::Connects, [](Args a) {
     return Value(static_cast<double>(arg(a, 0).isNumber() ? QZCCHWND(number(a, 0)) : QZCCHWND()));
   });
   base::registerFunction("APPHWND", base::Effects::None, [](Args a) {
@@ -96,7 +96,7 @@ void registerServicesFunctions() {
     QZCCWEBBROWSE(text(a, 0, std::string(kMakerWebSite)), logical(a, 1));
     return Value();
   });
-  base::registerFunction("QZCCREGTYPE", base::Effects::None, [](Args a) { QZCCREGTYPE(text(a, 0)); return Value(); });
+  base::registerFunction("QZCCREGTYPE", base::Effects::Connects, [](Args a) { QZCCREGTYPE(text(a, 0)); return Value(); });
   base::registerFunction("QZCC_SENDHWND", base::Effects::Connects, [](Args a) { return QZCC_SENDHWND(logical(a, 0)) ? Value() : Value(false); });
   base::registerFunction("QZCC_APPCLOSED", base::Effects::Connects, [](Args) { QZCC_APPCLOSED(); return Value(); });
   base::registerFunction("QZCC_CLOSEAPP", base::Effects::Connects, [](Args) { QZCC_CLOSEAPP(); return Value(); });

@@ -1,0 +1,18 @@
+// Every routine upgrade2011 registers as having no effects is run as a stored text runs it, under the
+// effects probe: none may write, erase or rename a file, connect, start a program or show a window.
+#include "update2011/program/registration.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/routine_labels.h"
+
+namespace {
+
+TEST(RoutineLabels, Upgrade2011sRoutinesWithoutEffectsHaveNone) {
+  if (!fixtures::effectsProbeLoaded())
+    GTEST_SKIP() << "runs under the effects probe: ctest -R update2011_routine_labels";
+  for (const fixtures::LabelFinding& f : fixtures::effectsOfRoutinesWithoutEffects(update2011::registerUpgrade2011Program))
+    ADD_FAILURE() << f.call << ": " << f.effect;
+}
+
+}  // namespace
