@@ -88,3 +88,88 @@ TEST_F(RegistryTest, RoutinesCalledByNameAreOnTheCallStack) {
 }
 
 }  // namespace
+
+// ---- Names and texts read from files -------------------------------------------------------------
+
+namespace base {
+namespace {
+
+// Whoever can write a shared table chooses these names: a name read from one reaches only routines
+// without effects, and so does every routine those call by name, however deep.
+TEST_F(RegistryTest, ANameReadFromAFileReachesOnlyRoutinesWithoutEffects) {
+  int started = 0;
+  registerFunction("STARTS", Effects::StartsPrograms, [&started](Args) {
+    ++started;
+    return Value(true);
+  });
+  registerFunction("READS", Effects::None, [](Args) { return Value(7.0); });
+  // A harmless-looking routine that reaches the other through a hook of its own.
+  registerFunction("HOOKED", Effects::None, [](Args) { return callFunction("STARTS"); });
+  const struct {
+    const char* name;
+    bool refused;
+  } rows[] = {{"STARTS", true}, {"starts", true}, {"HOOKED", true}, {"READS", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      (void)callStoredName(row.name);
+      EXPECT_FALSE(row.refused);
+    } catch (const RuntimeError& e) {
+      EXPECT_TRUE(row.refused);
+      EXPECT_EQ(e.genCode, EG_UNSUPPORTED);
+      EXPECT_EQ(e.description, "Routine not allowed in stored data");
+      EXPECT_EQ(e.operation, "STARTS");
+    }
+  }
+  EXPECT_EQ(started, 0);
+  EXPECT_FALSE(tryCallStoredName("NOSUCHROUTINE").has_value());
+  // The same routine chosen by the user from a menu runs; chosen inside a stored text it does not.
+  EXPECT_TRUE(callChosenAction(ChosenAction::MenuOption, "STARTS").logical());
+  EXPECT_EQ(started, 1);
+  registerFunction("CHOOSES", Effects::None, [](Args) { return callChosenAction(ChosenAction::MenuOption, "STARTS"); });
+  EXPECT_THROW((void)callStoredName("CHOOSES"), RuntimeError);
+  EXPECT_EQ(started, 1);
+  EXPECT_FALSE(storedTextRunning());
+}
+
+TEST_F(RegistryTest, AnAccessorRefusesAChangeOnlyWhileAStoredTextRuns) {
+  EXPECT_NO_THROW(refuseChangeFromStoredText("NNIVEL"));
+  StoredTextScope stored;
+  try {
+    refuseChangeFromStoredText("NNIVEL");
+    ADD_FAILURE() << "not refused";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.operation, "NNIVEL");
+  }
+}
+
+// A routine that reaches itself by name, directly or through another, ends in the run-time error at a
+// fixed depth instead of exhausting the stack.
+TEST_F(RegistryTest, RoutinesThatReachThemselvesEndInTheRunTimeError) {
+  int calls = 0;
+  registerFunction("ITSELF", Effects::None, [&calls](Args) {
+    ++calls;
+    return callFunction("ITSELF");
+  });
+  registerFunction("PING", Effects::None, [](Args) { return *tryCallFunction("PONG", {}); });
+  registerFunction("PONG", Effects::None, [](Args) { return callFunction("PING"); });
+  for (const char* name : {"ITSELF", "PING"}) {
+    SCOPED_TRACE(name);
+    try {
+      (void)callFunction(name);
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.genCode, EG_LIMIT);
+      EXPECT_EQ(e.description, "Too many nested calls");
+    }
+    EXPECT_TRUE(callStack().size() >= kMaxNestedRoutines);  // the copy the error kept, for the report
+    clearUnwoundStack();
+  }
+  EXPECT_EQ(calls, static_cast<int>(kMaxNestedRoutines));
+  // The stack is whole again: a routine called now runs.
+  registerFunction("AFTER", Effects::None, [](Args) { return Value(1.0); });
+  EXPECT_EQ(callFunction("AFTER").number(), 1.0);
+}
+
+}  // namespace
+}  // namespace base
