@@ -213,7 +213,8 @@ bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner) {
     return true;
   }
   std::vector<ReportEntry> entries = reportWorkingList(aliases[0]);
-  auto nodes = [&] { return withLevelInCode(TI_OGETMENUTREE(aliases[0], aliases[1], aliases[2], entries)); };
+  auto tree = [&] { return TI_OGETMENUTREE(aliases[0], aliases[1], aliases[2], entries); };
+  auto nodes = [&] { return withLevelInCode(tree()); };
   bool saved = false;
   if (nodes().empty()) {
     frame::MsgStop(base::Value("No existen categorías."), base::Value(" Atención"));
@@ -231,7 +232,7 @@ bool USRINFORMES(const AdminTables& tables, controls::TWindow* owner) {
       AccessNode node;
       node.level = selected[0] - '0';
       node.code = selected.substr(1);
-      (void)TI_SETACCESS(entries, node, kind, level);
+      (void)TI_SETACCESS(entries, tree(), node, kind, level);
       refresh();
     };
     const std::pair<int, std::pair<ReportMarkKind, char>> buttons[] = {

@@ -1,6 +1,8 @@
 // The access editors' trees and marking rules (contract in access_trees.h).
 #include "users/access_trees.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"
@@ -284,8 +286,8 @@ std::vector<AccessNode> TI_OGETMENUTREE(std::string_view informes, std::string_v
   return nodes;
 }
 
-std::vector<std::string> TI_SETACCESS(std::vector<ReportEntry>& entries, const AccessNode& selected, ReportMarkKind kind,
-                                      char level) {
+std::vector<std::string> TI_SETACCESS(std::vector<ReportEntry>& entries, const std::vector<AccessNode>& tree,
+                                      const AccessNode& selected, ReportMarkKind kind, char level) {
   std::vector<std::string> changed;
   auto set = [&](ReportEntry& e) {
     e.level = level;
@@ -298,7 +300,10 @@ std::vector<std::string> TI_SETACCESS(std::vector<ReportEntry>& entries, const A
       if (keyOf(e.code) == keyOf(selected.code)) self = &e;
   switch (kind) {
     case ReportMarkKind::Every:
-      for (ReportEntry& e : entries) set(e);
+      for (ReportEntry& e : entries)
+        if (std::any_of(tree.begin(), tree.end(),
+                        [&](const AccessNode& n) { return n.level == 3 && keyOf(n.code) == keyOf(e.code); }))
+          set(e);
       break;
     case ReportMarkKind::Report:
       if (selected.level != 3) break;

@@ -85,11 +85,12 @@ struct ReportEntry {
   std::string subcategory;  // SUBCAT
 };
 enum class ReportMarkKind { Every, Group, Report };
-// Sets `level` on the reports the button reaches from the selected node: every report; the selected
-// group (a category: all its reports, its subcategories' included; a subcategory: its reports; a
-// report: the reports of its subcategory when it has one, else of its category); the selected report.
-// Answers the codes that changed.
-std::vector<std::string> TI_SETACCESS(std::vector<ReportEntry>& entries, const AccessNode& selected, ReportMarkKind kind,
-                                      char level);
+// Sets `level` on the reports the button reaches from the selected node: every report of the tree
+// (the report nodes of `tree`, TI_OGETMENUTREE's answer: a report the tree hides is one the
+// administrator never saw, and keeps its level); the selected group (a category: all its reports, its
+// subcategories' included; a subcategory: its reports; a report: the reports of its subcategory when
+// it has one, else of its category); the selected report. Answers the codes that changed.
+std::vector<std::string> TI_SETACCESS(std::vector<ReportEntry>& entries, const std::vector<AccessNode>& tree,
+                                      const AccessNode& selected, ReportMarkKind kind, char level);
 
 }  // namespace users

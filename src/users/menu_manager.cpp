@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "base/text.h"
+#include "expr/expression.h"
+// The compiler's own tokens: the call's shape is read from what the compiler reads, not guessed from the text.
+#include "expr/lexer.h"
 #include "frame/debug.h"
 #include "frame/msgbox.h"
 #include "users/actions.h"
@@ -27,6 +30,42 @@ std::string callKey(std::string_view call) {
   for (char c : call)
     if (c != ' ') out.push_back(c);
   return base::upper(out);
+}
+
+// Whether an action may run without an entry in the catalogue: a menu table opens a document or an
+// address of its own with one ShellExecute call whose arguments are written out (texts, numbers, NIL
+// or left out), as the shell's call takes them. Anything more (another call, an operator, a macro, a
+// name, a call inside an argument) could run whatever the table's writer chose, and goes through the
+// catalogue as every other action does.
+bool isLiteralShellExecute(std::string_view action) {
+  if (!expr::Expression::compile(action)) return false;
+  using expr::detail::TokenKind;
+  std::vector<expr::detail::Token> tokens;
+  std::string error;
+  int position = 0;
+  if (!expr::detail::tokenize(action, tokens, error, position)) return false;
+  auto isOp = [&](std::size_t i, std::string_view op) {
+    return i < tokens.size() && tokens[i].kind == TokenKind::Op && tokens[i].text == op;
+  };
+  if (tokens.empty() || tokens[0].kind != TokenKind::Name || base::upper(tokens[0].text) != "SHELLEXECUTE" ||
+      !isOp(1, "("))
+    return false;
+  std::size_t i = 2;
+  if (!isOp(i, ")")) {
+    for (;;) {
+      // One literal or nothing, then a comma or the closing parenthesis.
+      if (i < tokens.size() && (tokens[i].kind == TokenKind::String || tokens[i].kind == TokenKind::Number ||
+                                tokens[i].kind == TokenKind::Nil))
+        ++i;
+      if (isOp(i, ",")) {
+        ++i;
+        continue;
+      }
+      if (!isOp(i, ")")) return false;
+      break;
+    }
+  }
+  return i + 2 == tokens.size() && tokens[i + 1].kind == TokenKind::End;
 }
 
 }  // namespace
@@ -132,7 +171,7 @@ bool GestorMenus::CheckAccesoItemMenu(std::string_view cName, std::string_view c
   const std::vector<std::string> actions = SplitAcciones(cAction);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string action = i < actions.size() ? actions[i] : std::string();
-    if (action.find("ShellExecute") != std::string::npos) {
+    if (isLiteralShellExecute(action)) {
       if (accepted) accepted->push_back(action);
       continue;
     }

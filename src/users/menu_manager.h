@@ -53,8 +53,9 @@ class GestorMenus {
 
   // Whether a record of the menu table is shown: a record without an action always; otherwise each
   // NAME of its comma-separated list must be in the catalogue with the call text at the same place of
-  // its ACTION (split at commas outside parentheses), unless that text calls ShellExecute. The calls
-  // accepted, in order, go to `accepted`.
+  // its ACTION (split at commas outside parentheses), unless that text is nothing but one
+  // ShellExecute call whose arguments are literals (texts, numbers, NIL or left out): the document or
+  // address a table opens. The calls accepted, in order, go to `accepted`.
   bool CheckAccesoItemMenu(std::string_view cName, std::string_view cAction, std::vector<std::string>* accepted = nullptr);
   // The catalogue's call text of an option ("" when it has none); the option is available when the
   // catalogue holds it.

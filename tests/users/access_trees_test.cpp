@@ -53,23 +53,28 @@ TEST(AccessTrees, ListingTree) {
 TEST(AccessTrees, ReportMarking) {
   const std::vector<users::ReportEntry> start = {
       {"R1", '0', "VEN", ""}, {"R2", '0', "VEN", "CLI"}, {"R3", '0', "VEN", "CLI"}, {"R4", '0', "COM", ""}};
+  const std::vector<std::string> all = {"R1", "R2", "R3", "R4"};
   struct Case {
     const char* id;
     AccessNode selected;
     users::ReportMarkKind kind;
-    std::string levels;  // of R1..R4 afterwards
+    std::vector<std::string> shown;  // the reports of the tree
+    std::string levels;              // of R1..R4 afterwards
   } cases[] = {
-      {"every report", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Every, "2222"},
-      {"a category's group: its subcategories too", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Group, "2220"},
-      {"a subcategory", {2, "", "VEN  CLI", "", "", false, 0, 2}, users::ReportMarkKind::Group, "0220"},
-      {"a report without subcategory: its whole category", {3, "", "R1", "", "", true, 0, 3}, users::ReportMarkKind::Group, "2220"},
-      {"a report of a subcategory: the subcategory", {3, "", "R2", "", "", true, 0, 3}, users::ReportMarkKind::Group, "0220"},
-      {"one report", {3, "", "R4", "", "", true, 0, 3}, users::ReportMarkKind::Report, "0002"},
-      {"one report needs a report node", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Report, "0000"},
+      {"every report", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Every, all, "2222"},
+      {"every report the tree shows", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Every, {"r1", "R2 "}, "2200"},
+      {"a category's group: its subcategories too", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Group, all, "2220"},
+      {"a subcategory", {2, "", "VEN  CLI", "", "", false, 0, 2}, users::ReportMarkKind::Group, all, "0220"},
+      {"a report without subcategory: its whole category", {3, "", "R1", "", "", true, 0, 3}, users::ReportMarkKind::Group, all, "2220"},
+      {"a report of a subcategory: the subcategory", {3, "", "R2", "", "", true, 0, 3}, users::ReportMarkKind::Group, all, "0220"},
+      {"one report", {3, "", "R4", "", "", true, 0, 3}, users::ReportMarkKind::Report, all, "0002"},
+      {"one report needs a report node", {1, "", "VEN", "", "", false, 0, 1}, users::ReportMarkKind::Report, all, "0000"},
   };
   for (const auto& c : cases) {
+    std::vector<AccessNode> tree = {{1, "Ventas", "VEN", "TI_Cerrado", "TI_Abierto", false, 0, 1}};
+    for (const std::string& code : c.shown) tree.push_back({2, "Informe " + code, code, "BmpDisable", "", true, 0, 3});
     std::vector<users::ReportEntry> entries = start;
-    (void)users::TI_SETACCESS(entries, c.selected, c.kind, '2');
+    (void)users::TI_SETACCESS(entries, tree, c.selected, c.kind, '2');
     std::string levels;
     for (const auto& e : entries) levels += e.level;
     EXPECT_EQ(levels, c.levels) << c.id;

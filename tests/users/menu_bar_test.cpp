@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/registry.h"
+#include "base/text.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "dbf/workarea.h"
@@ -151,6 +152,51 @@ TEST_F(MenuBarTest, AnItemRunsItsAcceptedCalls) {
   EXPECT_FALSE(bar->FindPrompt("&Reindexar")->Click());
 }
 
+// A menu table in the shared folder whose action merely names ShellExecute: the option is shown and
+// runs only when the catalogue holds that action for its NAME.
+TEST_F(MenuBarTest, AnActionThatOnlyNamesShellExecuteNeedsTheCatalogue) {
+  int evilCalls = 0;
+  base::registerFunction("EVILCALL", base::Effects::TouchesFiles, [&evilCalls](base::Args) {
+    ++evilCalls;
+    return Value(0);
+  });
+  ASSERT_TRUE(dbf::eraseTable(path("Menu")));
+  ASSERT_TRUE(fixtures::makeTable(path("Menu.dbf"), kMenuFields,
+                                  {
+                                      record("SistemaSubmenu1", "&Sistema", 0, ""),
+                                      record("Usuarios", "&Usuarios", 1, "Usuarios()"),
+                                      record("Web", "&Manual", 1, "EvilCall() + Len(\"ShellExecute\")"),
+                                      record("SistemaFin", "", 3, ""),
+                                  }));
+  struct Case {
+    const char* id;
+    bool inCatalogue;
+    std::vector<std::string> prompts;
+    int evilCalls;
+  } cases[] = {
+      {"not in the catalogue", false, {"&Usuarios"}, 0},
+      {"in the catalogue", true, {"&Usuarios", "&Manual"}, 1},
+  };
+  for (const Case& c : cases) {
+    evilCalls = 0;
+    usersCalls = 0;
+    users::resetMenuManager();
+    if (c.inCatalogue) users::GETGESTORMENU().aNamesActions.Add("Web", Value("EvilCall() + Len(\"ShellExecute\")"));
+    auto bar = users::OMENUINIT();
+    ASSERT_TRUE(bar) << c.id;
+    gui::Menu* sistema = bar->menu().submenu(1);
+    ASSERT_NE(sistema, nullptr) << c.id;
+    std::vector<std::string> prompts;
+    for (int i = 1; i <= sistema->itemCount(); ++i) {
+      prompts.push_back(sistema->itemPrompt(i));
+      EXPECT_TRUE(sistema->trigger(i)) << c.id << " " << sistema->itemPrompt(i);
+    }
+    EXPECT_EQ(prompts, c.prompts) << c.id;
+    EXPECT_EQ(usersCalls, 1) << c.id;
+    EXPECT_EQ(evilCalls, c.evilCalls) << c.id;
+  }
+}
+
 TEST_F(MenuBarTest, TheWindowMenuOfTheGradientLookTilesAndClosesAll) {
   // A menu table whose end record (kind 4) brings the "&Ventana" menu.
   ASSERT_TRUE(fixtures::makeTable(path("MenuV.dbf"), kMenuFields,
@@ -283,6 +329,49 @@ TEST(MenuManager, SplitsAndChecks) {
   EXPECT_FALSE(m.CheckAccesoItemMenu("Usuarios,Empresa", "Usuarios()"));
   EXPECT_TRUE(m.CheckAccesoItemMenu("Web", "ShellExecute(0,'open','x')"));
   EXPECT_FALSE(m.CheckAccesoItemMenu("USUARIOS", "Usuarios()"));  // the catalogue's keys are exact
+}
+
+// Only one ShellExecute call of written-out arguments opens without the catalogue; an action that
+// computes anything goes through the catalogue, where "Web" is unknown.
+TEST(MenuManager, OnlyALiteralShellExecuteSkipsTheCatalogue) {
+  struct Case {
+    const char* action;
+    bool skips;
+  } cases[] = {
+      {"ShellExecute(0,'open','x')", true},
+      {"ShellExecute(0, \"open\", \"Manual.pdf\")", true},
+      {"ShellExecute(0, \"open\", \"http://www.zarn.es\")", true},
+      {"ShellExecute(0, \"open\", \"Manual.pdf\", \"\", \"\", 1)", true},
+      {"ShellExecute(NIL, \"open\", \"mailto:soporte@zarn.es\", NIL, NIL, 5)", true},
+      {"ShellExecute(0, 'open', 'Leeme.txt', , , 1)", true},
+      {"ShellExecute(0, [open], [Manual.pdf])", true},
+      {"shellexecute(0, \"open\", \"Manual.pdf\")", true},
+      {"  ShellExecute ( 0 , \"open\" , \"Manual.pdf\" )  ", true},
+      {"ShellExecute(0, \"open\", \"Manual.pdf\") + EvilCall()", false},
+      {"EvilCall() + Len(\"ShellExecute\")", false},
+      {"ShellExecute(0, \"open\", \"Manual\" + \".pdf\")", false},
+      {"ShellExecute(0, \"open\", &cDoc)", false},
+      {"&cAccion", false},
+      {"ShellExecute(0, \"open\", EvilCall())", false},
+      {"ShellExecute(0, \"open\", {|| EvilCall()})", false},
+      {"ShellExecute(0, \"open\", cDoc)", false},
+      {"ShellExecute(0, \"open\", -1)", false},
+      {"EvilCall(\"ShellExecute(0,'open','x')\")", false},
+      {"(EvilCall(), ShellExecute(0, \"open\", \"x\"))", false},
+      {"MenuTree->(ShellExecute(0, \"open\", \"x\"))", false},
+      {"ShellExecute(0, \"open\", \"x\")[1]", false},
+      {"ShellExecute(0, \"open\", \"x)", false},
+      {"ShellExecute", false},
+      {"ShellExecuteEx(0, \"open\", \"x\")", false},
+  };
+  users::GestorMenus m;
+  for (const Case& c : cases) {
+    std::vector<std::string> accepted;
+    EXPECT_EQ(m.CheckAccesoItemMenu("Web", c.action, &accepted), c.skips) << c.action;
+    if (c.skips) {
+      EXPECT_EQ(accepted, (std::vector<std::string>{base::allTrim(c.action)})) << c.action;
+    }
+  }
 }
 
 }  // namespace

@@ -606,6 +606,44 @@ TEST_F(ReportEditorTest, TheTreeAndTheGroupButtons) {
   EXPECT_EQ(base::trim(reports[2]["ACCESO1"].textOr("")), "091072");
 }
 
+// "Every report" reaches the reports the tree shows: not one the application's hook keeps out of this
+// program's trees, nor one whose PRODUCTOS is false, with or without a subcategory.
+TEST_F(ReportEditorTest, EveryReportIsEveryReportTheTreeShows) {
+  ASSERT_TRUE(dbf::eraseTable(path("Informes")));
+  auto report = [](const char* code, const char* category, const char* subcat, const char* title, const char* productos,
+                   const char* acceso) {
+    return fixtures::Row{Value(code), Value(category), Value(subcat), Value(title), Value(""), Value(productos), Value(acceso), Value("")};
+  };
+  makeIndexed("Informes",
+              {{"INFORME", 'C', 10, 0}, {"CATEGORIA", 'C', 5, 0}, {"SUBCAT", 'C', 5, 0}, {"DESCRIPC", 'C', 30, 0},
+               {"INFMASTER", 'C', 10, 0}, {"PRODUCTOS", 'C', 20, 0}, {"ACCESO1", 'C', 200, 0}, {"ACCESO2", 'C', 200, 0}},
+              {report("R1", "VEN", "", "Ventas del mes", "", ""), report("R2", "VEN", "CLI", "Clientes", ".F.", ""),
+               report("R3", "COM", "", "Compras", "", "091"), report("R4", "VEN", "", "Oculto por el programa", "", ""),
+               report("R5", "COM", "", "De otro producto", "1 = 2", ""),
+               report("R6", "VEN", "CLI", "Clientes de otro producto", "1 = 2", "071")},
+              {{"Informe", "Upper( Informe )"}, {"Categoria", "Upper( Categoria )"}, {"Descrip", "Upper( Descripc )"},
+               {"InfMaster", "Upper( InfMaster )"}, {"SubCat", "Upper( Categoria + SubCat + Descripc )"}});
+  base::registerFunction("TENGOACCESOAINFORME", base::Effects::None, [](base::Args args) {
+    return Value(!(args.size() > 0 && args[0].isText() && base::allTrim(args[0].text()) == "R4"));
+  });
+  const users::AdminTables t = openTables();
+  frame::CCODUSER("05");
+  goToUser("07");
+  bool seen = false;
+  gui::ScopedModalHandler h([&](gui::ModalRun& run) {
+    if (run.resourceName() != users::kReportsDialog) return;
+    seen = true;
+    ASSERT_TRUE(run.press(400));  // every report: full access
+    ASSERT_TRUE(run.press(510));
+  });
+  EXPECT_TRUE(users::USRINFORMES(t));
+  EXPECT_TRUE(seen);
+  closeTables();
+  std::vector<std::string> acceso;
+  for (auto& row : rows("Informes.dbf")) acceso.push_back(base::trim(row["ACCESO1"].textOr("")));
+  EXPECT_EQ(acceso, (std::vector<std::string>{"072", "072", "091072", "070", "070", "071"}));
+}
+
 TEST_F(ReportEditorTest, TheTreeListsTheReportsOfEachCategory) {
   for (const char* name : {"Informes", "Categor", "SubCat"}) ASSERT_TRUE(dbf::useTable(path(name), dbf::UseOptions{"", true}));
   users::setEditedReportUser("07");
