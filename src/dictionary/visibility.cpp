@@ -20,7 +20,7 @@ bool isExpressionOffered(std::string_view cFunction, const base::Value& xInfMast
   const std::string name = base::allTrim(cFunction);
   if (name.empty()) return true;
   base::Value arg = xInfMaster;
-  const base::Value result = base::callFunction(base::upper(name), base::Args(&arg, 1));
+  const base::Value result = base::callStoredName(base::upper(name), base::Args(&arg, 1));
   return result.isLogical() && result.logical();
 }
 

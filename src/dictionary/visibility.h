@@ -18,7 +18,8 @@ namespace dictionary {
 bool isRowVisible(std::string_view cProductos, bool lDebug = false);
 
 // A stored expression with this PRODUCTOS function name is offered for a report whose INFMASTER is
-// xInfMaster: in debug mode, when the name is blank, or when the function answers .T.
+// xInfMaster: in debug mode, when the name is blank, or when the function answers .T. The name is
+// read from the table: a function that does more than compute is the run-time refusal naming it.
 bool isExpressionOffered(std::string_view cFunction, const base::Value& xInfMaster, bool lDebug = false);
 
 // The call a stored expression stands for: "{ | cAlias, aArray1, aArray2, aParams | " + the trimmed

@@ -2,6 +2,7 @@
 // relations; and the visibility rules of dictionary rows.
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "base/registry.h"
 #include "dictionary/relations.h"
 #include "dictionary/tdictqz.h"
@@ -147,6 +148,26 @@ TEST_F(VisibilityTest, AnExpressionIsOfferedWhenItsFunctionAcceptsTheMasterCode)
   EXPECT_TRUE(dictionary::isExpressionOffered("SOLOFAC", Value("FAC")));
   EXPECT_FALSE(dictionary::isExpressionOffered("SoloFac  ", Value("ALB")));
   EXPECT_TRUE(dictionary::isExpressionOffered("SOLOFAC", Value("ALB"), true));
+}
+
+// The function's name is read from the table: one that does more than compute is refused, naming it,
+// before it runs; in debug mode it is not called at all.
+TEST_F(VisibilityTest, AnExpressionsFunctionThatStartsAProgramIsRefusedUnrun) {
+  int started = 0;
+  base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [&started](base::Args) {
+    ++started;
+    return Value(true);
+  });
+  try {
+    (void)dictionary::isExpressionOffered("WaitRunEx", Value("FAC"));
+    ADD_FAILURE() << "not refused";
+  } catch (const base::RuntimeError& e) {
+    EXPECT_EQ(e.genCode, base::EG_UNSUPPORTED);
+    EXPECT_EQ(e.description, "Routine not allowed in stored data");
+    EXPECT_EQ(e.operation, "WAITRUNEX");
+  }
+  EXPECT_TRUE(dictionary::isExpressionOffered("WaitRunEx", Value("FAC"), true));
+  EXPECT_EQ(started, 0);
 }
 
 TEST_F(VisibilityTest, StoredExpressionsAreBareNamesWhoseCallCompiles) {

@@ -354,6 +354,107 @@ TEST_F(DesignerSourcesTest, ExpressionResultsAreOfferedAddedAndRunByTheirRoutine
   EXPECT_EQ(dataAsked, (std::vector<std::string>{"Margen"}));
 }
 
+// A routine named in an expression's row runs as a stored text. The designer, opened and given the
+// first expression result and accepted: a visibility function or a column function that starts a
+// program is refused, said once naming it, and starts nothing (the expression is not offered, the
+// column not added); one that only computes does its part.
+struct StoredRoutineCase {
+  const char* name;
+  const char* field;  // of the expression: PRODUCTOS or FUNCOLUMNA
+  const char* routine;
+  std::vector<std::string> messages;
+  std::vector<std::string> columns;  // IDCOL|TIPOCOL|TITULO|DESCRIPC afterwards
+};
+
+class DesignerStoredRoutine : public DesignerSourcesTest, public ::testing::WithParamInterface<StoredRoutineCase> {
+ protected:
+  void SetUp() override {
+    DesignerSourcesTest::SetUp();
+    base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [this](base::Args) {
+      ++started;
+      return Value(true);
+    });
+    base::registerFunction("PRUEBAVISIBLE", base::Effects::None, [](base::Args) { return Value(true); });
+    base::registerFunction("PRUEBATITULO", base::Effects::None, [](base::Args a) {
+      return Value("Título de " + a[0].textOr({}));
+    });
+  }
+  int started = 0;
+};
+
+TEST_P(DesignerStoredRoutine, StartsNothingAndSaysWhichRoutineWasRefused) {
+  const StoredRoutineCase& c = GetParam();
+  // "Alarma" sorts first among the results.
+  Fields alarm = expression("ALARMA", "touch hecho.txt", "PruebaMargen", "");
+  for (auto& [name, value] : alarm)
+    if (name == c.field) value = Value(c.routine);
+  if (std::string(c.field) != "PRODUCTOS") alarm.emplace_back(c.field, Value(c.routine));
+  addRows("Expresio", {alarm});
+  addRows("ExprCol", {result("ALARMA", 1, "N", 10, 2, "Alarma", "ALARMA", "S")});
+  openReports();
+  std::vector<std::string> messages;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == reports::kColumnsDialog) {
+      EXPECT_TRUE(run.select(reports::kColumnsExpressions, 2));
+      EXPECT_TRUE(run.select(reports::kColumnsExpressions, 1));
+      EXPECT_TRUE(run.press(reports::kColumnsAdd));
+      run.press(400);
+    } else {
+      messages.push_back(run.text());
+      run.pressButton(1);
+    }
+  });
+  (void)reports::Columnas("VEN");
+  closeReports();
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(messages, c.messages);
+  EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "TIPOCOL", "TITULO", "DESCRIPC"}), c.columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignerStoredRoutine,
+    ::testing::Values(
+        StoredRoutineCase{"visibilityStartingAProgram", "PRODUCTOS", "WaitRunEx",
+                          {"No se permite ejecutar la función WAITRUNEX desde un informe."},
+                          {"1|1|Cliente|", "2|3|Margen bruto|"}},
+        StoredRoutineCase{"visibilityThatComputes", "PRODUCTOS", "PruebaVisible", {}, {"1|1|Cliente|", "2|3|Alarma|"}},
+        StoredRoutineCase{"columnFunctionStartingAProgram", "FUNCOLUMNA", "WaitRunEx()",
+                          {"No se permite ejecutar la función WAITRUNEX desde un informe."},
+                          {"1|1|Cliente|"}},
+        StoredRoutineCase{"columnFunctionThatComputes", "FUNCOLUMNA", "PruebaTitulo()", {},
+                          {"1|1|Cliente|", "2|6|Alarma|Título de touch hecho.txt"}}),
+    [](const ::testing::TestParamInfo<StoredRoutineCase>& info) { return std::string(info.param.name); });
+
+// Opening the designer and cancelling it: the visibility function that starts a program never ran,
+// the refusal was said once, and the report is as it was.
+TEST_F(DesignerSourcesTest, CancellingTheDesignerAfterAVisibilityFunctionWasRefused) {
+  int started = 0;
+  base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [&started](base::Args) {
+    ++started;
+    return Value(true);
+  });
+  addRows("Expresio", {expression("ALARMA", "touch hecho.txt", "PruebaMargen", "WAITRUNEX")});
+  addRows("ExprCol", {result("ALARMA", 1, "N", 10, 2, "Alarma", "ALARMA", "S")});
+  const std::vector<std::string> before = rowsOf("Columnas", {"IDCOL", "TITULO"});
+  openReports();
+  std::vector<std::string> messages;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == reports::kColumnsDialog) {
+      EXPECT_TRUE(run.select(reports::kColumnsTables, 2));
+      EXPECT_TRUE(run.select(reports::kColumnsTables, 1));
+      run.press(401);
+    } else {
+      messages.push_back(run.text());
+      run.pressButton(1);
+    }
+  });
+  EXPECT_FALSE(reports::Columnas("VEN"));
+  closeReports();
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"No se permite ejecutar la función WAITRUNEX desde un informe."});
+  EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "TITULO"}), before);
+}
+
 TEST_F(DesignerSourcesTest, CancellingTheDesignerAfterAddingRelatedFieldsLeavesTheTablesAsTheyWere) {
   const std::vector<std::string> before = rowsOf("Columnas", {"IDCOL", "TITULO"});
   openReports();

@@ -22,6 +22,7 @@
 #include "frame/users_state.h"
 #include "gui/control_widgets.h"
 #include "gui/messages.h"
+#include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "output/html_pages.h"
@@ -304,6 +305,81 @@ TEST_F(ReportPrintTest, AGroupHeaderShowsItsColumnsOnTheirLines) {
   EXPECT_EQ(all.find("Cliente C0"), std::string::npos) << all;
   r->End();
 }
+
+// A group function writes its part of the header when the result is printed, as a stored text: one
+// that reaches a routine starting a program stops the print there, saying which, with nothing started
+// and the run released; one that only computes prints its text.
+class ReportPrintGroupFunction : public ReportPrintTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReportPrintGroupFunction, PrintsOrIsRefusedByWhatItReaches) {
+  const bool reachesAProgram = GetParam();
+  int started = 0;
+  base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [&started](base::Args) {
+    ++started;
+    return Value(true);
+  });
+  base::registerFunction("TEXTOGRUPO", base::Effects::None, [reachesAProgram](base::Args a) {
+    if (reachesAProgram) (void)base::callFunction("WAITRUNEX");
+    return Value("Grupo de " + base::allTrim(a[0].textOr({})));
+  });
+  Fields group = column(3, "Grupo", "C", 12, 0, "", "I", false, "");
+  for (auto& [name, value] : group) {
+    if (name == "TIPOCOL") value = Value(9);
+    if (name == "IMPRIMIR") value = Value(false);
+  }
+  group.push_back({"DATOS", Value("TextoGrupo()")});
+  addRows("Columnas", {group});
+  {
+    auto quiet = acceptAll();
+    auto set = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(set->Activate());
+    dbf::WorkArea* c = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::Condicio));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->goTop());
+    ASSERT_TRUE(c->rLock(c->recNo(), true));
+    ASSERT_TRUE(c->fieldPut("IMPRIME", Value("Colum3")));
+    ASSERT_TRUE(c->fieldPut("VALOR", Value("1")));
+    (void)c->unlock();
+    ASSERT_TRUE(c->commit());
+    set->End();
+  }
+  auto quiet = acceptAll();
+  dict = dictionary::TDictQZ::New(dir());
+  dictionary::dictionaryClassData().lShowWindow = false;
+  ASSERT_TRUE(dict->Activate());
+  seen.clear();
+  std::vector<std::string> messages;
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == "20169") {
+      run.press(111);
+      run.typeText(150, path("Grupos.txt"));
+      run.press(400);
+      return;
+    }
+    messages.push_back(run.text());
+    run.pressButton(1);
+  });
+  const bool printed = reports::RunAndPrintInforme("VEN", dictionary::dictionaryClassData().cTempPath);
+  EXPECT_EQ(started, 0);
+  std::size_t scratch = 0;
+  for (const os::DirectoryEntry& e : os::directory(dictionary::dictionaryClassData().cTempPath + "*.*"))
+    if (base::upper(e.name).rfind("TMP", 0) == 0) ++scratch;
+  EXPECT_EQ(scratch, 0u);
+  if (reachesAProgram) {
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(messages, std::vector<std::string>{"No se permite ejecutar la función WAITRUNEX desde un informe."});
+  } else {
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(fixtures::readBytes(path("Grupos.txt")).find("Grupo de C01"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportPrintGroupFunction, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "reachesAProgram" : "computes");
+                         });
 
 // A value too wide for its column is stored as the overflow marker and prints as asterisks; so do a
 // column calculated from it and every total that takes it, while the other groups' totals stay.

@@ -418,6 +418,126 @@ INSTANTIATE_TEST_SUITE_P(
                     "VEN", "La función inicial NOHAY no existe."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A routine the report's tables name runs as a stored text: one that starts a program is refused
+// wherever the report names it, before the destination is asked or anything is read, and the run
+// says which; one that only computes, named in the same place, does its part.
+struct StoredRoutineCase {
+  const char* name;
+  std::function<void(ReportRunTest&, const std::string& routine)> arrange;
+  bool calledByTheRun;  // a group function is called when the result is printed
+};
+
+class ReportRunStoredRoutine : public ReportRunTest, public ::testing::WithParamInterface<StoredRoutineCase> {
+ protected:
+  void SetUp() override {
+    ReportRunTest::SetUp();
+    // Both answer what each place expects: the value they are given back, else one element.
+    auto answer = [](base::Args a) {
+      return a.size() == 1 && a[0].isText() ? a[0] : Value::makeArray({Value(1)});
+    };
+    base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [this, answer](base::Args a) {
+      ++started;
+      return answer(a);
+    });
+    base::registerFunction("CALCULA", base::Effects::None, [this, answer](base::Args a) {
+      ++computed;
+      return answer(a);
+    });
+    base::registerFunction("IMPORTES", base::Effects::None, [](base::Args) { return Value::makeArray({Value(2)}); });
+    GetParam().arrange(*this, routine());
+  }
+  virtual std::string routine() const = 0;
+  int started = 0;
+  int computed = 0;
+};
+
+class ReportRunRefusedRoutine : public ReportRunStoredRoutine {
+  std::string routine() const override { return "WaitRunEx"; }
+};
+class ReportRunComputingRoutine : public ReportRunStoredRoutine {
+  std::string routine() const override { return "Calcula"; }
+};
+
+TEST_P(ReportRunRefusedRoutine, StopsTheRunSayingWhichAndStartsNothing) {
+  auto quiet = acceptAll();
+  auto run = runReport();
+  EXPECT_EQ(run->status(), reports::RunStatusKind::Stopped);
+  EXPECT_EQ(run->message(), "No se permite ejecutar la función WAITRUNEX desde un informe.");
+  EXPECT_EQ(run->messageTitle(), "Atención");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(scratchFiles(), 0u);
+  EXPECT_EQ(run->dataView(), 0);
+}
+
+// Running from the trees shows that one message and asks nothing, not even where to print.
+TEST_P(ReportRunRefusedRoutine, RunningAndPrintingShowsTheRefusalOnly) {
+  dict = openSet();
+  auto quiet = acceptAll();
+  EXPECT_FALSE(reports::RunAndPrintInforme("VEN", dictionary::dictionaryClassData().cTempPath));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "No se permite ejecutar la función WAITRUNEX desde un informe.");
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(scratchFiles(), 0u);
+}
+
+TEST_P(ReportRunComputingRoutine, RunsInTheSamePlace) {
+  auto quiet = acceptAll();
+  auto run = runReport();
+  EXPECT_EQ(run->status(), reports::RunStatusKind::Done) << run->message();
+  EXPECT_EQ(computed > 0, GetParam().calledByTheRun);
+  run->End();
+}
+
+const auto kStoredRoutineCases = ::testing::Values(
+    StoredRoutineCase{"dataFunction",
+                      [](ReportRunTest& t, const std::string& routine) {
+                        t.addRows("Expresio", {{{"CODIGO", Value("IMPVENTA")}, {"TABLA", Value("VENTAS")},
+                                                {"DESCRIPC", Value("touch hecho.txt")}}});
+                        Fields f = ReportRunTest::column(8, 3, "Doble", "N", 10, 2, "", "IMPVENTA", "Importes");
+                        f.push_back({"PARAMETRO", Value(1)});
+                        f.push_back({"FUNDATOS", Value(routine)});
+                        t.addRows("Columnas", {f});
+                      },
+                      true},
+    StoredRoutineCase{"expressionRoutine",
+                      [](ReportRunTest& t, const std::string& routine) {
+                        Fields f = ReportRunTest::column(8, 3, "Doble", "N", 10, 2, "", "IMPVENTA", routine.c_str());
+                        f.push_back({"PARAMETRO", Value(1)});
+                        t.addRows("Columnas", {f});
+                      },
+                      true},
+    StoredRoutineCase{"columnFunction",
+                      [](ReportRunTest& t, const std::string& routine) {
+                        Fields f = ReportRunTest::column(8, 6, "Seis", "N", 10, 2, "", "IMPVENTA", routine.c_str());
+                        f.push_back({"PARAMETRO", Value(1)});
+                        f.push_back({"DESCRIPC", Value("touch hecho.txt")});
+                        t.addRows("Columnas", {f});
+                      },
+                      true},
+    StoredRoutineCase{"groupFunction",
+                      [](ReportRunTest& t, const std::string& routine) {
+                        t.addRows("Columnas", {ReportRunTest::column(8, 9, "Grupo", "C", 10, 0, "", "IMPVENTA",
+                                                                     (routine + "()").c_str())});
+                      },
+                      false},
+    StoredRoutineCase{"conditionFunction",
+                      [](ReportRunTest& t, const std::string& routine) {
+                        const Value items = Value::makeArray(
+                            {Value::makeArray({Value("VENTAS"), Value(routine + "( CLIENTE )"), Value("C01")})});
+                        base::registerFunction("CONDICIONES", base::Effects::None,
+                                               [items](base::Args) { return Value::makeArray({Value(true), items}); });
+                        t.addRows("Inicial", {{{"INFORME", Value("VEN")}, {"ORDEN", Value(1)},
+                                               {"FUNCION", Value("Condiciones")}, {"INFDOC", Value("I")}}});
+                      },
+                      true});
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportRunRefusedRoutine, kStoredRoutineCases,
+                         [](const ::testing::TestParamInfo<StoredRoutineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportRunComputingRoutine, kStoredRoutineCases,
+                         [](const ::testing::TestParamInfo<StoredRoutineCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ReportRunTest, ExpressionColumnsCallTheirRoutineOncePerRecordAndTakeTheirElement) {
   int calls = 0;
   base::registerFunction("IMPORTES", base::Effects::None, [&calls](base::Args a) {

@@ -219,6 +219,27 @@ class ExplorerBarTest : public frame::testing::FrameTest {
   std::shared_ptr<controls::TWindow> host;
 };
 
+// A panel's routine is read from the dashboard's table: one that does more than compute is refused
+// unrun and its panel shows as not available; one that computes gives the panel its window.
+TEST_F(ExplorerBarTest, APanelRoutineThatStartsAProgramIsNotRun) {
+  makeDashboard({{base::Value("00001"), base::Value("Lanza"), base::Value("WaitRunEx()"), base::Value(false)},
+                 {base::Value("00002"), base::Value("Calcula"), base::Value("PanelCalculado()"), base::Value(false)}});
+  makeConfig(2, "00001", "00002", "");
+  int started = 0;
+  base::registerFunction("WAITRUNEX", base::Effects::StartsPrograms, [&](base::Args) {
+    ++started;
+    return base::Value(std::static_pointer_cast<base::Object>(shell::PANELVACIO(*host)));
+  });
+  base::registerFunction("PANELCALCULADO", base::Effects::None, [&](base::Args) {
+    return base::Value(std::static_pointer_cast<base::Object>(shell::PANELVACIO(*host)));
+  });
+  auto bar = shell::TExplorerBar::New(0, 0, 1000, 700, *host);
+  ASSERT_GE(bar->aItems.size(), 3u);
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(bar->aItems[1]->cTitle, "Panel no disponible");
+  EXPECT_EQ(bar->aItems[2]->cTitle, "Calcula");
+}
+
 TEST_F(ExplorerBarTest, TheFavouritesRowIsRenamedOrAppended) {
   makeDashboard({{base::Value("00001"), base::Value("Ventas"), base::Value("http://a/ventas.htm"), base::Value(false)},
                  {base::Value("00004"), base::Value(" FAVORITOS "), base::Value("Favoritos()"), base::Value(false)}});

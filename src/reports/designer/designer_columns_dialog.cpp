@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 
+#include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "base/transform.h"
@@ -33,6 +35,7 @@
 #include "reports/designer/designer_pictures.h"
 #include "reports/designer/designer_sources.h"
 #include "reports/print/fonts.h"
+#include "reports/run/report_run.h"
 
 namespace reports {
 
@@ -305,7 +308,14 @@ std::optional<std::size_t> AddColumna(ColumnsWork& work, std::string_view cMaste
       frame::MsgStop(base::Value(*problem), base::Value("Atención"));
       return std::nullopt;
     }
-    return addExpressionResult(work, *expression, *oResult);
+    try {
+      return addExpressionResult(work, *expression, *oResult);
+    } catch (const base::RuntimeError& e) {
+      const std::optional<std::string> refused = refusedRoutine(e);
+      if (!refused) throw;
+      frame::MsgStop(base::Value(refusedFunctionText(*refused)), base::Value("Atención"));
+      return std::nullopt;
+    }
   }
   if (oField == nullptr) return std::nullopt;
   // In debug mode every field is listed; only those selectable for reports may become columns.
@@ -365,7 +375,16 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   const std::vector<DesignTable> tables = designerTables(master.cTabla, work.lDebug);
   std::size_t tableAt = 0;
   std::vector<DesignRow> fields;
-  std::vector<DesignRow> results = CargaExpresiones(master.cTabla, master.cTabla, master.xInfMaster, work.lDebug, fields);
+  // Each routine refused to the list of expressions is said once while the designer is open.
+  std::set<std::string> told;
+  auto tellRefused = [&told](const std::vector<std::string>& refused) {
+    for (const std::string& name : refused)
+      if (told.insert(name).second) frame::MsgStop(base::Value(refusedFunctionText(name)), base::Value("Atención"));
+  };
+  std::vector<std::string> refused;
+  std::vector<DesignRow> results =
+      CargaExpresiones(master.cTabla, master.cTabla, master.xInfMaster, work.lDebug, fields, &refused);
+  tellRefused(refused);
   bool addsExpressions = false;
 
   auto dlg = controls::TDialog::Resource(kColumnsDialog, oOwner,
@@ -390,7 +409,9 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   tableBrw->bChange = [&, tableBrw, fieldBrw, resultBrw, fieldSource, resultSource, fieldCellsOf]() {
     if (tableBrw->nAt() < 1 || static_cast<std::size_t>(tableBrw->nAt()) > tables.size()) return;
     tableAt = static_cast<std::size_t>(tableBrw->nAt() - 1);
-    results = CargaExpresiones(tables[tableAt].cTabla, master.cTabla, master.xInfMaster, work.lDebug, fields);
+    std::vector<std::string> refusedNow;
+    results = CargaExpresiones(tables[tableAt].cTabla, master.cTabla, master.xInfMaster, work.lDebug, fields, &refusedNow);
+    tellRefused(refusedNow);
     fieldSource->setRows(fieldCellsOf(fields));
     fieldBrw->SetSource(fieldSource);
     resultSource->setRows(fieldCellsOf(results));

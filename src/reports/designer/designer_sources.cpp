@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/error.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -13,6 +14,7 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary/visibility.h"
 #include "reports/definitions/common.h"
+#include "reports/run/report_run.h"
 
 namespace reports {
 
@@ -229,7 +231,7 @@ std::vector<DesignRow> designerFields(std::string_view cTabla, bool lDebug) {
 }
 
 std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_view cMaster, const base::Value& xInfMaster,
-                                        bool lDebug, std::vector<DesignRow>& aFields) {
+                                        bool lDebug, std::vector<DesignRow>& aFields, std::vector<std::string>* aRefused) {
   const std::string table = upperTrim(cTabla);
   aFields = designerFields(table, lDebug);
   std::vector<DesignRow> results;
@@ -240,7 +242,14 @@ std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_vie
          // the designer with a run-time error.
          const std::string visibility = dictionary::bareFunctionName(r.text("PRODUCTOS"));
          if (!lDebug && !visibility.empty() && !base::isFunction(base::upper(visibility))) return false;
-         return dictionary::isExpressionOffered(r.text("PRODUCTOS"), xInfMaster, lDebug);
+         try {
+           return dictionary::isExpressionOffered(r.text("PRODUCTOS"), xInfMaster, lDebug);
+         } catch (const base::RuntimeError& e) {
+           const std::optional<std::string> refused = refusedRoutine(e);
+           if (!refused) throw;
+           if (aRefused != nullptr) aRefused->push_back(*refused);
+           return false;
+         }
        })) {
     const std::string code = upperTrim(e.text("CODIGO"));
     for (DesignRow& r : rowsWhere(SetTable::ExprCol, [&](const DesignRow& r) {
@@ -291,11 +300,12 @@ std::size_t addExpressionResult(ColumnsWork& work, const DesignRow& expression, 
   c.set("IMPRIMIR", base::Value(kind != 9));
   c.set("VISIBLE", base::Value(upperTrim(result.text("VISIBLE")) == "N" ? "N" : "S"));
   if (kind == 6) {
-    // The column function is a routine of the program, reached by its registered name only.
+    // The column function is a routine of the program, reached by its registered name only; a refusal
+    // leaves the work copy as it was.
     std::string description;
     if (base::isFunction(base::upper(columnFunction))) {
       base::Value arg(expression.text("DESCRIPC"));
-      const base::Value answer = base::callFunction(base::upper(columnFunction), base::Args(&arg, 1));
+      const base::Value answer = base::callStoredName(base::upper(columnFunction), base::Args(&arg, 1));
       description = answer.isText() ? base::allTrim(answer.text())
                     : answer.isNumber() ? base::allTrim(base::str(answer.number()))
                                         : std::string();

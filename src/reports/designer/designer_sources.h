@@ -97,9 +97,11 @@ std::vector<DesignRow> designerFields(std::string_view cTabla, bool lDebug);
 // CargaExpresiones(): the field list of cTabla, and its expression results: only for the master
 // table, the ExprCol rows (VISIBLE "S"; all in debug mode) of every expression of that table that is
 // offered for the report (the PRODUCTOS function given xInfMaster; a function the program does not
-// have offers nothing), each with the field TABLA added, in the order of their descriptions.
+// have offers nothing, nor one that may not run from a report, whose name goes to aRefused), each with
+// the field TABLA added, in the order of their descriptions.
 std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_view cMaster, const base::Value& xInfMaster,
-                                        bool lDebug, std::vector<DesignRow>& aFields);
+                                        bool lDebug, std::vector<DesignRow>& aFields,
+                                        std::vector<std::string>* aRefused = nullptr);
 
 // The Expresio row of an expression code, or nullopt.
 std::optional<DesignRow> expressionRow(std::string_view cCodigo);
@@ -109,8 +111,9 @@ std::optional<DesignRow> expressionRow(std::string_view cCodigo);
 std::optional<std::string> expressionResultProblem(const DesignRow& expression);
 
 // A column of an expression's result: kind 3, 6 when the expression has a column function (the
-// description is then that function's answer for the expression's description, as text), 9 for a
-// group expression (not printed). DATOS keeps the expression's routine, CODEXPR its code, PARAMETRO the
+// description is then that function's answer for the expression's description, as text; a function
+// that may not run from a report is the run-time refusal, the work copy unchanged), 9 for a group
+// expression (not printed). DATOS keeps the expression's routine, CODEXPR its code, PARAMETRO the
 // result's number, CAMPOREL the result's name, FUNDATOS the data function. Its index.
 std::size_t addExpressionResult(ColumnsWork& work, const DesignRow& expression, const DesignRow& result);
 

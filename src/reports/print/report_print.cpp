@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/date.h"
+#include "base/error.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -355,7 +356,7 @@ TextBlock columnsHead(const std::string& alias, dbf::WorkArea* result, const Gro
         (void)dbf::selectArea(a->number());
         if (keyExpr) (void)keyExpr->tryEval(expr::defaultHost(), key);
         const base::Value answer =
-            base::isFunction(part.cFunction) ? base::callFunction(part.cFunction, base::Args(&key, 1)) : base::Value();
+            base::isFunction(part.cFunction) ? base::callStoredName(part.cFunction, base::Args(&key, 1)) : base::Value();
         piece = answer.isText() ? answer.text() : std::string();
       } else if (part.nPos > 0) {
         const base::Value v = a->fieldGet(part.nPos);
@@ -611,7 +612,18 @@ bool RunAndPrintInforme(std::string_view cCode, const std::string& cTempPath, co
     progress->markDone(RunStepKind::Calculate);
   }
   const PrintHeaderValues values = runHeaderValues(*run, row ? row->cTitulo : std::string());
-  PrintedReport printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
+  PrintedReport printed;
+  try {
+    printed = ReportInforme(*run, code, dest, values, nullptr, progress.get());
+  } catch (const base::RuntimeError& e) {
+    // A group function reaching a routine it may not: no pages are shown, the run is released.
+    const std::optional<std::string> refused = refusedRoutine(e);
+    if (!refused) throw;
+    progress.reset();
+    run->End();
+    frame::MsgStop(base::Value(refusedFunctionText(*refused)), base::Value(kRunTitle));
+    return false;
+  }
   progress.reset();  // the dialog goes before the preview shows the pages
   showRecordedPages(printed, oDlg);
   if (printed.oWeb && printed.lOk) (void)SetUbication(*printed.oWeb);

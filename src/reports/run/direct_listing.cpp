@@ -311,7 +311,8 @@ bool RunDirectInforme(std::string_view cCode, int nView, std::string_view cAlias
     function = base::upper(base::allTrim(function));
     if (function.empty() || !base::isFunction(function)) return false;
     base::Value environment;
-    const base::Value answer = base::callFunction(function, base::Args(&environment, 1));
+    const base::Value answer =
+        base::callChosenAction(base::ChosenAction::ReportInitialFunction, function, base::Args(&environment, 1));
     if (!answer.isArray() || answer.array()->size() < 2) return false;
     const base::Array& a = *answer.array();
     if (!a[0].isNumber() || !a[1].isText()) return false;

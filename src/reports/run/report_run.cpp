@@ -11,6 +11,7 @@
 #include <map>
 
 #include "base/collate.h"
+#include "base/error.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -589,6 +590,13 @@ namespace {
 // The message a run ends with, kept for its caller to show.
 void stop(ReportRun& run, std::string text, const char* title = kRunTitle) {
   run.setMessage(std::move(text), title);
+}
+
+// A routine the columns or the extra conditions name and call on every record is refused before the
+// destination is asked and anything is read, as its first call would be.
+void refuseEffects(const std::string& cName) {
+  const base::Routine* routine = base::findRoutine(cName);
+  if (routine != nullptr && routine->effects != base::Effects::None) base::throwRefusedCall(cName);
 }
 
 // The column kinds that share a source: the value of a routine (an expression's), worked out on the
@@ -1188,7 +1196,8 @@ bool callInitials(RunContext& ctx) {
       std::vector<base::Value> args = {base::Value(data->nView), base::Value(dataAlias),
                                        i < options.aParams.size() ? options.aParams[i] : base::Value(),
                                        base::Value(cInforme)};
-      const base::Value answer = base::callFunction(initials[i].cName, args);
+      const base::Value answer =
+          base::callChosenAction(base::ChosenAction::ReportInitialFunction, initials[i].cName, args);
       if (!EvalInicial(answer, columns, *run, requests)) {
         run->finish(RunStatusKind::Stopped);
         return false;
@@ -1272,6 +1281,8 @@ bool prepareColumns(RunContext& ctx) {
   dbf::WorkArea* const result = ctx.result;
   dbf::WorkArea* const master = ctx.master;
   std::map<std::string, base::Value> parameters;  // each expression's parameters, by its code
+  for (const RunCondition& cond : ctx.requests.aExtra)
+    if (!cond.cFuncion.empty()) refuseEffects(cond.cFuncion);
   for (LiveColumn& l : live) {
     const RunColumn& c = *l.column;
     l.nResultPos = result->fieldPos(c.cCampo);
@@ -1308,6 +1319,12 @@ bool prepareColumns(RunContext& ctx) {
           l.steps.emplace_back(s, e);
         }
     }
+    if (c.nTipoCol == kColumnGroupExpression) {
+      // Its routine writes the group headers when the result is printed.
+      std::string function = base::allTrim(c.cDatos);
+      if (const std::size_t paren = function.find('('); paren != std::string::npos) function.resize(paren);
+      refuseEffects(trimmedUpper(function));
+    }
     if (callsExpression(c.nTipoCol)) {
       // The expression's routine is called by its registered name; a name that is not registered
       // stops the run rather than being taken for code.
@@ -1337,6 +1354,7 @@ bool prepareColumns(RunContext& ctx) {
         stop(*run, message);
         return false;
       }
+      refuseEffects(l.cFunction);
       // The expression's parameters come from its data function, given the expression's
       // description, once per run and expression; it too is reached by its registered name only.
       std::string data = c.cFunDatos;
@@ -1356,7 +1374,7 @@ bool prepareColumns(RunContext& ctx) {
         auto known = parameters.find(trimmedUpper(c.cCodExpr));
         if (known == parameters.end()) {
           base::Value description(expressionDescription(c.cCodExpr));
-          base::Value answer = base::callFunction(base::upper(data), base::Args(&description, 1));
+          base::Value answer = base::callStoredName(base::upper(data), base::Args(&description, 1));
           if (!answer.isArray()) answer = base::Value::makeArray({answer});
           known = parameters.emplace(exprCode, answer).first;
         }
@@ -1599,7 +1617,7 @@ std::optional<base::Value> RecordReader::extraConditionValue(const RunCondition&
   std::optional<base::Value> v = valueOf(cond);
   if (v && !cond.cFuncion.empty() && base::isFunction(cond.cFuncion)) {
     std::vector<base::Value> args = {*v};
-    v = base::callFunction(cond.cFuncion, args);
+    v = base::callStoredName(cond.cFuncion, args);
     (void)dbf::selectArea(master->number());
   }
   return v;
@@ -1787,7 +1805,7 @@ void RecordReader::readColumns() {
         if (kind == kColumnFunction) params.push_back(base::Value(l.column->cDescripc));
         std::vector<base::Value> args = {base::Value(std::string(master->alias())), l.aDbfs, l.aTablas,
                                          base::Value::makeArray(std::move(params)), base::Value(cInforme)};
-        answer = base::callFunction(l.cFunction, args);
+        answer = base::callStoredName(l.cFunction, args);
         (void)dbf::selectArea(master->number());
         if (!answer.isArray()) answer = base::Value::makeArray({answer});
         if (kind == kColumnExpression) results[l.column->cCodExpr] = answer;
@@ -1944,9 +1962,8 @@ bool writeResult(RunContext& ctx, const KeptRows& kept) {
   return true;
 }
 
-}  // namespace
-
-std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
+// The run's phases in order.
+std::unique_ptr<ReportRun> runReport(std::string_view cCode, const RunOptions& options) {
   auto run = std::make_unique<ReportRun>();
   RunContext ctx{run.get(), options, trimmedUpper(cCode)};
   if (!readReport(ctx) || !readDefinition(ctx) || !openTables(ctx) || !callInitials(ctx) || !chooseCurrency(ctx))
@@ -1976,6 +1993,28 @@ std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& 
   if (!writeResult(ctx, reader.kept)) return run;
   run->finish(RunStatusKind::Done);
   return run;
+}
+
+}  // namespace
+
+std::optional<std::string> refusedRoutine(const base::RuntimeError& e) {
+  if (e.genCode != base::EG_UNSUPPORTED || e.subCode != base::kSubRefusedCall) return std::nullopt;
+  return e.operation;
+}
+
+// A routine the report names that may not run from it ends the run like any other stop: released,
+// with its message, whatever phase it was reached in.
+std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options) {
+  try {
+    return runReport(cCode, options);
+  } catch (const base::RuntimeError& e) {
+    const std::optional<std::string> refused = refusedRoutine(e);
+    if (!refused) throw;
+    auto run = std::make_unique<ReportRun>();
+    run->setMessage(refusedFunctionText(*refused), kRunTitle);
+    run->finish(RunStatusKind::Stopped);
+    return run;
+  }
 }
 
 }  // namespace reports

@@ -3,8 +3,10 @@
 // sort columns), ready for the printing engine.
 //
 // Every expression a run evaluates (lookup searches, calculated columns) comes from the report's
-// tables and is compiled by the expression language, which reaches registered routines only; the
-// initial functions are called by name through the function registry. Nothing stored in a table is
+// tables and is compiled by the expression language, which reaches registered routines only. The
+// routines the report's tables name (an expression's routine and data function, a column or group
+// function, a condition's function) run as stored texts: only routines that compute. The initial
+// functions are the one exemption, run because the user runs the report. Nothing stored in a table is
 // ever run as a command.
 #pragma once
 
@@ -20,6 +22,9 @@
 
 #include "base/value.h"
 
+namespace base {
+class RuntimeError;
+}
 namespace dbf {
 class WorkArea;
 }
@@ -41,6 +46,11 @@ inline constexpr const char* kScratchFailedText = "Debe cerrar el informe anteri
 inline constexpr const char* kRunTitle = "Atención";
 // A run that produced its result while the printing of results is not part of this program yet.
 inline constexpr const char* kNoPrintText = "La impresión de informes todavía no está disponible.";
+// A routine the report names that does more than compute: the run, the print or the designer's step
+// stops before it starts, naming it.
+inline std::string refusedFunctionText(std::string_view cName) {
+  return "No se permite ejecutar la función " + std::string(cName) + " desde un informe.";
+}
 
 // ---- The definition as the run reads it ----------------------------------------------------------
 
@@ -385,7 +395,13 @@ std::vector<std::size_t> OrderInforme(ReportRun& run, const KeptRows& kept, dbf:
 // the user's level "0" (kRunDeniedText), a report without columns, data tables that do not open (the
 // master or a lookup table missing from Tablas, missing or too few index tags), scratch tables that
 // cannot be made, an initial function that is not registered, a calculated column naming no column
-// of the report or not compiling. A failed, cancelled or stopped run has released everything.
+// of the report or not compiling, a routine the report names that may not run from it
+// (refusedFunctionText; those its columns name are refused before the destination is asked). A
+// failed, cancelled or stopped run has released everything.
 std::unique_ptr<ReportRun> RunInforme(std::string_view cCode, const RunOptions& options);
+
+// The routine a run-time error refuses because a stored text or name reached it, or nullopt when the
+// error is another.
+std::optional<std::string> refusedRoutine(const base::RuntimeError& e);
 
 }  // namespace reports

@@ -137,7 +137,7 @@ bool Action(std::string_view eventText) {
   if (base::findFunction(name) == nullptr) return false;
   base::Array args;
   if (call->argument) args.emplace_back(*call->argument);
-  (void)base::callFunction(name, args);
+  (void)base::callChosenAction(base::ChosenAction::DashboardOption, name, args);
   return true;
 }
 

@@ -769,7 +769,9 @@ void TExplorerBar::LoadPanel(int nPanel, const std::string& cKey, bool lConfig) 
           child = it->second(lConfig, key);
         } else if (!name.empty() && base::isFunction(name)) {
           base::Value args[3] = {base::Value(true), base::Value(lConfig), base::Value(key)};
-          const base::Value v = base::callFunction(name, std::span<base::Value>(args, 3));
+          // Read from the dashboard's table: only a routine that computes; a window of the program
+          // comes from its registered panel makers above.
+          const base::Value v = base::callStoredName(name, std::span<base::Value>(args, 3));
           if (v.isObject()) child = std::dynamic_pointer_cast<controls::TWindow>(v.object());
         }
       } catch (const base::RuntimeError&) {
