@@ -67,6 +67,18 @@ std::string storedCode(dbf::WorkArea& area, std::string_view name) {
 // field at other widths); a leading blank is part of the code (" 2" and "2" are two companies).
 bool sameCompanyCode(std::string_view a, std::string_view b) { return base::rTrim(a) == base::rTrim(b); }
 
+// The folder that holds every place a restore writes: the program folder's parent, with the data,
+// company, report and temporary folders (accounting keeps them inside the program folder itself).
+// The folders above it are the customer's business, links or not.
+constexpr const char* kInstallationFolder = "..";
+
+// Notes the symbolic link on the way to a place the restore writes, once each: a company folder, a
+// file or a folder on the way replaced by a link would take the restored files wherever it points.
+void noteLinkOnTheWay(const std::string& place, std::vector<std::string>& links) {
+  if (const std::optional<std::string> link = os::linkOnTheWay(kInstallationFolder, place))
+    if (std::find(links.begin(), links.end(), *link) == links.end()) links.push_back(*link);
+}
+
 }  // namespace
 
 // ==== 1. Restore list, folders, texts =====================================================================
@@ -143,6 +155,10 @@ std::string noRoomToRestoreText(std::int64_t needed, std::int64_t free) {
   return "No hay espacio suficiente en el disco para recuperar los datos: se necesitan " +
          base::allTrim(kilobytesText(needed)) + " Kb. y hay " + base::allTrim(kilobytesText(std::max<std::int64_t>(free, 0))) +
          " Kb. disponibles. No se ha modificado ninguna empresa.";
+}
+
+std::string linkInTheWayText(std::string_view link) {
+  return std::string(link) + " es un enlace simbólico: la recuperación no escribe a través de enlaces";
 }
 
 std::string companyRecordFault(std::string_view code) {
@@ -395,8 +411,11 @@ BlockCopy appendChecked(os::OpenFile& from, os::OpenFile& to, std::int64_t at, s
   return BlockCopy::Done;
 }
 
+// A copy left by an earlier run goes first and the copy is made as a new file, which is never opened
+// through a link put at its name meanwhile.
 std::optional<os::OpenFile> createTarget(const std::string& path) {
-  return os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, os::CreateKind::CreateAlways);
+  if (os::fileExists(path) && !os::eraseFile(path)) return std::nullopt;
+  return os::OpenFile::open(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive, os::CreateKind::CreateNew);
 }
 
 std::optional<os::OpenFile> openSource(const std::string& path) {
@@ -408,9 +427,15 @@ std::optional<os::OpenFile> openSource(const std::string& path) {
 bool TC_RECZIPS(RestoreEntry& entry, const StepDisplay& display) {
   RestoreRun& run = restoreRun();
   const std::string temp = temporaryFolder(productNumber());
-  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
+  if (!os::folderExists(temp) && !os::linkOnTheWay(kInstallationFolder, temp)) (void)os::makeFolders(temp);
   const std::string source = run.origin + entry.archive;
   const std::string target = temp + "\\" + entry.archive;
+  // The copy is made in the installation's temporary folder: a link there (the folder or a copy left
+  // by an earlier run) would have it written wherever the link points.
+  if (const std::optional<std::string> link = os::linkOnTheWay(kInstallationFolder, target)) {
+    (void)frame::MsgStop(Value(linkInTheWayText(*link)), atencion());
+    return false;
+  }
   while (!os::fileExists(source)) {
     if (!frame::MsgYesNo(Value(missingArchiveText(entry.firstDisk)), atencion())) return false;
   }
@@ -521,6 +546,8 @@ void TC_RECUPERAZIPS(const StepDisplay& display) {
 }
 
 void eraseRestoreCopies() {
+  // Nothing was copied through a link (TC_RECZIPS): what lies where it points is not ours to erase.
+  if (os::linkOnTheWay(kInstallationFolder, temporaryFolder(productNumber()))) return;
   std::vector<std::string> names;
   for (const RestoreEntry& entry : restoreRun().entries) names.push_back(entry.archive);
   eraseTemporaryArchives(names);
@@ -706,11 +733,13 @@ class Unpackers {
   os::OrderedRunner helpers_;
 };
 
-// Puts every moved file back where it came from, in reverse order.
+// Puts every moved file back where it came from, in reverse order. A place a link was put on the way
+// to meanwhile is left alone: what it points to was never the restore's.
 void undoMoves(std::vector<Move>& moves) {
   for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-    if (os::fileExists(it->target)) (void)os::eraseFile(it->target);
-    if (!it->replaced.empty()) (void)os::renameFile(it->replaced, it->target);
+    if (!os::linkOnTheWay(kInstallationFolder, it->target) && os::fileExists(it->target))
+      (void)os::eraseFile(it->target);
+    if (!it->replaced.empty()) (void)os::renameBelow(kInstallationFolder, it->replaced, it->target);
   }
   moves.clear();
 }
@@ -757,6 +786,13 @@ std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<s
     }
   }
   for (const std::string& folder : folders) missingFolders(folder, made);
+  // Looked at again just before the unit moves: a link put in the way while the archives were
+  // unpacked stops the unit before its first move.
+  std::vector<std::string> links;
+  for (const std::string& folder : folders) noteLinkOnTheWay(folder, links);
+  for (const std::string& folder : made) noteLinkOnTheWay(folder, links);
+  for (const Planned& p : plan) noteLinkOnTheWay(p.to, links);
+  if (!links.empty()) return linkInTheWayText(links.front());
   for (const std::string& folder : made) journal.madeFolder(folder);
   for (const Planned& p : plan) journal.moved(p.to, p.parked, p.from);
   if (!journal.write()) return kCannotReplaceText + std::string(" ") + journal.folder();
@@ -772,10 +808,12 @@ std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<s
     if (!os::makeFolders(folder)) return fail(folder);
     madeSoFar.push_back(folder);
   }
+  // Each move opens the folders on its way without following a link: one put there after the look
+  // above is refused, and the unit goes back.
   for (const Planned& p : plan) {
-    if (!p.parked.empty() && !os::renameFile(p.to, p.parked)) return fail(p.to);
-    if (!os::renameFile(p.from, p.to)) {
-      if (!p.parked.empty()) (void)os::renameFile(p.parked, p.to);
+    if (!p.parked.empty() && !os::renameBelow(kInstallationFolder, p.to, p.parked)) return fail(p.to);
+    if (!os::renameBelow(kInstallationFolder, p.from, p.to)) {
+      if (!p.parked.empty()) (void)os::renameBelow(kInstallationFolder, p.parked, p.to);
       return fail(p.to);
     }
     moves.push_back({p.to, p.parked});
@@ -841,9 +879,12 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   TC_SETSAY(display, 91, std::string("Realizando proceso, espere por favor..."));
 
   const std::string temp = temporaryFolder(product);
-  if (!os::folderExists(temp)) (void)os::makeFolders(temp);
+  // A temporary folder replaced by a link would have the archives unpacked, and the files they replace
+  // parked, wherever it points: nothing is made there.
+  const std::optional<std::string> tempLink = os::linkOnTheWay(kInstallationFolder, temp);
+  if (!tempLink && !os::folderExists(temp)) (void)os::makeFolders(temp);
   // The run's private folder, held while the run lasts so that no start takes it for a killed run's.
-  const std::string work = makePrivateFolder(temp);
+  const std::string work = tempLink ? std::string() : makePrivateFolder(temp);
   std::optional<os::OpenFile> running;
   if (!work.empty())
     running = os::OpenFile::open(work + "\\" + kRestoreRunningName, os::AccessMode::ReadWrite,
@@ -909,19 +950,38 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   bool all = !work.empty() && companyTableKept;
   // What stopped each unit that was not restored, one line each, for the error message.
   std::vector<std::string> failures;
-  if (work.empty() && !unitOrder.empty()) failures.push_back(kCannotUnpackText + std::string(" ") + temp);
+  if (work.empty() && !unitOrder.empty())
+    failures.push_back(tempLink ? linkInTheWayText(*tempLink) : kCannotUnpackText + std::string(" ") + temp);
   if (!work.empty() && !companyTableKept) failures.push_back(kCannotUnpackText + std::string(" ") + work);
-  // Every archive unpacked beside the files it replaces must fit on the disk before anything is
-  // unpacked: a disk filled halfway would stop the run with the installation half written.
+  // Every archive unpacked beside the files it replaces must fit on the disk, and no place it would
+  // be written to may be a symbolic link, before anything is unpacked: a disk filled halfway would stop
+  // the run with the installation half written, and a link found halfway would leave it so too.
   if (all) {
     std::int64_t needed = 0;
+    std::vector<std::string> links;
     for (const std::string& key : unitOrder)
       for (std::size_t i : units[key]) {
         const RestoreEntry& entry = run.entries[i];
         if (!entry.copied) continue;
+        const std::string target = extractionFolder(product, session.dataFolder, entry);
+        noteLinkOnTheWay(target, links);
         if (const std::optional<std::vector<ArchiveEntry>> contents = readArchiveEntries(temp + "\\" + entry.archive))
-          for (const ArchiveEntry& e : *contents) needed += std::max<std::int64_t>(e.size, 0);
+          for (const ArchiveEntry& e : *contents) {
+            needed += std::max<std::int64_t>(e.size, 0);
+            noteLinkOnTheWay(below(target, e.name), links);
+          }
+        if (entry.type == kCompanyData && !entry.code.empty())
+          for (const std::string& folder : companyItemFolders(product, session.dataFolder, entry))
+            noteLinkOnTheWay(folder, links);
       }
+    // The company table gets the records of the companies restored.
+    if (!run.full) {
+      const std::string table = session.dataFolder + "Empresa";
+      for (const std::string& file : {dbf::tableFilePath(table), frame::indexFileOf(table), table + ".fpt"})
+        noteLinkOnTheWay(file, links);
+    }
+    for (const std::string& link : links) failures.push_back(linkInTheWayText(link));
+    if (!links.empty()) all = false;
     const std::int64_t free = freeSpace(temp);
     if (needed > free) {
       all = false;

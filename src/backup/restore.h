@@ -21,6 +21,11 @@
 //   (7) What the archives declare must fit on the disk before anything is unpacked, and no entry may
 //       unpack to more than it declares: otherwise nothing of the companies changes.
 //   (8) A restored company gets the empty folders its programs write into (images, invoices, files).
+//   (9) No place the run writes may be a symbolic link, nor any folder between the installation's
+//       folder and it: the company folders, each file put in place and each folder made, the company
+//       table, the temporary folder and the archives copied into it. They are looked at before
+//       anything is unpacked, a link ends the run before anything of the companies changes, and each
+//       unit looks again just before its moves, which are made without following a link.
 // The catalogue itself is outside input: its records must name known item types, disks in order,
 // a size and company codes that cannot lead out of the installation, and every record must carry
 // the installation's product, version and compatibility mark; an installation whose version table
@@ -187,6 +192,9 @@ std::string companyRecordFault(std::string_view code);
 // The line of a run whose archives, unpacked, would not fit on the disk: the bytes they need and
 // the bytes free.
 std::string noRoomToRestoreText(std::int64_t needed, std::int64_t free);
+// The line of a run that would have written through a symbolic link (a company folder, a file, a
+// folder on the way), naming it.
+std::string linkInTheWayText(std::string_view link);
 // A restore run with nothing selected.
 inline constexpr const char* kNothingToRestoreText =
     "No ha seleccionado ninguna empresa para recuperar.\n\rProceso cancelado";

@@ -27,6 +27,7 @@
 #include "os/path_p.h"
 #include "os/share_p.h"
 #include "os/syscall.h"
+#include "os/winpath.h"
 
 namespace os {
 namespace {
@@ -373,6 +374,118 @@ bool replaceFile(std::string_view from, std::string_view to) {
     const int err = errno;
     if (err == EXDEV) return detail::fail(ERROR_NOT_SAME_DEVICE, err, "rename", *toHost);
     return detail::failErrno(err, "rename", *toHost);
+  }
+  (void)detail::deferFileSync(*toHost);
+  detail::syncFolder(detail::parentFolder(*toHost));
+  if (detail::parentFolder(*toHost) != detail::parentFolder(*fromHost)) {
+    detail::syncFolder(detail::parentFolder(*fromHost));
+  }
+  detail::succeed();
+  return true;
+}
+
+namespace {
+
+// The components of host below the folder rootHost ("" when host is rootHost itself); nullopt when
+// host is not below it.
+std::optional<std::string> belowRoot(const std::string& rootHost, const std::string& host) {
+  if (rootHost == "/") return host.size() > 1 && host.front() == '/' ? std::optional(host.substr(1)) : std::nullopt;
+  if (host == rootHost) return std::string();
+  if (host.size() <= rootHost.size() || host.compare(0, rootHost.size(), rootHost) != 0 || host[rootHost.size()] != '/')
+    return std::nullopt;
+  return host.substr(rootHost.size() + 1);
+}
+
+// The folder that holds the host path `host` below rootHost, opened with each folder below the root
+// opened without following a link; `name` receives the last component. -1 with the error left (5 when
+// the path is not below the root, 1921 when a folder on the way is a link).
+int openHolderBelow(const std::string& rootHost, const std::string& host, std::string& name) {
+  const std::optional<std::string> rest = belowRoot(rootHost, host);
+  if (!rest || rest->empty()) {
+    (void)detail::fail(ERROR_ACCESS_DENIED, 0, "rename", host, "not inside the folder it is moved in");
+    return -1;
+  }
+  int fd = ::open(rootHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    (void)detail::failErrno(errno, "open", rootHost);
+    return -1;
+  }
+  std::string reached = rootHost;
+  std::size_t start = 0;
+  for (std::size_t end = rest->find('/'); end != std::string::npos; start = end + 1, end = rest->find('/', start)) {
+    const std::string part = rest->substr(start, end - start);
+    reached = detail::joinPath(reached, part);
+    const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(fd);
+    if (next < 0) {
+      // A link opened with O_DIRECTORY may be told as "not a folder": say what it is.
+      struct stat st {};
+      const bool link = ::lstat(reached.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+      (void)detail::failErrno(link ? ELOOP : err, "openat", reached);
+      return -1;
+    }
+    fd = next;
+  }
+  name = rest->substr(start);
+  return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> linkOnTheWay(std::string_view root, std::string_view winPath) {
+  const std::string rootHost = hostPath(root);
+  const std::string host = hostPath(winPath);
+  if (rootHost.empty() || host.empty()) return std::nullopt;
+  const std::optional<std::string> rest = belowRoot(rootHost, host);
+  // Outside the root: every component counts, from the host root.
+  const std::string base = rest ? rootHost : std::string("/");
+  const std::string below = rest ? *rest : host.substr(1);
+  for (std::size_t end = below.find('/');; end = below.find('/', end + 1)) {
+    const std::string part = below.substr(0, end);
+    if (part.empty()) break;
+    struct stat st {};
+    if (::lstat(detail::joinPath(base, part).c_str(), &st) != 0) break;
+    if (S_ISLNK(st.st_mode)) {
+      if (!rest) return systemPath(detail::joinPath(base, part));
+      return joinPath(withoutFinalSeparators(root), systemPath(part));
+    }
+    if (end == std::string::npos) break;
+  }
+  return std::nullopt;
+}
+
+bool renameBelow(std::string_view root, std::string_view from, std::string_view to) {
+  const auto rootHost = resolve(root);
+  if (!rootHost) return false;
+  const auto fromHost = resolve(from);
+  if (!fromHost) return false;
+  const auto toHost = resolve(to);
+  if (!toHost) return false;
+  std::string fromName, toName;
+  const int fromDir = openHolderBelow(*rootHost, *fromHost, fromName);
+  if (fromDir < 0) return false;
+  DescriptorGuard fromGuard(fromDir);
+  const int toDir = openHolderBelow(*rootHost, *toHost, toName);
+  if (toDir < 0) return false;
+  DescriptorGuard toGuard(toDir);
+
+  struct stat fromStat {};
+  if (::fstatat(fromDir, fromName.c_str(), &fromStat, AT_SYMLINK_NOFOLLOW) != 0)
+    return detail::failErrno(errno, "fstatat", *fromHost);
+  if (!S_ISREG(fromStat.st_mode))
+    return detail::fail(ERROR_ACCESS_DENIED, 0, "rename", *fromHost, "not a regular file");
+  struct stat toStat {};
+  if (::fstatat(toDir, toName.c_str(), &toStat, AT_SYMLINK_NOFOLLOW) == 0)
+    return detail::fail(ERROR_ALREADY_EXISTS, EEXIST, "rename", *toHost);
+
+  detail::PresenceProbe probe;
+  if (!probe.acquireAt(fromDir, fromName.c_str(), *fromHost)) return false;
+  if (syscalls().renameat(fromDir, fromName.c_str(), toDir, toName.c_str()) != 0) {
+    const int err = errno;
+    if (err != EXDEV) return detail::failErrno(err, "rename", *toHost);
+    if (!detail::copyHostFile(*fromHost, *toHost, false, false)) return false;
+    if (syscalls().unlink(fromHost->c_str()) != 0) return detail::failErrno(errno, "unlink", *fromHost);
   }
   (void)detail::deferFileSync(*toHost);
   detail::syncFolder(detail::parentFolder(*toHost));

@@ -67,6 +67,22 @@ struct FileStamp {
 // systems, 32 while either file is open through OpenFile.
 [[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
 
+// The first symbolic link on the way from the folder `root` to `winPath`: each component of the
+// path's host path below root's, the last one included, looked at without being followed (lstat).
+// root and the folders above it are not looked at (an installation may be reached through a link);
+// a path that is not below root is looked at from the host root. Answers the link as a Windows text,
+// root's text followed by the components below it ("..\DBF02"), or nullopt when no component is a
+// link: a component that does not exist ends the look, for nothing below it exists either.
+[[nodiscard]] std::optional<std::string> linkOnTheWay(std::string_view root, std::string_view winPath);
+
+// renameFile for a regular file moved inside the tree of the folder `root`: each folder from root
+// down to either path is opened without following a symbolic link, and the file is renamed relative
+// to the two folders opened, so a link put in the way after the paths were looked at is refused
+// (1921), never followed. Fails with 5 when either path is not below root or `from` is not a
+// regular file (a link is moved by no one here), 183 when `to` exists, 32 while `from` is open
+// through OpenFile. Across file systems the file is copied by its path and erased, as renameFile does.
+[[nodiscard]] bool renameBelow(std::string_view root, std::string_view from, std::string_view to);
+
 // The bytes that may still be written in the file system that holds the path (a file or a folder),
 // as an unprivileged user may use them; nullopt when it cannot be told (error left).
 [[nodiscard]] std::optional<std::int64_t> freeBytes(std::string_view winPath);

@@ -44,6 +44,12 @@ int systemLinkat(int fromDir, const char* from, int toDir, const char* to, int f
   return result;
 }
 
+int systemRenameat(int fromDir, const char* from, int toDir, const char* to) {
+  const int result = ::renameat(fromDir, from, toDir, to);
+  if (result == 0) detail::noteNameChange();
+  return result;
+}
+
 int systemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 ssize_t systemCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) {
   return ::copy_file_range(from, fromOffset, to, toOffset, size, 0);
@@ -53,7 +59,7 @@ int systemLock(int fd, int command, struct flock* lock) { return ::fcntl(fd, com
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
                           ::ftruncate, systemRename, systemUnlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
-                          systemLinkat, systemCopyRange, systemLock};
+                          systemLinkat, systemCopyRange, systemLock, systemRenameat};
 
 // The counts are atomic: helper threads (copies made side by side) go through the table at once.
 struct FailurePlan {
@@ -128,11 +134,15 @@ ssize_t countedCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, s
 int countedLock(int fd, int command, struct flock* lock) {
   return planFails(SyscallKind::Lock) ? -1 : kSystem.lock(fd, command, lock);
 }
+int countedRenameat(int fromDir, const char* from, int toDir, const char* to) {
+  return planFails(SyscallKind::Rename) ? -1 : kSystem.renameat(fromDir, from, toDir, to);
+}
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
                            countedFsync,     countedFtruncate, countedRename, countedUnlink,
                            countedSyncfs,    countedFstat,  countedRead,   countedPoll,
-                           countedStat,      countedLinkat, countedCopyRange, countedLock};
+                           countedStat,      countedLinkat, countedCopyRange, countedLock,
+                           countedRenameat};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -156,6 +166,7 @@ void installCounting() {
   swapIfSystem(gTable.linkat, kSystem.linkat, kCounted.linkat);
   swapIfSystem(gTable.copyRange, kSystem.copyRange, kCounted.copyRange);
   swapIfSystem(gTable.lock, kSystem.lock, kCounted.lock);
+  swapIfSystem(gTable.renameat, kSystem.renameat, kCounted.renameat);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The table of system calls the file routines of os/ go through, so a test can make one of them fail.
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
-// open/close/pread/pwrite/fsync/ftruncate/rename/unlink/linkat/fstat/copy_file_range/fcntl locks (and a batch's syncfs) through syscalls(), never directly;
+// open/close/pread/pwrite/fsync/ftruncate/rename/renameat/unlink/linkat/fstat/copy_file_range/fcntl locks (and a batch's syncfs) through syscalls(), never directly;
 // path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
@@ -35,6 +35,9 @@ struct Syscalls {
   ssize_t (*copyRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t size);
   // fcntl with F_OFD_SETLK, F_OFD_SETLKW or F_OFD_GETLK: the share modes and range locks of OpenFile.
   int (*lock)(int fd, int command, struct flock* lock);
+  // rename relative to two open folders (renameBelow); counted, made to fail and killed at as a rename
+  // (SyscallKind::Rename).
+  int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
 };
 
 // The table in use (changeable).

@@ -82,6 +82,10 @@ inline int killingLinkat(int fromDir, const char* from, int toDir, const char* t
   countNaming(to);
   return os::defaultSyscalls().linkat(fromDir, from, toDir, to, flags);
 }
+inline int killingRenameat(int fromDir, const char* from, int toDir, const char* to) {
+  countNaming(to);
+  return os::defaultSyscalls().renameat(fromDir, from, toDir, to);
+}
 
 struct KilledRun {
   bool killed = false;
@@ -103,6 +107,7 @@ inline KilledRun runKilledAtNaming(int nth, const std::function<void()>& run, co
     gNamingMarkAt = 0;
     os::syscalls().rename = killingRename;
     os::syscalls().linkat = killingLinkat;
+    os::syscalls().renameat = killingRenameat;
     run();
     const int counts[2] = {gNamings.load(), gNamingMarkAt.load()};
     if (::write(fds[1], counts, sizeof counts) != sizeof counts) ::_exit(3);

@@ -1011,6 +1011,170 @@ TEST_F(RestoreTest, ARestoredCompanyHasItsEmptyFolders) {
   for (const char* sub : {"BMP", "F64", "IMAGES", "FILES"}) EXPECT_TRUE(os::folderExists(second + "/DBF01/" + sub)) << sub;
 }
 
+// A place of the installation the restore would write (a company folder, a file of a company, a
+// folder on the way, the data folder, the temporary folder) replaced by a symbolic link: the run ends
+// as a failure naming the link before anything moves, and neither what the link points to nor the
+// installation changes. Without a link the same restore comes back whole.
+TEST_F(RestoreTest, ARestoreNeverWritesThroughASymbolicLink) {
+  backUp();
+  struct Case {
+    const char* id;
+    std::function<void(const std::string& second, const std::string& outside)> plant;
+    int row;            // the company selected on the page (0: every row, a full restore)
+    std::string link;   // as the message names it ("" without a link)
+  };
+  const auto link = [](const std::string& target, const std::string& at) {
+    ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0) << at;
+  };
+  const std::vector<Case> cases = {
+      {"no link", [](const std::string&, const std::string&) {}, 2, ""},
+      {"the company folder",
+       [&](const std::string& second, const std::string& outside) { link(outside, second + "/DBF02"); }, 2,
+       "..\\DBF02"},
+      {"a file of the company",
+       [&](const std::string& second, const std::string& outside) {
+         ASSERT_TRUE(os::makeFolders(second + "/DBF02"));
+         testing::writeFile(second + "/DBF02/Clientes.dbf", "clientes de antes");
+         link(outside + "/NOTAS.TXT", second + "/DBF02/NOTAS.TXT");
+       },
+       2, "..\\DBF02\\NOTAS.TXT"},
+      {"a folder of the company",
+       [&](const std::string& second, const std::string& outside) {
+         ASSERT_TRUE(os::makeFolders(second + "/DBF01"));
+         testing::writeFile(second + "/DBF01/NOTAS.TXT", "notas de antes");
+         link(outside, second + "/DBF01/BMP");
+       },
+       1, "..\\DBF01\\BMP"},
+      {"the data folder",
+       [&](const std::string& second, const std::string& outside) {
+         fs::remove_all(outside);
+         fs::rename(second + "/DBF", outside);
+         link(outside, second + "/DBF");
+       },
+       0, "..\\DBF"},
+      {"the temporary folder",
+       [&](const std::string& second, const std::string& outside) {
+         fs::remove_all(second + "/EXE/TMP");
+         link(outside, second + "/EXE/TMP");
+       },
+       2, "..\\EXE\\TMP"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    enterSecond("L" + std::to_string(++n), "2012 R01", "A1",
+                {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+    const std::string outside = folder.path() + "/FUERA" + std::to_string(n);
+    ASSERT_TRUE(os::makeFolders(outside));
+    testing::writeFile(outside + "/NOTAS.TXT", "fuera de la instalación");
+    testing::writeFile(outside + "/logo.bmp", "imagen de fuera");
+    c.plant(second, outside);
+    // The dialog keeps its work tables in the data folder, link or not: they are not the data.
+    const std::map<std::string, std::string> outsideBefore = installationFiles(outside);
+    const std::map<std::string, std::string> before = installationFiles(second);
+    seen.clear();
+    const bool restored = restoreThroughPage(catalogue, [&c](gui::DialogWindow& page) {
+      ASSERT_TRUE(page.control(c.row == 0 ? kSelectAll : kSelectNone)->press());
+      if (c.row == 0) return;
+      ASSERT_TRUE(page.control(kBrowse)->select(c.row));
+      ASSERT_TRUE(page.control(kSelect)->press());
+    });
+    const std::vector<std::string> texts = boxes();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(installationFiles(outside), outsideBefore);
+    if (c.link.empty()) {
+      EXPECT_TRUE(restored);
+      EXPECT_EQ(texts.back(), "Proceso finalizado con éxito");
+      EXPECT_EQ(filesBelow(second + "/DBF02"), filesBelow(root + "/DBF02"));
+      continue;
+    }
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(texts.back(), shown("Se ha producido un error durante la recuperación de datos\n\r" + c.link +
+                                  " es un enlace simbólico: la recuperación no escribe a través de enlaces"));
+    EXPECT_EQ(installationFiles(second), before);
+    EXPECT_FALSE(restoreRun().restoredAll);
+  }
+}
+
+// Where a link planted in the middle of a restore replaces a company's folder, and whether the next
+// rename plants it (armed once the archives are unpacked).
+std::string gPlantAt, gPlantTarget;
+std::atomic<bool> gPlantArmed{false};
+void plantLink() {
+  if (gPlantAt.empty()) return;
+  fs::rename(gPlantAt, gPlantAt + ".real");
+  fs::create_directory_symlink(gPlantTarget, gPlantAt);
+  gPlantAt.clear();
+}
+int plantingRenameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (gPlantArmed) plantLink();
+  return os::defaultSyscalls().renameat(fromDir, from, toDir, to);
+}
+int plantingRename(const char* from, const char* to) {
+  if (gPlantArmed) plantLink();
+  return os::defaultSyscalls().rename(from, to);
+}
+
+// A company folder replaced by a link after the restore looked (while its archives were unpacked, or
+// at the first rename after that look): the moves still never reach where the link points, and the
+// run fails.
+TEST_F(RestoreTest, ALinkPlantedDuringTheRestoreIsNeverFollowed) {
+  backUp();
+  struct Case {
+    const char* id;
+    bool whileUnpacking;  // else at the first rename of the moves' journal or of the moves
+  };
+  const std::vector<Case> cases = {{"while unpacking", true}, {"at the first rename", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    enterSecond("M" + std::to_string(++n), "2012 R01", "A1",
+                {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
+    const std::string outside = folder.path() + "/FUERAM" + std::to_string(n);
+    ASSERT_TRUE(os::makeFolders(outside));
+    testing::writeFile(outside + "/NOTAS.TXT", "fuera de la instalación");
+    ASSERT_TRUE(os::makeFolders(second + "/DBF02"));
+    testing::writeFile(second + "/DBF02/NOTAS.TXT", "notas de antes");
+    const std::map<std::string, std::string> outsideBefore = filesBelow(outside);
+    gPlantAt = second + "/DBF02";
+    gPlantTarget = outside;
+    gPlantArmed = false;
+    const bool whileUnpacking = c.whileUnpacking;
+    frame::setZipRunner([whileUnpacking](std::string_view, const std::vector<std::string>& args) {
+      runRealZip(args);
+      if (args.empty() || args[0] != "-U") return;
+      if (whileUnpacking) {
+        plantLink();
+      } else {
+        gPlantArmed = true;
+      }
+    });
+    os::syscalls().renameat = plantingRenameat;
+    os::syscalls().rename = plantingRename;
+    seen.clear();
+    const bool restored = restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
+      ASSERT_TRUE(page.control(kSelectNone)->press());
+      ASSERT_TRUE(page.control(kBrowse)->select(2));
+      ASSERT_TRUE(page.control(kSelect)->press());
+    });
+    os::resetSyscalls();
+    useRealZip();
+    EXPECT_TRUE(gPlantAt.empty());  // the link was planted
+    EXPECT_FALSE(restored);
+    EXPECT_FALSE(restoreRun().restoredAll);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().rfind(shown("Se ha producido un error durante la recuperación de datos\n\r"), 0), 0u)
+        << boxes().back();
+    if (c.whileUnpacking) {
+      EXPECT_EQ(boxes().back(), shown("Se ha producido un error durante la recuperación de datos\n\r..\\DBF02 es un "
+                                      "enlace simbólico: la recuperación no escribe a través de enlaces"));
+      EXPECT_EQ(filesBelow(second + "/DBF02.real"),
+                (std::map<std::string, std::string>{{"NOTAS.TXT", "notas de antes"}}));
+    }
+    EXPECT_EQ(filesBelow(outside), outsideBefore);
+  }
+}
+
 // What the archives hold, unpacked, must fit on the disk before anything is unpacked; an entry that
 // holds more than it declares is stopped as it is unpacked. Either way the company stays as it was.
 TEST_F(RestoreTest, ARestoreThatWouldNotFitOrAnEntryLargerThanItSaysChangesNothing) {

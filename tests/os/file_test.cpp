@@ -296,6 +296,94 @@ TEST_F(FileTest, MakeAndRemoveFolders) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Links on the way and moves that follow none
+// ---------------------------------------------------------------------------------------------------
+
+// An installation in Inst (the program folder Inst/EXE current) whose DBF02 is a link to a folder
+// outside, whose DBF03\NOTAS.TXT is a link to a file outside and whose DBF\BMP is a link too.
+class LinkTest : public FileTest {
+ protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    for (const char* f : {"Inst", "Inst/EXE", "Inst/DBF01", "Inst/DBF03", "Inst/DBF", "Fuera"})
+      makeHostFolder(temp / f);
+    writeHostFile(temp / "Inst/DBF01/NOTAS.TXT", "notas");
+    writeHostFile(temp / "Fuera/VICTIMA.TXT", "victima");
+    ASSERT_EQ(::symlink((temp / "Fuera").c_str(), (temp / "Inst/DBF02").c_str()), 0);
+    ASSERT_EQ(::symlink((temp / "Fuera/VICTIMA.TXT").c_str(), (temp / "Inst/DBF03/NOTAS.TXT").c_str()), 0);
+    ASSERT_EQ(::symlink((temp / "Fuera").c_str(), (temp / "Inst/DBF/BMP").c_str()), 0);
+    ASSERT_EQ(::symlink((temp / "Fuera").c_str(), (temp / "Enlace").c_str()), 0);
+    ASSERT_EQ(::chdir((temp / "Inst/EXE").c_str()), 0);
+  }
+};
+
+TEST_F(LinkTest, LinkOnTheWayNamesTheFirstLinkBelowTheRoot) {
+  struct Case {
+    std::string root, path;
+    std::optional<std::string> link;
+  };
+  const Case cases[] = {
+      {"..", "..\\DBF01\\NOTAS.TXT", std::nullopt},
+      {"..", "..\\DBF01\\NUEVA\\OTRA\\X.TXT", std::nullopt},
+      {"..", ".\\TMP\\QZ_F_01.DAT", std::nullopt},
+      {"..", "..\\DBF02", "..\\DBF02"},
+      {"..", "..\\dbf02\\SUB\\X.TXT", "..\\DBF02"},
+      {"..", "..\\DBF03\\NOTAS.TXT", "..\\DBF03\\NOTAS.TXT"},
+      {"..", "..\\DBF\\BMP\\logo.bmp", "..\\DBF\\BMP"},
+      // The root itself is not looked at.
+      {"..\\DBF02", "..\\DBF02\\VICTIMA.TXT", std::nullopt},
+      // Outside the root every component counts.
+      {"..", temp / "Enlace/VICTIMA.TXT", systemPath(temp / "Enlace")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root + " " + c.path);
+    EXPECT_EQ(linkOnTheWay(c.root, c.path), c.link);
+  }
+}
+
+TEST_F(LinkTest, RenameBelowMovesAFileAndRefusesEveryLink) {
+  ASSERT_TRUE(renameBelow("..", "..\\DBF01\\NOTAS.TXT", "..\\DBF01\\NOTAS.OLD"));
+  EXPECT_EQ(hostEntries(temp / "Inst/DBF01"), (std::vector<std::string>{"NOTAS.OLD"}));
+  struct Case {
+    const char* id;
+    const char* root;
+    const char* from;
+    const char* to;
+    int error;
+  };
+  const Case cases[] = {
+      {"into a folder that is a link", "..", "..\\DBF01\\NOTAS.OLD", "..\\DBF02\\NOTAS.TXT",
+       ERROR_CANT_RESOLVE_FILENAME},
+      {"below a folder that is a link", "..", "..\\DBF01\\NOTAS.OLD", "..\\DBF\\BMP\\logo.bmp",
+       ERROR_CANT_RESOLVE_FILENAME},
+      {"out of a folder that is a link", "..", "..\\DBF02\\VICTIMA.TXT", "..\\DBF01\\X.TXT",
+       ERROR_CANT_RESOLVE_FILENAME},
+      {"a link moved", "..", "..\\DBF03\\NOTAS.TXT", "..\\DBF01\\X.TXT", ERROR_ACCESS_DENIED},
+      {"over a link", "..", "..\\DBF01\\NOTAS.OLD", "..\\DBF03\\NOTAS.TXT", ERROR_ALREADY_EXISTS},
+      {"out of the root", "..\\DBF01", "..\\DBF01\\NOTAS.OLD", ".\\X.TXT", ERROR_ACCESS_DENIED},
+      {"missing", "..", "..\\DBF01\\NADA.TXT", "..\\DBF01\\X.TXT", ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_FALSE(renameBelow(c.root, c.from, c.to));
+    EXPECT_EQ(lastError(), c.error);
+    EXPECT_EQ(hostEntries(temp / "Fuera"), (std::vector<std::string>{"VICTIMA.TXT"}));
+    EXPECT_EQ(readHostFile(temp / "Fuera/VICTIMA.TXT"), "victima");
+    EXPECT_EQ(hostEntries(temp / "Inst/DBF01"), (std::vector<std::string>{"NOTAS.OLD"}));
+    struct stat st {};
+    ASSERT_EQ(::lstat((temp / "Inst/DBF03/NOTAS.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  // The rename goes through the syscall table, as renameFile's does.
+  failNthCall(SyscallKind::Rename, 1, EIO);
+  EXPECT_FALSE(renameBelow("..", "..\\DBF01\\NOTAS.OLD", "..\\DBF01\\NOTAS.TXT"));
+  EXPECT_EQ(lastError(), ERROR_IO_DEVICE);
+  resetSyscalls();
+  ASSERT_TRUE(renameBelow("..", "..\\DBF01\\NOTAS.OLD", ".\\NOTAS.TXT"));
+  EXPECT_EQ(readHostFile(temp / "Inst/EXE/NOTAS.TXT"), "notas");
+}
+
+// ---------------------------------------------------------------------------------------------------
 // removeTree
 // ---------------------------------------------------------------------------------------------------
 
