@@ -117,7 +117,6 @@ enum class ChosenAction : std::uint8_t {
   ListingFunction,        // the function of a listing the user ran from the listings tree
   ChartFunction,          // the function of a chart the user ran from the charts tree
   ReportInitialFunction,  // a report's initial functions, run when the user runs the report
-  DictionaryAction,       // an action button of the dictionary window the user pressed
   DashboardOption,        // an option of the dashboard the user clicked
 };
 Value callChosenAction(ChosenAction why, std::string_view name, Args args = {});

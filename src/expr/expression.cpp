@@ -1,6 +1,8 @@
 // Compiled expressions: compile, evaluate, Type() and code blocks from text.
 #include "expr/expression.h"
 
+#include "base/text.h"
+#include "expr/lexer.h"
 #include "expr/nodes.h"
 #include "expr/parser.h"
 
@@ -114,6 +116,37 @@ std::string typeOf(std::string_view text, Host& host) {
     if (e.genCode == base::EG_COMPLEXITY && insideAnEvaluation) throw;
     return e.genCode == base::EG_NOVAR || e.genCode == base::EG_NOALIAS ? "U" : "UI";
   }
+}
+
+bool isCallOfLiterals(std::string_view text, std::string_view routine) {
+  if (!Expression::compile(text)) return false;
+  using detail::TokenKind;
+  std::vector<detail::Token> tokens;
+  std::string error;
+  int position = 0;
+  if (!detail::tokenize(text, tokens, error, position)) return false;
+  auto isOp = [&](std::size_t i, std::string_view op) {
+    return i < tokens.size() && tokens[i].kind == TokenKind::Op && tokens[i].text == op;
+  };
+  if (tokens.empty() || tokens[0].kind != TokenKind::Name || base::upper(tokens[0].text) != base::upper(routine) ||
+      !isOp(1, "("))
+    return false;
+  std::size_t i = 2;
+  if (!isOp(i, ")")) {
+    for (;;) {
+      // One literal or nothing, then a comma or the closing parenthesis.
+      if (i < tokens.size() && (tokens[i].kind == TokenKind::String || tokens[i].kind == TokenKind::Number ||
+                                tokens[i].kind == TokenKind::Nil))
+        ++i;
+      if (isOp(i, ",")) {
+        ++i;
+        continue;
+      }
+      if (!isOp(i, ")")) return false;
+      break;
+    }
+  }
+  return i + 2 == tokens.size() && tokens[i + 1].kind == TokenKind::End;
 }
 
 }  // namespace expr

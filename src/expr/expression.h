@@ -129,6 +129,11 @@ std::string typeOf(std::string_view text, Host& host = defaultHost());
 // one is running now, else nothing.
 void refuseChangeFromStoredText(std::string_view routine);
 
+// Whether text is nothing but one call of `routine` (any case) whose arguments are written out: texts,
+// numbers, NIL or left out. Such a text decides nothing beyond the routine it names, as read from the
+// compiler's own tokens rather than guessed from the text.
+bool isCallOfLiterals(std::string_view text, std::string_view routine);
+
 // Registers the standard library (Upper, SubStr, Str, DToS, IIf ...) in the function registry.
 void registerExprFunctions();
 

@@ -5,8 +5,6 @@
 
 #include "base/text.h"
 #include "expr/expression.h"
-// The compiler's own tokens: the call's shape is read from what the compiler reads, not guessed from the text.
-#include "expr/lexer.h"
 #include "frame/debug.h"
 #include "frame/msgbox.h"
 #include "users/actions.h"
@@ -37,36 +35,7 @@ std::string callKey(std::string_view call) {
 // or left out), as the shell's call takes them. Anything more (another call, an operator, a macro, a
 // name, a call inside an argument) could run whatever the table's writer chose, and goes through the
 // catalogue as every other action does.
-bool isLiteralShellExecute(std::string_view action) {
-  if (!expr::Expression::compile(action)) return false;
-  using expr::detail::TokenKind;
-  std::vector<expr::detail::Token> tokens;
-  std::string error;
-  int position = 0;
-  if (!expr::detail::tokenize(action, tokens, error, position)) return false;
-  auto isOp = [&](std::size_t i, std::string_view op) {
-    return i < tokens.size() && tokens[i].kind == TokenKind::Op && tokens[i].text == op;
-  };
-  if (tokens.empty() || tokens[0].kind != TokenKind::Name || base::upper(tokens[0].text) != "SHELLEXECUTE" ||
-      !isOp(1, "("))
-    return false;
-  std::size_t i = 2;
-  if (!isOp(i, ")")) {
-    for (;;) {
-      // One literal or nothing, then a comma or the closing parenthesis.
-      if (i < tokens.size() && (tokens[i].kind == TokenKind::String || tokens[i].kind == TokenKind::Number ||
-                                tokens[i].kind == TokenKind::Nil))
-        ++i;
-      if (isOp(i, ",")) {
-        ++i;
-        continue;
-      }
-      if (!isOp(i, ")")) return false;
-      break;
-    }
-  }
-  return i + 2 == tokens.size() && tokens[i + 1].kind == TokenKind::End;
-}
+bool isLiteralShellExecute(std::string_view action) { return expr::isCallOfLiterals(action, "SHELLEXECUTE"); }
 
 }  // namespace
 
