@@ -12,6 +12,7 @@
 //   QZCURDRIVE             the drive letter of the current folder, upper case
 #include "backup/hooks.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -45,7 +46,7 @@ void registerVaultcopyHooks() {
   for (const char* name : {"AINDEXCHAIN", "AGETMENU", "QZ_ACONFIG", "PTS2EUROS", "GETDLGNAMES"})
     base::registerFunction(name, base::Effects::None, [](Args) { return Value::makeArray(); });
   base::registerFunction("__PRODUCT", base::Effects::None, [](Args a) {
-    if (!a.empty() && a[0].isNumber()) g_product = a[0].number();
+    if (base::args::changes("__PRODUCT", !a.empty() && a[0].isNumber())) g_product = a[0].number();
     return Value(productCode(g_product));
   });
   frame::answerHook("__NPRODUCT", Value(-1));

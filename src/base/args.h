@@ -23,4 +23,13 @@ inline int whole(Args a, std::size_t i, int fallback = 0) {
   return static_cast<int>(number(a, i, static_cast<double>(fallback)));
 }
 
+// An accessor registered without effects that changes what it names when a call gives it a value:
+// `changing` says whether this call asks for the change. While a stored text runs the change is
+// refused (refuseChangeFromStoredText) before anything moves; a read answers as ever. Answers
+// `changing`, so a wrapper reads  changes("NAME", given(a, 0)) ? SET(...) : GET().
+inline bool changes(std::string_view routine, bool changing) {
+  if (changing) refuseChangeFromStoredText(routine);
+  return changing;
+}
+
 }  // namespace base::args

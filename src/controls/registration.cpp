@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/trpanel.h"
@@ -27,8 +28,9 @@
 namespace controls {
 
 namespace {
-std::optional<bool> logicalArg(base::Args a) {
-  if (a.empty() || !a[0].isLogical()) return std::nullopt;
+// The flag a call gives to set (a read gives none); a stored text may only read.
+std::optional<bool> logicalArg(std::string_view routine, base::Args a) {
+  if (!base::args::changes(routine, !a.empty() && a[0].isLogical())) return std::nullopt;
   return a[0].logical();
 }
 }  // namespace
@@ -44,11 +46,11 @@ void registerControlsFunctions() {
     return Value(_SETLOOK(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });
   base::registerFunction("LBLACKLOOK", base::Effects::None, [](Args) { return Value(LBLACKLOOK()); });
-  base::registerFunction("LSPEED", base::Effects::None, [](Args a) { return Value(LSPEED(logicalArg(a))); });
-  base::registerFunction("LDIRECTMODE", base::Effects::None, [](Args a) { return Value(LDIRECTMODE(logicalArg(a))); });
+  base::registerFunction("LSPEED", base::Effects::None, [](Args a) { return Value(LSPEED(logicalArg("LSPEED", a))); });
+  base::registerFunction("LDIRECTMODE", base::Effects::None, [](Args a) { return Value(LDIRECTMODE(logicalArg("LDIRECTMODE", a))); });
   base::registerFunction("NRES", base::Effects::None, [](Args) { return Value(NRES()); });
   // The main frame and the button pictures.
-  base::registerFunction("CANFULLSCREEN", base::Effects::None, [](Args a) { return Value(CANFULLSCREEN(logicalArg(a))); });
+  base::registerFunction("CANFULLSCREEN", base::Effects::None, [](Args a) { return Value(CANFULLSCREEN(logicalArg("CANFULLSCREEN", a))); });
   base::registerFunction("LHAYVENTANASINACTIVAS", base::Effects::None, [](Args) { return Value(LHAYVENTANASINACTIVAS()); });
   base::registerFunction("SETDASHBOARDOFF", base::Effects::ChangesSettings, [](Args) {
     SETDASHBOARDOFF();

@@ -44,26 +44,26 @@ class BitmapHandle : public base::Object {
 void registerAccessors() {
   for (const SettingDef& def : settingDefinitions()) {
     const std::string name(def.name);
-    reg(name, base::Effects::None, [name](Args a) { return setting(name, arg(a, 0)); });
+    reg(name, base::Effects::None, [name](Args a) { return changes(name, given(a, 0)) ? setting(name, a[0]) : setting(name); });
   }
-  reg("CRUTACONTA", base::Effects::None, [](Args a) { return Value(given(a, 0) ? CRUTACONTA(text(a, 0)) : CRUTACONTA()); });
+  reg("CRUTACONTA", base::Effects::None, [](Args a) { return Value(changes("CRUTACONTA", given(a, 0)) ? CRUTACONTA(text(a, 0)) : CRUTACONTA()); });
   reg("CPATHCONTA", base::Effects::None, [](Args) { return Value(CPATHCONTA()); });
-  reg("CDRIVERDREMTAL", base::Effects::None, [](Args a) { return Value(given(a, 0) ? CDRIVERDREMTAL(text(a, 0)) : CDRIVERDREMTAL()); });
-  reg("CINDEXDREMTAL", base::Effects::None, [](Args a) { return Value(given(a, 0) ? CINDEXDREMTAL(text(a, 0)) : CINDEXDREMTAL()); });
-  reg("CDNICIF", base::Effects::None, [](Args a) { return Value(given(a, 0) ? CDNICIF(text(a, 0)) : CDNICIF()); });
-  reg("NDESGLOSE", base::Effects::None, [](Args a) { return Value(given(a, 0) ? NDESGLOSE(number(a, 0)) : NDESGLOSE()); });
+  reg("CDRIVERDREMTAL", base::Effects::None, [](Args a) { return Value(changes("CDRIVERDREMTAL", given(a, 0)) ? CDRIVERDREMTAL(text(a, 0)) : CDRIVERDREMTAL()); });
+  reg("CINDEXDREMTAL", base::Effects::None, [](Args a) { return Value(changes("CINDEXDREMTAL", given(a, 0)) ? CINDEXDREMTAL(text(a, 0)) : CINDEXDREMTAL()); });
+  reg("CDNICIF", base::Effects::None, [](Args a) { return Value(changes("CDNICIF", given(a, 0)) ? CDNICIF(text(a, 0)) : CDNICIF()); });
+  reg("NDESGLOSE", base::Effects::None, [](Args a) { return Value(changes("NDESGLOSE", given(a, 0)) ? NDESGLOSE(number(a, 0)) : NDESGLOSE()); });
   reg("NTIPOIRPF", base::Effects::None, [](Args a) {
-    return Value(given(a, 1) ? NTIPOIRPF(text(a, 0), number(a, 1)) : NTIPOIRPF(text(a, 0)));
+    return Value(changes("NTIPOIRPF", given(a, 1)) ? NTIPOIRPF(text(a, 0), number(a, 1)) : NTIPOIRPF(text(a, 0)));
   });
   reg("LMPAGO", base::Effects::None, [](Args a) {
-    return valueOf(given(a, 0) ? LMPAGO(text(a, 1), logical(a, 0)) : LMPAGO(text(a, 1)));
+    return valueOf(changes("LMPAGO", given(a, 0)) ? LMPAGO(text(a, 1), logical(a, 0)) : LMPAGO(text(a, 1)));
   });
-  reg("LORGANIZA", base::Effects::None, [](Args a) { return Value(given(a, 0) ? LORGANIZA(logical(a, 0)) : LORGANIZA()); });
-  reg("LUPGRADE2011", base::Effects::None, [](Args a) { return Value(given(a, 0) ? LUPGRADE2011(logical(a, 0)) : LUPGRADE2011()); });
+  reg("LORGANIZA", base::Effects::None, [](Args a) { return Value(changes("LORGANIZA", given(a, 0)) ? LORGANIZA(logical(a, 0)) : LORGANIZA()); });
+  reg("LUPGRADE2011", base::Effects::None, [](Args a) { return Value(changes("LUPGRADE2011", given(a, 0)) ? LUPGRADE2011(logical(a, 0)) : LUPGRADE2011()); });
   reg("CPICSUBC", base::Effects::None, [](Args) { return Value(CPICSUBC()); });
   reg("QZNOMCONTA", base::Effects::None, [](Args) { return Value(QZNOMCONTA()); });
   reg("ASTCLAVES", base::Effects::None, [](Args) { return ASTCLAVES(); });
-  reg("NNIVEL", base::Effects::None, [](Args a) { return given(a, 0) ? setting("NNIVEL", a[0]).numberOr(0) : NNIVEL(); });
+  reg("NNIVEL", base::Effects::None, [](Args a) { return changes("NNIVEL", given(a, 0)) ? setting("NNIVEL", a[0]).numberOr(0) : NNIVEL(); });
   reg("LPUNTOVERDE", base::Effects::None, [](Args) { return LPUNTOVERDE(); });
   reg("ASTTICKE37", base::Effects::None, [](Args) { return ASTTICKE37(); });
   reg("ASTTICKE38", base::Effects::None, [](Args) { return ASTTICKE38(); });
@@ -148,7 +148,7 @@ void registerOthers() {
     return Value();
   });
   reg("LCALCULOCOSTEPROMEDIOVISIBLE", base::Effects::None, [](Args) { return Value(LCALCULOCOSTEPROMEDIOVISIBLE()); });
-  reg("CRUTAAEB", base::Effects::None, [](Args a) { return Value(given(a, 0) ? CRUTAAEB(text(a, 0)) : CRUTAAEB()); });
+  reg("CRUTAAEB", base::Effects::None, [](Args a) { return Value(changes("CRUTAAEB", given(a, 0)) ? CRUTAAEB(text(a, 0)) : CRUTAAEB()); });
   reg("CFILE2RELPATHCONRUTAREL", base::Effects::TouchesFiles, [](Args a) { return Value(CFILE2RELPATHCONRUTAREL(text(a, 0), arg(a, 1), text(a, 2))); });
   reg("OPERSONALIZACION", base::Effects::ShowsWindows, [](Args) {
     const CPersonalizacionPtr settings = OPERSONALIZACION();

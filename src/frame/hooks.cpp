@@ -41,7 +41,7 @@ void registerHookDefaults() {
   registerDefault("_INIDEBUG", base::Effects::None, [](base::Args) { return base::Value(false); });
   registerDefault("DBSETDRIVER", base::Effects::None, [](base::Args) { return base::Value("DBFCDX"); });
   registerDefault("IMPRESORA", base::Effects::None, [](base::Args a) {
-    if (!a.empty() && !a[0].isNil()) g_printer = a[0];
+    if (base::args::changes("IMPRESORA", !a.empty() && !a[0].isNil())) g_printer = a[0];
     return g_printer;
   });
   registerDefault("CARGARBOTONERA", base::Effects::ShowsWindows, [](base::Args) { return base::Value(); });

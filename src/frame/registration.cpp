@@ -98,12 +98,12 @@ void registerStartup() {
   textAccessor("CPATHSTART", [] { return CPATHSTART(); }, [](std::string_view v) { return CPATHSTART(v); });
   logicalAccessor("LNETWORK", [] { return LNETWORK(); }, [](bool v) { return LNETWORK(v); });
   reg("CTITLE", base::Effects::None, [](Args a) {
-    if (given(a, 0) && a[0].isText()) return Value(CTITLE(a[0].text()));
+    if (changes("CTITLE", given(a, 0) && a[0].isText())) return Value(CTITLE(a[0].text()));
     const std::optional<std::string> t = CTITLE();
     return t ? Value(*t) : Value();
   });
   reg("AMENUMODE", base::Effects::None, [](Args a) {
-    return given(a, 0) ? AMENUMODE(static_cast<int>(number(a, 0, 0)), arg(a, 1)) : AMENUMODE();
+    return changes("AMENUMODE", given(a, 0)) ? AMENUMODE(static_cast<int>(number(a, 0, 0)), arg(a, 1)) : AMENUMODE();
   });
   reg("OHAND", base::Effects::None, [](Args) { return OHAND() ? Value(base::ObjectPtr(OHAND())) : Value(); });
   textAccessor("CPATHEXE", [] { return CPATHEXE(); }, [](std::string_view v) { return CPATHEXE(v); });
@@ -128,7 +128,7 @@ void registerStartup() {
   logicalAccessor("QZ_LPRIMERO", [] { return QZ_LPRIMERO(); }, [](bool v) { return QZ_LPRIMERO(v); });
   logicalAccessor("NETERR", [] { return NETERR(); }, [](bool v) { return NETERR(v); });
   reg("_OPRODUCTINFO", base::Effects::None, [](Args a) {
-    if (!a.empty()) OPRODUCTINFO_(a[0].isObject() ? std::dynamic_pointer_cast<TExStruct>(a[0].object()) : nullptr);
+    if (changes("_OPRODUCTINFO", !a.empty())) OPRODUCTINFO_(a[0].isObject() ? std::dynamic_pointer_cast<TExStruct>(a[0].object()) : nullptr);
     return OPRODUCTINFO_() ? Value(base::ObjectPtr(OPRODUCTINFO_())) : Value();
   });
   reg("GETLRELEASEINFO", base::Effects::None, [](Args) { return Value(GETLRELEASEINFO()); });
@@ -160,7 +160,7 @@ void registerStartup() {
   reg("GETPATHSHORT", base::Effects::None, [](Args a) { return Value(GETPATHSHORT(text(a, 0))); });
   // Debug routines.
   reg("_LDEBUG", base::Effects::None, [](Args a) {
-    return Value(given(a, 0) && a[0].isLogical() ? LDEBUG_(a[0].logical()) : LDEBUG_());
+    return Value(changes("_LDEBUG", given(a, 0) && a[0].isLogical()) ? LDEBUG_(a[0].logical()) : LDEBUG_());
   });
   reg("MSGDEBUG", base::Effects::ShowsWindows, [](Args a) {
     MSGDEBUG(arg(a, 0), arg(a, 1));
@@ -315,7 +315,7 @@ void registerViews() {
   logicalAccessor("LNEWCONTA", [] { return LNEWCONTA(); }, [](bool v) { return LNEWCONTA(v); });
   logicalAccessor("LDREMTAL", [] { return LDREMTAL(); }, [](bool v) { return LDREMTAL(v); });
   reg("NHANDLERS", base::Effects::None, [](Args a) {
-    return Value(given(a, 0) ? NHANDLERS(static_cast<int>(number(a, 0, 0))) : NHANDLERS());
+    return Value(changes("NHANDLERS", given(a, 0)) ? NHANDLERS(static_cast<int>(number(a, 0, 0))) : NHANDLERS());
   });
   reg("_N_FILES", base::Effects::None, [](Args) { return Value(N_FILES_()); });
   reg("NCHGFILES", base::Effects::ChangesSettings, [](Args a) { return Value(NCHGFILES(static_cast<int>(number(a, 0, 0)))); });

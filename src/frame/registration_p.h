@@ -18,6 +18,7 @@ using base::Args;
 using base::Value;
 
 using base::args::arg;
+using base::args::changes;
 using base::args::given;
 using base::args::logical;
 using base::args::number;

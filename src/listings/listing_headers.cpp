@@ -473,7 +473,7 @@ void registerListingHeaderFunctions() {
   base::registerFunction("ASTRUCABEH", base::Effects::None, [](Args) { return ASTRUCABEH(); });
   base::registerFunction("ASTRUCABED", base::Effects::None, [](Args) { return ASTRUCABED(); });
   base::registerFunction("CACTIVO", base::Effects::None, [](Args a) {
-    return Value(base::args::given(a, 0) ? CACTIVO(base::args::text(a, 0)) : CACTIVO());
+    return Value(base::args::changes("CACTIVO", base::args::given(a, 0)) ? CACTIVO(base::args::text(a, 0)) : CACTIVO());
   });
   base::registerFunction("SETDATOCABECERA", base::Effects::ChangesSettings, [](Args a) {
     std::optional<std::string> description;
@@ -486,7 +486,7 @@ void registerListingHeaderFunctions() {
   // ADATOSCABECERA([list]) -> the list, each entry {number, description, value}.
   base::registerFunction("ADATOSCABECERA", base::Effects::None, [](Args a) {
     std::vector<HeaderDatum> list;
-    if (base::args::arg(a, 0).isArray()) {
+    if (base::args::changes("ADATOSCABECERA", base::args::arg(a, 0).isArray())) {
       for (const Value& e : *base::args::arg(a, 0).array()) {
         if (!e.isArray() || e.array()->empty()) continue;
         const base::Array& f = *e.array();

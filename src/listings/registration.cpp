@@ -35,10 +35,10 @@ void registerListingEngineFunctions() {
   base::registerFunction("DLGPRINT", base::Effects::ShowsWindows, [](Args) { return Value(DLGPRINT()); });
   base::registerFunction("NLINEAL", base::Effects::None, [](Args) { return Value(NLINEAL()); });
   base::registerFunction("NDESTINOLISTADO", base::Effects::None, [](Args a) {
-    return Value(base::args::given(a, 0) ? NDESTINOLISTADO(base::args::whole(a, 0)) : NDESTINOLISTADO());
+    return Value(base::args::changes("NDESTINOLISTADO", base::args::given(a, 0)) ? NDESTINOLISTADO(base::args::whole(a, 0)) : NDESTINOLISTADO());
   });
   base::registerFunction("NMARGENIMP", base::Effects::None, [](Args a) {
-    return Value(base::args::given(a, 0) ? NMARGENIMP(base::args::whole(a, 0)) : NMARGENIMP());
+    return Value(base::args::changes("NMARGENIMP", base::args::given(a, 0)) ? NMARGENIMP(base::args::whole(a, 0)) : NMARGENIMP());
   });
   base::registerFunction("LSETDIRECTOAFICHERO", base::Effects::ChangesSettings, [](Args a) {
     return Value(base::args::given(a, 0) ? LSETDIRECTOAFICHERO(base::args::logical(a, 0)) : LSETDIRECTOAFICHERO());
@@ -137,7 +137,7 @@ void registerViewerFunctions() {
   base::registerFunction("EVALFINLISTADO", base::Effects::ShowsWindows, [](Args) { return Value(EVALFINLISTADO()); });
   // WL_ISRUNNING() tests; WL_ISRUNNING(.F.) clears (a window is registered from C++).
   base::registerFunction("WL_ISRUNNING", base::Effects::None, [](Args a) {
-    if (base::args::given(a, 0) && !base::args::logical(a, 0)) WL_ISRUNNING(nullptr);
+    if (base::args::changes("WL_ISRUNNING", base::args::given(a, 0) && !base::args::logical(a, 0))) WL_ISRUNNING(nullptr);
     return Value(WL_ISRUNNING());
   });
 }

@@ -90,7 +90,7 @@ void registerChartFunctions() {
   });
   base::registerFunction("OVBX", base::Effects::None, [](Args a) {
     std::shared_ptr<TGraph> g = graphOf(a, 0);
-    if (g) OVBX(g);
+    if (base::args::changes("OVBX", g && g != OVBX())) OVBX(g);
     return g ? Value(base::ObjectPtr(g)) : Value();
   });
   base::registerFunction("OVBXNIL", base::Effects::None, [](Args) {
@@ -104,7 +104,7 @@ void registerChartFunctions() {
   base::registerFunction("NSETS", base::Effects::None, [](Args) { return Value(NSETS()); });
   base::registerFunction("CDATA", base::Effects::None, [](Args) { return Value(CDATA()); });
   base::registerFunction("SGCTIT0", base::Effects::None, [](Args a) {
-    return base::args::given(a, 0) ? SGCTIT0(base::args::arg(a, 0)) : SGCTIT0();
+    return base::args::changes("SGCTIT0", base::args::given(a, 0)) ? SGCTIT0(base::args::arg(a, 0)) : SGCTIT0();
   });
   base::registerFunction("TIPOGRAFICO", base::Effects::None, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 1)) TIPOGRAFICO(base::args::whole(a, 0), *g);

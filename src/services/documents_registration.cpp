@@ -12,6 +12,7 @@ namespace {
 using base::Args;
 using base::Value;
 using base::args::arg;
+using base::args::changes;
 using base::args::given;
 using base::args::logical;
 using base::args::text;
@@ -31,9 +32,10 @@ std::vector<std::string> textsOf(const Value& v) {
 }
 
 // A folder routine: get, or set and get.
-template <std::string (*Get)(), std::string (*Set)(std::string_view)>
-Value folderRoutine(Args a) {
-  return Value(arg(a, 0).isText() ? Set(arg(a, 0).text()) : Get());
+base::Function folderRoutine(std::string_view name, std::string (*get)(), std::string (*set)(std::string_view)) {
+  return [name = std::string(name), get, set](Args a) {
+    return Value(changes(name, arg(a, 0).isText()) ? set(arg(a, 0).text()) : get());
+  };
 }
 
 }  // namespace
@@ -48,19 +50,19 @@ void registerDocumentFunctions() {
   base::registerFunction("LCLOSEGESTDOCFILES_TARGET", base::Effects::ChangesSettings, [](Args) { return Value(LCLOSEGESTDOCFILES_TARGET()); });
   base::registerFunction("ISGESTDOCOPENED", base::Effects::None, [](Args) { return Value(ISGESTDOCOPENED()); });
   base::registerFunction("ISGESTDOCTARGETOPENED", base::Effects::None, [](Args) { return Value(ISGESTDOCTARGETOPENED()); });
-  base::registerFunction("CPATHGESTDOC", base::Effects::None, &folderRoutine<&CPATHGESTDOC, &CPATHGESTDOC>);
-  base::registerFunction("CPATHGESTDOCTARGET", base::Effects::None, &folderRoutine<&CPATHGESTDOCTARGET, &CPATHGESTDOCTARGET>);
-  base::registerFunction("CPATHGESTDOC_DBF", base::Effects::None, &folderRoutine<&CPATHGESTDOC_DBF, &CPATHGESTDOC_DBF>);
-  base::registerFunction("CPATHGESTDOC_DBF_TARGET", base::Effects::None, &folderRoutine<&CPATHGESTDOC_DBF_TARGET, &CPATHGESTDOC_DBF_TARGET>);
+  base::registerFunction("CPATHGESTDOC", base::Effects::None, folderRoutine("CPATHGESTDOC", &CPATHGESTDOC, &CPATHGESTDOC));
+  base::registerFunction("CPATHGESTDOCTARGET", base::Effects::None, folderRoutine("CPATHGESTDOCTARGET", &CPATHGESTDOCTARGET, &CPATHGESTDOCTARGET));
+  base::registerFunction("CPATHGESTDOC_DBF", base::Effects::None, folderRoutine("CPATHGESTDOC_DBF", &CPATHGESTDOC_DBF, &CPATHGESTDOC_DBF));
+  base::registerFunction("CPATHGESTDOC_DBF_TARGET", base::Effects::None, folderRoutine("CPATHGESTDOC_DBF_TARGET", &CPATHGESTDOC_DBF_TARGET, &CPATHGESTDOC_DBF_TARGET));
   base::registerFunction("LGDTRANSACTIONAL", base::Effects::None, [](Args a) {
-    return Value(arg(a, 0).isLogical() ? LGDTRANSACTIONAL(arg(a, 0).logical()) : LGDTRANSACTIONAL());
+    return Value(changes("LGDTRANSACTIONAL", arg(a, 0).isLogical()) ? LGDTRANSACTIONAL(arg(a, 0).logical()) : LGDTRANSACTIONAL());
   });
   base::registerFunction("_AGESTDOCDBFS", base::Effects::None, [](Args a) {
-    if (arg(a, 0).isArray()) _AGESTDOCDBFS(textsOf(arg(a, 0)));
+    if (changes("_AGESTDOCDBFS", arg(a, 0).isArray())) _AGESTDOCDBFS(textsOf(arg(a, 0)));
     return textList(_AGESTDOCDBFS());
   });
   base::registerFunction("_AGESTDOCDBFS_TARGET", base::Effects::None, [](Args a) {
-    if (arg(a, 0).isArray()) _AGESTDOCDBFS_TARGET(textsOf(arg(a, 0)));
+    if (changes("_AGESTDOCDBFS_TARGET", arg(a, 0).isArray())) _AGESTDOCDBFS_TARGET(textsOf(arg(a, 0)));
     return textList(_AGESTDOCDBFS_TARGET());
   });
   base::registerFunction("_GD_STATICS", base::Effects::None, [](Args) { return _GD_STATICS(); });

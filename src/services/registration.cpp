@@ -87,10 +87,10 @@ void registerServicesFunctions() {
 
   // The launcher link's requests. A handle given as a number sets it; without one it is read.
   base::registerFunction("QZCCHWND", base::Effects::Connects, [](Args a) {
-    return Value(static_cast<double>(arg(a, 0).isNumber() ? QZCCHWND(number(a, 0)) : QZCCHWND()));
+    return Value(static_cast<double>(base::args::changes("QZCCHWND", arg(a, 0).isNumber()) ? QZCCHWND(number(a, 0)) : QZCCHWND()));
   });
   base::registerFunction("APPHWND", base::Effects::None, [](Args a) {
-    return Value(static_cast<double>(arg(a, 0).isNumber() ? APPHWND(number(a, 0)) : APPHWND()));
+    return Value(static_cast<double>(base::args::changes("APPHWND", arg(a, 0).isNumber()) ? APPHWND(number(a, 0)) : APPHWND()));
   });
   base::registerFunction("QZCCWEBBROWSE", base::Effects::StartsPrograms, [](Args a) {
     QZCCWEBBROWSE(text(a, 0, std::string(kMakerWebSite)), logical(a, 1));

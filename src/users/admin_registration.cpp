@@ -19,6 +19,7 @@ namespace {
 using base::Args;
 using base::Value;
 using base::args::arg;
+using base::args::changes;
 using base::args::given;
 using base::args::logical;
 using base::args::text;
@@ -80,8 +81,8 @@ void registerAdminFunctions() {
     NRESETCURRENTMNUOPTION();
     return Value(0);
   });
-  reg("QZ_NACCESO", base::Effects::None, [](Args a) { return Value(given(a, 0) ? QZ_NACCESO(whole(a, 0)) : QZ_NACCESO()); });
-  reg("DOCADICNAME", base::Effects::None, [](Args a) { return Value(given(a, 0) ? DOCADICNAME(text(a, 0)) : DOCADICNAME()); });
+  reg("QZ_NACCESO", base::Effects::None, [](Args a) { return Value(changes("QZ_NACCESO", given(a, 0)) ? QZ_NACCESO(whole(a, 0)) : QZ_NACCESO()); });
+  reg("DOCADICNAME", base::Effects::None, [](Args a) { return Value(changes("DOCADICNAME", given(a, 0)) ? DOCADICNAME(text(a, 0)) : DOCADICNAME()); });
   reg("SETACCESOMODULOSLIB", base::Effects::ChangesSettings, [](Args) { return Value(); });
 
   // ---- Users window ----

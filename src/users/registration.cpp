@@ -28,6 +28,7 @@ using base::Args;
 using base::Value;
 
 using base::args::arg;
+using base::args::changes;
 using base::args::given;
 using base::args::logical;
 using base::args::text;
@@ -67,8 +68,12 @@ void registerUsersFunctions() {
 
   // ---- Login state ----
   reg("AQZVERSION", base::Effects::None, [](Args) { return AQZVERSION(); });
-  reg("QZ_AUSUARIO", base::Effects::None, [](Args a) { return QZ_AUSUARIO(logical(a, 0), whole(a, 1), arg(a, 2), text(a, 3)); });
-  reg("LCONFIG", base::Effects::None, [](Args a) { return Value(given(a, 0) ? LCONFIG(logical(a, 0)) : LCONFIG()); });
+  reg("QZ_AUSUARIO", base::Effects::None, [](Args a) {
+    // Storing an element and reading the row again from the table both replace the row held.
+    (void)changes("QZ_AUSUARIO", whole(a, 1) > 1 || logical(a, 0));
+    return QZ_AUSUARIO(logical(a, 0), whole(a, 1), arg(a, 2), text(a, 3));
+  });
+  reg("LCONFIG", base::Effects::None, [](Args a) { return Value(changes("LCONFIG", given(a, 0)) ? LCONFIG(logical(a, 0)) : LCONFIG()); });
   reg("CFILEVER", base::Effects::None, [](Args) { return Value(CFILEVER()); });
   reg("LHACERLOGOUT", base::Effects::None, [](Args) { return Value(LHACERLOGOUT()); });
   reg("SETLHACERLOGOUT", base::Effects::ChangesSettings, [](Args a) {

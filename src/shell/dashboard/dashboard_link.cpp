@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -265,11 +266,11 @@ void registerShellFunctions() {
   using base::Args;
   using base::Value;
   base::registerFunction("DASHBOARDNAME", base::Effects::None, [](Args a) {
-    return Value(!a.empty() && a[0].isText() ? DASHBOARDNAME(a[0].text()) : DASHBOARDNAME());
+    return Value(base::args::changes("DASHBOARDNAME", !a.empty() && a[0].isText()) ? DASHBOARDNAME(a[0].text()) : DASHBOARDNAME());
   });
   base::registerFunction("CGETCODEPANEL", base::Effects::None, [](Args) { return Value(CGETCODEPANEL()); });
   base::registerFunction("LLOOK10", base::Effects::None, [](Args a) {
-    return Value(!a.empty() && a[0].isLogical() ? LLOOK10(a[0].logical()) : LLOOK10());
+    return Value(base::args::changes("LLOOK10", !a.empty() && a[0].isLogical()) ? LLOOK10(a[0].logical()) : LLOOK10());
   });
   base::registerFunction("LLOADINGDSH", base::Effects::None, [](Args) { return Value(LLOADINGDSH()); });
   base::registerFunction("UNLOCKDASHBOARD", base::Effects::ChangesSettings, [](Args) { return Value(0.0); });

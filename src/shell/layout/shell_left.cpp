@@ -5,6 +5,7 @@
 #include "shell/settings/colours_dialog.h"
 #include "shell/settings/environment_dialog.h"
 
+#include "base/args.h"
 #include "base/registry.h"
 #include "controls/bars/tsplitterex.h"
 #include "controls/kit/looks.h"
@@ -216,7 +217,7 @@ void registerShellLayoutFunctions() {
   using base::Args;
   using base::Value;
   base::registerFunction("LSPEED", base::Effects::None, [](Args a) {
-    return Value(!a.empty() && a[0].isLogical() ? LSPEED(a[0].logical()) : LSPEED());
+    return Value(base::args::changes("LSPEED", !a.empty() && a[0].isLogical()) ? LSPEED(a[0].logical()) : LSPEED());
   });
   base::registerFunction("CREALEFT", base::Effects::ShowsWindows, [](Args a) {
     (void)(!a.empty() && a[0].isText() ? CREALEFT(a[0].text()) : CREALEFT());
