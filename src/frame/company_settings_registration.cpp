@@ -143,7 +143,7 @@ void registerOthers() {
   });
   reg("ANBANDERAS", base::Effects::None, [](Args) { return arrayOf(ANBANDERAS()); });
   reg("ARBANDERAS", base::Effects::None, [](Args) { return arrayOf(ARBANDERAS()); });
-  reg("LEERPARAMINI", base::Effects::None, [](Args) {
+  reg("LEERPARAMINI", base::Effects::ChangesSettings, [](Args) {
     LEERPARAMINI();
     return Value();
   });

@@ -77,7 +77,7 @@ void registerZipDrive() {
     if (given(a, 0)) SETCURFILETIME(text(a, 0));
     return done();
   });
-  reg("CHECKATTRIBUTES", base::Effects::None, [](Args a) {
+  reg("CHECKATTRIBUTES", base::Effects::TouchesFiles, [](Args a) {
     CHECKATTRIBUTES(text(a, 0));
     return done();
   });

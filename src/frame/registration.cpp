@@ -138,7 +138,7 @@ void registerStartup() {
   reg("CFONTNAME", base::Effects::None, [](Args) { return Value(CFONTNAME()); });
   reg("NFONTHSIZE", base::Effects::None, [](Args) { return Value(NFONTHSIZE()); });
   reg("NFONTVSIZE", base::Effects::None, [](Args) { return Value(NFONTVSIZE()); });
-  reg("OCURSORHAND", base::Effects::None, [](Args a) {
+  reg("OCURSORHAND", base::Effects::ChangesSettings, [](Args a) {
     const bool remove = logical(a, 1, false);
     auto controlOf = [](const Value& v) {
       return v.isObject() ? std::dynamic_pointer_cast<controls::TControl>(v.object()) : nullptr;

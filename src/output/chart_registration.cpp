@@ -93,7 +93,7 @@ void registerChartFunctions() {
     if (base::args::changes("OVBX", g && g != OVBX())) OVBX(g);
     return g ? Value(base::ObjectPtr(g)) : Value();
   });
-  base::registerFunction("OVBXNIL", base::Effects::None, [](Args) {
+  base::registerFunction("OVBXNIL", base::Effects::ChangesSettings, [](Args) {
     OVBXNIL();
     return nothing();
   });
@@ -106,11 +106,11 @@ void registerChartFunctions() {
   base::registerFunction("SGCTIT0", base::Effects::None, [](Args a) {
     return base::args::changes("SGCTIT0", base::args::given(a, 0)) ? SGCTIT0(base::args::arg(a, 0)) : SGCTIT0();
   });
-  base::registerFunction("TIPOGRAFICO", base::Effects::None, [](Args a) {
+  base::registerFunction("TIPOGRAFICO", base::Effects::ChangesSettings, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 1)) TIPOGRAFICO(base::args::whole(a, 0), *g);
     return nothing();
   });
-  base::registerFunction("TIPOSDEGRAFICOS", base::Effects::None, [](Args) {
+  base::registerFunction("TIPOSDEGRAFICOS", base::Effects::ShowsWindows, [](Args) {
     if (std::shared_ptr<TGraph> g = OVBX()) TIPOSDEGRAFICOS(*g);
     return nothing();
   });
@@ -134,7 +134,7 @@ void registerChartFunctions() {
     ATRIBUTOSEX();
     return Value();
   });
-  base::registerFunction("TEXTOSGRAFICO", base::Effects::None, [](Args a) {
+  base::registerFunction("TEXTOSGRAFICO", base::Effects::ShowsWindows, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 0)) TEXTOSGRAFICO(*g);
     return nothing();
   });
@@ -144,7 +144,7 @@ void registerChartFunctions() {
       return nothing();
     });
   }
-  base::registerFunction("COLORESLEYENDAS", base::Effects::None, [](Args a) {
+  base::registerFunction("COLORESLEYENDAS", base::Effects::ShowsWindows, [](Args a) {
     if (std::shared_ptr<TGraph> g = graphOf(a, 0)) COLORESLEYENDAS(*g);
     return nothing();
   });

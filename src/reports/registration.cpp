@@ -180,7 +180,7 @@ void registerReportsFunctions() {
     return Value(ARBOLDELISTADOS(logical(a, 0), textOr(1, "Listados"), textOr(2, "ArbolDeListados"),
                                  textOr(3, "Listados"), logical(a, 4), logical(a, 5)));
   });
-  base::registerFunction("M", base::Effects::None, [](Args a) {
+  base::registerFunction("M", base::Effects::ShowsWindows, [](Args a) {
     M(text(a, 0), text(a, 1));
     return Value();
   });

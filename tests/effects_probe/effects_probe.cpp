@@ -4,7 +4,8 @@
 //   makes <path>      a file, folder or link made (open with O_CREAT of a name that was not there,
 //                     mkdir, link, symlink, fopen for writing of a new file)
 //   changes <path>    a regular file written or cut (write, pwrite, writev, ftruncate, truncate,
-//                     fallocate, copy_file_range, sendfile, open or fopen with truncation)
+//                     fallocate, copy_file_range, sendfile, open or fopen with truncation), or its
+//                     mode, owner or times changed (chmod, chown, utimensat and their kin)
 //   erases <path>     unlink, rmdir, remove
 //   renames <from> -> <to>
 //   connects <address> connect() to a local socket (its path) or a network address
@@ -326,6 +327,50 @@ int symlink(const char* target, const char* path) {
 int symlinkat(const char* target, int dirFd, const char* path) {
   record("makes", dirFd, path);
   return REAL(symlinkat)(target, dirFd, path);
+}
+
+// ---- A file's mode, owner and times ------------------------------------------------------------------
+
+int chmod(const char* path, mode_t mode) {
+  record("changes", AT_FDCWD, path);
+  return REAL(chmod)(path, mode);
+}
+int fchmod(int fd, mode_t mode) {
+  recordFdChange(fd);
+  return REAL(fchmod)(fd, mode);
+}
+int fchmodat(int dirFd, const char* path, mode_t mode, int flags) {
+  record("changes", dirFd, path);
+  return REAL(fchmodat)(dirFd, path, mode, flags);
+}
+int chown(const char* path, uid_t owner, gid_t group) {
+  record("changes", AT_FDCWD, path);
+  return REAL(chown)(path, owner, group);
+}
+int lchown(const char* path, uid_t owner, gid_t group) {
+  record("changes", AT_FDCWD, path);
+  return REAL(lchown)(path, owner, group);
+}
+int fchown(int fd, uid_t owner, gid_t group) {
+  recordFdChange(fd);
+  return REAL(fchown)(fd, owner, group);
+}
+int fchownat(int dirFd, const char* path, uid_t owner, gid_t group, int flags) {
+  record("changes", dirFd, path);
+  return REAL(fchownat)(dirFd, path, owner, group, flags);
+}
+int utimensat(int dirFd, const char* path, const struct timespec times[2], int flags) {
+  // A null path names dirFd itself (futimens), though the C library's declaration says it never is.
+  const char* volatile given = path;
+  if (given)
+    record("changes", dirFd, path);
+  else
+    recordFdChange(dirFd);
+  return REAL(utimensat)(dirFd, path, times, flags);
+}
+int futimens(int fd, const struct timespec times[2]) {
+  recordFdChange(fd);
+  return REAL(futimens)(fd, times);
 }
 
 // ---- Connections --------------------------------------------------------------------------------------

@@ -111,9 +111,12 @@ TEST_F(StoredKeysTest, APatchedCompanyIndexErasesStartsAndCrashesNothing) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
     root = path(row.id);
+    // Company " 2" has no folder: the run marks its record of Empresa, so the keys are evaluated.
     fixtures::DestinationPlan plan;
-    plan.companyFolders = true;
+    plan.companies = {{"01", "CON CARPETA", ""}, {" 2", "SIN CARPETA", ""}, {"3 ", "CON CARPETA", ""}};
     ASSERT_TRUE(fixtures::buildDestination(root, plan));
+    ASSERT_TRUE(os::makeFolders(root + "/DBF01"));
+    ASSERT_TRUE(os::makeFolders(root + "/DBF30"));
     fixtures::writeBytes(victim + ".txt", "victim");
     patchCompanyIndex(row.key, row.standIn, row.routine);
     const std::string before = fixtures::readBytes(root + "/DBF/Empresa.dbf");
