@@ -10,6 +10,7 @@
 #include "base/registry.h"
 #include "controls/kit/twindow.h"
 #include "expr/expression.h"
+#include "fixtures/stored_settings.h"
 #include "frame/frame_test_support.h"
 #include "listings/engine.h"
 #include "listings/listing_headers.h"
@@ -42,26 +43,12 @@ class VaultcopyStoredSettingsTest : public frame::testing::FrameTest {
     listings::resetListingHeaders();
   }
 
-  // The run-time error evaluating text as a stored text ends in; genCode 0 when it answered.
-  static base::RuntimeError storedFault(const std::string& text) {
-    try {
-      (void)expr::evaluate(text);
-    } catch (const base::RuntimeError& e) {
-      return e;
-    }
-    return base::RuntimeError();
-  }
 
   std::shared_ptr<controls::TWindow> viewer_;
 };
 
 TEST_F(VaultcopyStoredSettingsTest, AStoredTextReadsASettingButMayNotChangeItWhileTheProgramDoes) {
-  struct Case {
-    const char* routine;  // the routine the refusal names
-    const char* set;      // the call that gives it a value
-    const char* read;     // what the setting reads afterwards
-  };
-  const Case cases[] = {
+  const fixtures::SettingCase cases[] = {
       {"__PRODUCT", "__PRODUCT(3)", "__PRODUCT()"},
       {"NDESTINOLISTADO", "NDESTINOLISTADO(4)", "NDESTINOLISTADO()"},
       {"NMARGENIMP", "NMARGENIMP(12)", "NMARGENIMP()"},
@@ -69,17 +56,7 @@ TEST_F(VaultcopyStoredSettingsTest, AStoredTextReadsASettingButMayNotChangeItWhi
       {"ADATOSCABECERA", "ADATOSCABECERA({{1, 'Empresa', 'ZARN'}})", "LEN(ADATOSCABECERA())"},
       {"WL_ISRUNNING", "WL_ISRUNNING(.F.)", "WL_ISRUNNING()"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.set);
-    const Value before = expr::evaluate(c.read);
-    const base::RuntimeError fault = storedFault(c.set);
-    EXPECT_EQ(fault.genCode, base::EG_UNSUPPORTED);
-    EXPECT_EQ(fault.operation, c.routine);
-    EXPECT_EQ(fault.description, "Routine not allowed in stored data");
-    EXPECT_TRUE(base::exactlyEquals(expr::evaluate(c.read), before));
-    (void)expr::evaluate(c.set, expr::defaultHost(), expr::Trust::Action);
-    EXPECT_FALSE(base::exactlyEquals(expr::evaluate(c.read), before));
-  }
+  for (const fixtures::SettingCase& c : cases) fixtures::expectOnlyTheProgramChanges(c);
 }
 
 }  // namespace

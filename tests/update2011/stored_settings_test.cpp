@@ -13,6 +13,7 @@
 #include "controls/mdi/tmdi.h"
 #include "expr/expression.h"
 #include "fixtures/record_host.h"
+#include "fixtures/stored_settings.h"
 #include "frame/frame_test_support.h"
 #include "output/chart_window.h"
 #include "output/tgraph.h"
@@ -52,27 +53,13 @@ class StoredSettingsTest : public frame::testing::FrameTest {
     controls::resetMdi();
   }
 
-  // The run-time error evaluating text as a stored text ends in; genCode 0 when it answered.
-  base::RuntimeError storedFault(const std::string& text) {
-    try {
-      (void)expr::evaluate(text, host);
-    } catch (const base::RuntimeError& e) {
-      return e;
-    }
-    return base::RuntimeError();
-  }
 
   fixtures::RecordHost host;
   std::shared_ptr<controls::TWindow> window_;
 };
 
 TEST_F(StoredSettingsTest, AStoredTextReadsASettingButMayNotChangeItWhileTheProgramDoes) {
-  struct Case {
-    const char* routine;  // the routine the refusal names
-    const char* set;      // the call that gives it a value
-    const char* read;     // what the setting reads afterwards
-  };
-  const Case cases[] = {
+  const fixtures::SettingCase cases[] = {
       // The company settings and the current user's level.
       {"NNIVEL", "NNIVEL(9)", "NNIVEL()"},
       {"CCODEMPRESA", "CCODEMPRESA('ZZ')", "CCODEMPRESA()"},
@@ -117,17 +104,7 @@ TEST_F(StoredSettingsTest, AStoredTextReadsASettingButMayNotChangeItWhileTheProg
       {"OVBX", "OVBX(oGraph)", "VALTYPE(OVBX())"},
       {"SGCTIT0", "SGCTIT0('Ventas')", "SGCTIT0()"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.set);
-    const Value before = expr::evaluate(c.read, host);
-    const base::RuntimeError fault = storedFault(c.set);
-    EXPECT_EQ(fault.genCode, base::EG_UNSUPPORTED);
-    EXPECT_EQ(fault.operation, c.routine);
-    EXPECT_EQ(fault.description, "Routine not allowed in stored data");
-    EXPECT_TRUE(base::exactlyEquals(expr::evaluate(c.read, host), before));
-    (void)expr::evaluate(c.set, host, expr::Trust::Action);
-    EXPECT_FALSE(base::exactlyEquals(expr::evaluate(c.read, host), before));
-  }
+  for (const fixtures::SettingCase& c : cases) fixtures::expectOnlyTheProgramChanges(c, host);
 }
 
 TEST_F(StoredSettingsTest, AStoredTextMayNotReloadOrStoreTheUsersRowNorDropTheLauncherLink) {
@@ -135,7 +112,7 @@ TEST_F(StoredSettingsTest, AStoredTextMayNotReloadOrStoreTheUsersRowNorDropTheLa
   for (const auto& [routine, text] : {std::pair{"QZ_AUSUARIO", "QZ_AUSUARIO(.T.)"},
                                       std::pair{"QZ_AUSUARIO", "QZ_AUSUARIO(.F., 2, 'X')"},
                                       std::pair{"QZCCHWND", "QZCCHWND(0)"}}) {
-    const base::RuntimeError fault = storedFault(text);
+    const base::RuntimeError fault = fixtures::storedFault(text, host);
     EXPECT_EQ(fault.genCode, base::EG_UNSUPPORTED) << text;
     EXPECT_EQ(fault.operation, routine) << text;
     EXPECT_NO_THROW((void)expr::evaluate(text, host, expr::Trust::Action)) << text;
