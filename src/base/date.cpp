@@ -7,6 +7,8 @@
 //   4. Today.
 #include "base/date.h"
 
+#include <cstdio>
+
 #include <ctime>
 
 #include "base/settings.h"
@@ -263,6 +265,25 @@ Date today() {
   std::tm local{};
   localtime_r(&now, &local);
   return makeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+namespace {
+TimeOfDayProvider& timeOfDayProvider() {
+  static TimeOfDayProvider provider = nullptr;
+  return provider;
+}
+}  // namespace
+
+void setTimeOfDayProvider(TimeOfDayProvider provider) { timeOfDayProvider() = provider; }
+
+std::string timeOfDay() {
+  if (TimeOfDayProvider provider = timeOfDayProvider()) return provider();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
 }
 
 }  // namespace base

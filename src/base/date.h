@@ -86,4 +86,10 @@ using TodayProvider = Date (*)();
 void setTodayProvider(TodayProvider provider);
 Date today();
 
+// Time(): the time of day "hh:mm:ss" from the same clock; os/clock.h installs its provider together
+// with today's, so a test's clock fixes both.
+using TimeOfDayProvider = std::string (*)();
+void setTimeOfDayProvider(TimeOfDayProvider provider);
+std::string timeOfDay();
+
 }  // namespace base

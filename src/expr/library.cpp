@@ -336,14 +336,7 @@ void fnSToD(Args a, Value& out) {
   out = v.isText() ? base::sToD(v.text()) : base::Date{};
 }
 void fnDate(Args, Value& out) { out = base::today(); }
-void fnTime(Args, Value& out) {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  out.setText(buf);
-}
+void fnTime(Args, Value& out) { out.setText(base::timeOfDay()); }
 void fnYear(Args a, Value& out) { out = base::yearOf(dateArg(a, 0, "YEAR")); }
 void fnMonth(Args a, Value& out) { out = base::monthOf(dateArg(a, 0, "MONTH")); }
 void fnDay(Args a, Value& out) { out = base::dayOf(dateArg(a, 0, "DAY")); }

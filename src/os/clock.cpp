@@ -62,12 +62,14 @@ void setClock(ClockFunctions clock) {
   clockInUse() = std::move(clock);
   systemClockFlag() = false;
   base::setTodayProvider(&todayOfClockInUse);
+  base::setTimeOfDayProvider(&timeText);
 }
 
 void resetClock() {
   clockInUse() = systemClock();
   systemClockFlag() = true;
   base::setTodayProvider(nullptr);
+  base::setTimeOfDayProvider(nullptr);
 }
 
 std::int64_t ticks() { return clockInUse().ticks(); }

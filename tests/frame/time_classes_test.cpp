@@ -88,3 +88,17 @@ TEST_F(StopwatchTest, EndWithoutStartOnlyInforms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored texts read the time of day through the process's clock, as they read today's date, so a
+// test's clock fixes both.
+TEST_F(FrameTest, TimeAndDateInAnExpressionFollowTheClockInUse) {
+  os::ManualClock clock({2024, 6, 15, 10, 11, 12});
+  EXPECT_EQ(expr::evaluate("TIME()").text(), "10:11:12");
+  EXPECT_EQ(expr::evaluate("DTOS(DATE())").text(), "20240615");
+  clock.advance(61'000);
+  EXPECT_EQ(expr::evaluate("TIME()").text(), "10:12:13");
+}
+
+}  // namespace
