@@ -39,6 +39,7 @@
 #include "frame/views.h"
 #include "frame/zip_drive.h"
 #include "os/clock.h"
+#include "os/directory.h"
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/path.h"
@@ -553,6 +554,32 @@ void eraseWorkTables(const CopySession& session) {
   }
 }
 
+// A temporary that a write of one of the session's work tables (or of a file of theirs) left beside it
+// when the run was killed before its rename: "." + "~" + the file's name + "." + six hexadecimal
+// digits. Nothing else in the data folder has that form.
+bool isWorkTableLeftover(const std::string& name, const std::string& user) {
+  if (name.size() < 2 + 7 || name.compare(0, 2, ".~") != 0) return false;
+  const std::string suffix = name.substr(name.size() - 7);
+  if (suffix[0] != '.' || suffix.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return false;
+  const std::string file = base::upper(name.substr(2, name.size() - 2 - 7));
+  for (const std::string& table : {catalogueWorkTable(user), copyCompaniesWorkTable(user), restoreCompaniesWorkTable(user),
+                                   restoreItemsWorkTable(user)}) {
+    for (const char* extension : {".DBF", ".FPT", ".CDX"})
+      if (file == base::upper(table) + extension) return true;
+  }
+  return false;
+}
+
+// The temporaries a killed run of this user left beside its work tables go with the next start, as
+// the journal of a killed restore does: the work tables are written afresh by every run, so nothing
+// in them is kept.
+void eraseWorkTableLeftovers(const CopySession& session) {
+  for (const os::DirectoryEntry& entry : os::directory(session.dataFolder + ".~*", "H")) {
+    if (entry.attributes.find('D') == std::string::npos && isWorkTableLeftover(entry.name, session.user))
+      (void)os::eraseFile(session.dataFolder + entry.name);
+  }
+}
+
 bool g_dialogResult = false;
 CopySession* g_session = nullptr;
 
@@ -675,6 +702,7 @@ bool COPIASEG(int product, std::string_view title) {
   }
   // A restore killed before it ended is rolled back before anything else reads the installation.
   if (const std::optional<std::string> said = rollBackKilledRestores(temporaryFolder(product))) sayNotice(*said);
+  eraseWorkTableLeftovers(session);
   if (!readInstallation(session)) return false;
   if (!openWorkTables(session)) {
     eraseWorkTables(session);

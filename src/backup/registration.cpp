@@ -11,6 +11,7 @@
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/run_report.h"
+#include "backup/zip_calls.h"
 #include "base/args.h"
 #include "base/registry.h"
 #include "base/value.h"
@@ -31,6 +32,13 @@ Value textArray(const std::vector<std::string>& items) {
   base::Array array;
   for (const std::string& item : items) array.push_back(Value(item));
   return Value::makeArray(std::move(array));
+}
+
+// An archive entry as the zip calls answer it: {number, attributes, time, compressed size, size, name}.
+Value zipItemValue(const ZipItem& item) {
+  return Value::makeArray({Value(static_cast<double>(item.number)), Value(static_cast<double>(item.attributes)),
+                           Value(item.time), Value(static_cast<double>(item.packed)), Value(static_cast<double>(item.size)),
+                           Value(item.name)});
 }
 
 void reg(const char* name, base::Effects effects, base::Function fn) {
@@ -93,6 +101,50 @@ void registerBackupFunctions() {
   reg("SHBROWSEFORFOLDER", base::Effects::ShowsWindows, [](Args a) {
     return Value(a.empty() || a[0].isNil() ? SHBROWSEFORFOLDER() : SHBROWSEFORFOLDER(text(a, 0)));
   });
+  // The online backup and the long names.
+  reg("BACKUPONLINE", base::Effects::StartsPrograms | base::Effects::ShowsWindows | base::Effects::ChangesSettings, [](Args) {
+    BACKUPONLINE();
+    return Value();
+  });
+  reg("RESTORESNAMES", base::Effects::TouchesFiles, [](Args a) {
+    RESTORESNAMES(text(a, 0));
+    return Value();
+  });
+  // The archive calls by handle: a handle comes back in the first argument (by reference). Opening,
+  // setting the folder and closing change what this process holds open; unpacking and the writing
+  // calls write files.
+  const auto code = [](int c) { return Value(static_cast<double>(c)); };
+  const auto handleOf = [](Args a) { return static_cast<int>(number(a, 0)); };
+  reg("UNZIPOPENFILE", base::Effects::ChangesSettings, [=](Args a) {
+    int handle = 0;
+    const int c = UNZIPOPENFILE(handle, text(a, 1));
+    if (!a.empty() && c == kZipOk) a[0] = Value(static_cast<double>(handle));
+    return code(c);
+  });
+  reg("UNZIPGETITEM", base::Effects::None, [=](Args a) {
+    const std::optional<ZipItem> item = UNZIPGETITEM(handleOf(a), static_cast<std::int64_t>(number(a, 1)));
+    return item ? zipItemValue(*item) : Value();
+  });
+  reg("UNZIPFINDITEM", base::Effects::None, [=](Args a) {
+    const std::optional<ZipItem> item = UNZIPFINDITEM(handleOf(a), text(a, 1));
+    return item ? zipItemValue(*item) : Value();
+  });
+  reg("UNZIPSETBASEDIR", base::Effects::ChangesSettings, [=](Args a) { return code(UNZIPSETBASEDIR(handleOf(a), text(a, 1))); });
+  reg("UNZIPITEMTOFILE", base::Effects::TouchesFiles, [=](Args a) {
+    // The entry as UNZIPGETITEM or UNZIPFINDITEM gave it (its number first), or its number.
+    const Value& entry = arg(a, 2);
+    const Value number = entry.isArray() && entry.array() && !entry.array()->empty() ? (*entry.array())[0] : entry;
+    return code(UNZIPITEMTOFILE(handleOf(a), text(a, 1), number.isNumber() ? static_cast<std::int64_t>(number.number()) : -1));
+  });
+  reg("UNZIPCLOSE", base::Effects::ChangesSettings, [=](Args a) { return code(UNZIPCLOSE(handleOf(a))); });
+  reg("ZIPCREATEFILE", base::Effects::TouchesFiles, [=](Args a) {
+    int handle = 0;
+    const int c = ZIPCREATEFILE(handle, text(a, 1));
+    if (!a.empty() && c == kZipOk) a[0] = Value(static_cast<double>(handle));
+    return code(c);
+  });
+  reg("ZIPADDFILE", base::Effects::TouchesFiles, [=](Args a) { return code(ZIPADDFILE(handleOf(a), text(a, 1), text(a, 2))); });
+  reg("ZIPCLOSE", base::Effects::TouchesFiles, [=](Args a) { return code(ZIPCLOSE(handleOf(a))); });
 }
 
 void resetForTests() {
@@ -103,6 +155,7 @@ void resetForTests() {
   resetProgramState();
   setFreeSpaceProbe({});
   setDialogResult(false);
+  resetZipHandles();
 }
 
 }  // namespace backup

@@ -13,6 +13,8 @@
 #include "update2011/master_files_step.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +29,8 @@
 #include "os/clock.h"
 #include "os/directory.h"
 #include "os/file.h"
+#include "os/winpath.h"
+#include "services/error_handler.h"
 #include "update/run/run_state.h"
 #include "update/run/table_conversion.h"
 #include "update/update_routines.h"
@@ -875,6 +879,149 @@ void copyImages(const std::string& from, const std::string& to) {
   for (const os::DirectoryEntry& entry : os::directory(from + "*.*")) (void)COPIAFICH(from + entry.name, to + entry.name);
 }
 
+// The origin's documents that an entry of the older image index names, each table read once: the
+// series of each document by the key the index gives it.
+class OriginDocuments {
+ public:
+  explicit OriginDocuments(std::string folder) : folder_(std::move(folder)) {}
+
+  // The supplier delivery note or supplier invoice of that number (the first in natural order).
+  std::optional<std::string> supplierDocument(const char* table, const std::string& number) {
+    const char* numberField = std::string_view(table) == "AlbProT" ? "nNumAlb" : "nNumFac";
+    return find(table, number, [numberField](dbf::WorkArea& o) { return wholeNumber(o, numberField); });
+  }
+  // The client invoice of series "C" (a credit note) of that number.
+  std::optional<std::string> creditNote(const std::string& number) {
+    return find("FacCliT", "C" + number, [](dbf::WorkArea& o) { return text(o, "cSerie") + wholeNumber(o, "nNumFac"); });
+  }
+  // The supplier receipt or returned payment whose series, number in seven positions and counter
+  // are "A" + `numberAndCounter`, else "B" + it.
+  std::optional<std::string> receipt(const char* table, const std::string& numberAndCounter) {
+    for (const char* series : {"A", "B"}) {
+      const std::optional<std::string> found = find(table, series + numberAndCounter, [](dbf::WorkArea& o) {
+        return text(o, "cSerie") + base::str(number(o, "nNumFac"), 7) + text(o, "cContador");
+      });
+      if (found) return found;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static std::string wholeNumber(dbf::WorkArea& o, const char* name) { return std::to_string(std::llround(number(o, name))); }
+
+  std::optional<std::string> find(const char* table, const std::string& key,
+                                  const std::function<std::string(dbf::WorkArea&)>& keyOf) {
+    auto [at, fresh] = tables_.try_emplace(table);
+    if (fresh) {
+      HeldTable held = HeldTable::origin(folder_ + table, std::string(table) + "Img");
+      if (held.isOpen()) {
+        dbf::WorkArea& o = held.area();
+        forEachRecord(o, [&] { at->second.try_emplace(keyOf(o), text(o, "cSerie")); });
+      }
+    }
+    const auto found = at->second.find(key);
+    if (found == at->second.end()) return std::nullopt;
+    return found->second;
+  }
+
+  std::string folder_;
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> tables_;
+};
+
+// How a kind of the older image index (its TIPODOC) becomes a document of GestDoc: its type, and
+// the identifier of the record it belongs to, made of a prefix and the entry's DOC: its first
+// characters (0: the whole of it), or for the supplier documents and the credit notes the series of
+// the origin's document and its number.
+enum class OlderImageId { Leading, Bank, DeliveryNote, SupplierInvoice, SupplierReceipt, ReturnedPayment, CreditNote };
+struct OlderImageKind {
+  const char* kind;
+  const char* type;
+  const char* prefix;
+  int characters;
+  OlderImageId id = OlderImageId::Leading;
+};
+const OlderImageKind kOlderImageKinds[] = {
+    {"BANCOS", "BAN", "BANCO_", 4, OlderImageId::Bank},
+    {"AGENTES", "AGE", "AGENTE_", 3},
+    {"PROVEEDOR", "PRO", "PROVEEDOR_", 6},
+    {"TRANSPOR", "TRA", "TRANSPORTISTA_", 3},
+    {"CLIENTES", "CLI", "CLIENTE_", 6},
+    {"PROMOC", "PRM", "PROMOCION_", 0},
+    {"PEDPROT", "PEP", "PEDIDOP_", 7},
+    {"ALBPROT", "ALP", "ALBARANP_", 7, OlderImageId::DeliveryNote},
+    {"FACPROT", "FAP", "FAP_", 7, OlderImageId::SupplierInvoice},
+    {"RECIBOSP", "REP", "RECIBOSP_", 7, OlderImageId::SupplierReceipt},
+    {"PAGDEV", "PAP", "PAGOSP_", 7, OlderImageId::ReturnedPayment},
+    {"ABOCLI", "ABC", "ABONO_", 9, OlderImageId::CreditNote},
+    {"VALES", "VAL", "VALE_", 10},
+};
+
+// The identifier of an entry's record; nullopt when the origin lacks the document whose series it
+// takes. A document's number is in the first seven characters of DOC; a receipt's counter follows it
+// in the next two, and a returned payment's mark in the tenth.
+std::optional<std::string> olderImageId(const OlderImageKind& k, const std::string& doc, OriginDocuments& documents) {
+  const std::string leading = k.characters > 0 ? base::left(doc, k.characters) : doc;
+  const std::string number = std::to_string(std::llround(base::val(base::left(doc, 7))));
+  const std::string numberAndCounter = base::padR(base::left(doc, 9), 9);
+  std::optional<std::string> series;
+  std::string tail = leading;
+  switch (k.id) {
+    case OlderImageId::Leading: return k.prefix + leading;
+    case OlderImageId::Bank: {
+      const std::string code = base::allTrim(doc);
+      return k.prefix + base::left(code, 4) + "-" + base::right(code, 4);
+    }
+    case OlderImageId::DeliveryNote: series = documents.supplierDocument("AlbProT", number); break;
+    case OlderImageId::SupplierInvoice: series = documents.supplierDocument("FacProT", number); break;
+    case OlderImageId::SupplierReceipt:
+      series = documents.receipt("RecibosP", numberAndCounter);
+      tail = leading + "-" + base::subStr(doc, 8, 2);
+      break;
+    case OlderImageId::ReturnedPayment:
+      series = documents.receipt("PagDevP", numberAndCounter);
+      tail = leading + "-" + base::subStr(doc, 8, 2) + "-" + base::subStr(doc, 10, 1);
+      break;
+    case OlderImageId::CreditNote: series = documents.creditNote(number); break;
+  }
+  if (!series) return std::nullopt;
+  return k.prefix + *series + "/" + tail;
+}
+
+// The older image index (Images.dbf: TIPODOC, DOC, RUTA, DESCRIP), which GestDoc replaced: each
+// entry with a picture becomes a document of GestDoc, its picture copied under the document's name
+// ("GD0" + characters 4 to 12 of the old one). An entry whose kind, document or picture is not found
+// is left out; how many were, and which, goes to Error.log, as a lost link must not pass unnoticed.
+void olderImageIndex(const Folders& f, dbf::WorkArea& index, const std::string& originImages, const std::string& images) {
+  HeldTable old = HeldTable::origin(f.originCompany + "Images", "ImagesOri");
+  if (!old.isOpen()) return;
+  OriginDocuments documents(f.originCompany);
+  dbf::WorkArea& o = old.area();
+  std::vector<std::string> leftOut;
+  forEachRecord(o, [&] {
+    const std::string path = base::allTrim(text(o, "RUTA"));
+    if (path.empty()) return;
+    const std::string kind = base::upper(base::allTrim(text(o, "TIPODOC")));
+    const auto known = std::find_if(std::begin(kOlderImageKinds), std::end(kOlderImageKinds),
+                                     [&](const OlderImageKind& k) { return kind == k.kind; });
+    const std::optional<std::string> id =
+        known != std::end(kOlderImageKinds) ? olderImageId(*known, text(o, "DOC"), documents) : std::nullopt;
+    const std::string picture = originImages + os::fileNameOf(path);
+    const std::string name = "GD0" + base::rTrim(base::subStr(path, 4, 9));
+    if (!id || !os::fileExists(picture) || !COPIAFICH(picture, images + name)) {
+      leftOut.push_back(path);
+      return;
+    }
+    (void)appendRecord(index, {{"TipoDoc", Value(known->type)}, {"IdDoc", Value(*id)}, {"DocName", Value(name)},
+                               {"DESCRIP", field(o, "DESCRIP")}});
+  });
+  if (leftOut.empty()) return;
+  std::string names;
+  for (const std::string& path : leftOut) names += (names.empty() ? "" : ", ") + path;
+  (void)services::ANOTAERRORLOG("Imágenes de " + f.originCompany +
+                                "Images.dbf sin convertir (no se encuentra su documento o su fichero): " +
+                                std::to_string(leftOut.size()) + " (" + names + ")");
+}
+
 // Document management; false when its table cannot be opened (the step ends there).
 bool documentManagement(const Folders& f) {
   if (!hasTable(f.company, "GestDoc")) return true;
@@ -883,8 +1030,8 @@ bool documentManagement(const Folders& f) {
     HeldTable index = HeldTable::destination(f.company + "GestDoc", "GestDoc");
     if (!index.isOpen()) return false;
     if (!os::folderExists(images)) (void)os::makeFolders(images);
-    copyImages(originImages, images);
     if (hasTable(f.originCompany, "GestDoc")) {
+      copyImages(originImages, images);
       HeldTable old = HeldTable::origin(f.originCompany + "GestDoc", "GestDocOri");
       dbf::WorkArea& t = index.area();
       if (old.isOpen()) (void)dbf::appendFromByName(t.table(), old.area().table());
@@ -895,6 +1042,10 @@ bool documentManagement(const Folders& f) {
         if (!releaseFlag("LVER2009") && id.starts_with("FACTURASP")) id = "FAP_" + base::subStr(id, 11);
         if (id != text(t, "IdDoc")) (void)put(t, "IdDoc", Value(id));
       });
+    } else if (hasTable(f.originCompany, "Images")) {
+      olderImageIndex(f, index.area(), originImages, images);
+    } else {
+      copyImages(originImages, images);
     }
   }
   for (const char* table : {"GestDoc", "GDocTipo"}) (void)BORRAFICH(f.company + table + ".cdx");

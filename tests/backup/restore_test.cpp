@@ -966,6 +966,52 @@ TEST_F(RestoreTest, AKilledRestoreIsRolledBackByTheNextStart) {
   EXPECT_TRUE(toldUnattended);
 }
 
+// A restore killed at its first rename leaves the temporary of the work table it was writing beside
+// it in the data folder; the next start erases it, and only it: a user's file of a like name stays,
+// and the installation is as it was before the restore.
+TEST_F(RestoreTest, TheNextStartErasesTheTemporaryAKilledRestoreLeftBesideItsWorkTable) {
+  backUp();
+  enterSecond("INSTW", "2012 R01", "A1", {{"01", "EMPRESA UNO", "B1"}});
+  useInProcessZip();
+  const auto restoreOne = [this] { (void)restoreThroughPage(catalogue); };
+  // An earlier run left the work tables that no run erases: the killed one writes over them.
+  restoreOne();
+  seen.clear();
+  const std::string data = second + "/DBF";
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().filename().string().rfind(".~", 0) == 0) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_TRUE(leftovers().empty());
+  // The first rename of a run is the one that puts its items' work table in place (the others are
+  // made afresh, without a temporary name).
+  const testing::KilledRun whole = testing::runKilledAtNaming(0, restoreOne, "TRTele00");
+  ASSERT_GT(whole.markAt, 0);
+  const std::vector<std::string> users = {".~NOTAS.DBF.a1b2c3", ".~TRTele00.dbf.a1b2c", ".~TRTele00.dbf.a1b2cg",
+                                          ".~TRTele00.bak.a1b2c3", ".~TRTele01.dbf.a1b2c3"};
+  for (const std::string& name : users) testing::writeFile(data + "/" + name, "del usuario");
+  const std::map<std::string, std::string> before = installationFiles(second);
+  const std::string items = fixtures::readBytes(data + "/TRTele00.dbf");
+  ASSERT_FALSE(items.empty());
+
+  ASSERT_TRUE(testing::runKilledAtNaming(whole.markAt, restoreOne).killed);
+  EXPECT_EQ(fixtures::readBytes(data + "/TRTele00.dbf"), items);
+  std::vector<std::string> left = leftovers();
+  std::erase_if(left, [&](const std::string& name) { return std::find(users.begin(), users.end(), name) != users.end(); });
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(".~TRTele00.dbf.", 0), 0u) << left[0];
+
+  auto handler = answerWith([](gui::ModalRun& run) { run.close(); });
+  (void)COPIASEG(kInvoicing, kDialogTitle);
+  std::vector<std::string> expected = users;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(leftovers(), expected);
+  EXPECT_EQ(installationFiles(second), before);
+}
+
 // An interactive start tells the user in a box that it rolled a killed restore back.
 TEST_F(RestoreTest, AnInteractiveStartSaysItRolledAKilledRestoreBack) {
   backUp();

@@ -71,7 +71,7 @@ class ConversionStepTest : public UpdateTest {
   // tables or a volume of their own are built for their test alone (nullopt).
   static std::optional<std::string> keyOf(const fixtures::OriginPlan& plan) {
     const fixtures::Volume volume;
-    if (!plan.bcoFiles.empty() || !plan.bchFiles.empty() || !plan.extraTables.empty() ||
+    if (!plan.bcoFiles.empty() || !plan.bchFiles.empty() || !plan.extraTables.empty() || !plan.olderImages.empty() ||
         plan.volume.clients != volume.clients || plan.volume.articles != volume.articles ||
         plan.volume.documents != volume.documents || plan.volume.linesPerDocument != volume.linesPerDocument ||
         plan.volume.seed != volume.seed) {

@@ -3,7 +3,12 @@
 // movements, promotions split for tickets and documents, and the e-invoicing platforms.
 #include "update2011/master_files_step.h"
 
+#include <algorithm>
+
 #include "conversion_step_test_support.h"
+#include "fixtures/tables.h"
+#include "os/path.h"
+#include "services/error_handler.h"
 #include "update/update_routines.h"
 
 namespace update2011 {
@@ -217,6 +222,86 @@ TEST_F(MasterFilesStepTest, DosArticlesTakeTheirVatKindAndAStockRecordPerWarehou
   // The stock records carry the article's reference as the article has it, in capitals.
   EXPECT_EQ(rows(company() + "Stocks", {"cCodAlm", "cRef", "nStock"}),
             (TextRows{{{"cCodAlm", "AL1"}, {"cRef", "TOR-1"}, {"nStock", "3"}}, {{"cCodAlm", "AL3"}, {"cRef", "TOR-1"}, {"nStock", "5"}}}));
+}
+
+}  // namespace
+}  // namespace update2011
+
+namespace update2011 {
+namespace {
+
+// An older image entry and what it becomes: its GestDoc entry (type, identifier, document name), or
+// nothing when its document or its picture is not found.
+struct OlderImageCase {
+  fixtures::OlderImage image;
+  const char* type;  // nullptr: left out
+  const char* id;
+  const char* name;
+};
+
+// An origin whose company kept its pictures in the older image index (Images.dbf, no GestDoc): each
+// entry with a picture becomes a document of GestDoc under the new name, its picture copied so; an
+// entry whose document or picture is not found is left out and counted in Error.log, and an entry
+// without a picture is no document at all.
+TEST_F(MasterFilesStepTest, TheOlderImageIndexBecomesTheDocumentsOfItsRecords) {
+  const OlderImageCase cases[] = {
+      {{"CLIENTES", "000001", "IMG00001.BMP", "FACHADA DE LA TIENDA"}, "CLI", "CLIENTE_000001", "GD000001.BMP"},
+      {{"AGENTES", "001", "IMG00002.BMP", "CARNÉ"}, "AGE", "AGENTE_001", "GD000002.BMP"},
+      {{"CLIENTES", "000002", "IMG00003.BMP", "SIN FICHERO", true}, nullptr, nullptr, nullptr},
+      {{"BANCOS", "20370001", "IMG00004.JPG", ""}, "BAN", "BANCO_2037-0001", "GD000004.JPG"},
+      {{"PROVEEDOR", "000001", "IMG00005.BMP", ""}, "PRO", "PROVEEDOR_000001", "GD000005.BMP"},
+      {{"TRANSPOR", "007", "IMG00006.BMP", ""}, "TRA", "TRANSPORTISTA_007", "GD000006.BMP"},
+      {{"PROMOC", "VERANO", "IMG00007.BMP", ""}, "PRM", "PROMOCION_VERANO", "GD000007.BMP"},
+      {{"PEDPROT", "      3", "IMG00008.BMP", ""}, "PEP", "PEDIDOP_      3", "GD000008.BMP"},
+      {{"ALBPROT", "      4", "IMG00009.BMP", ""}, "ALP", "ALBARANP_B/      4", "GD000009.BMP"},
+      {{"ALBPROT", "      5", "IMG00010.BMP", ""}, nullptr, nullptr, nullptr},
+      {{"FACPROT", "      1", "IMG00011.BMP", ""}, "FAP", "FAP_A/      1", "GD000011.BMP"},
+      {{"FACPROT", "     99", "IMG00012.BMP", ""}, nullptr, nullptr, nullptr},
+      {{"RECIBOSP", "      101", "IMG00013.BMP", ""}, "REP", "RECIBOSP_A/      1-01", "GD000013.BMP"},
+      {{"PAGDEV", "      2021", "IMG00014.BMP", ""}, "PAP", "PAGOSP_B/      2-02-1", "GD000014.BMP"},
+      {{"ABOCLI", "      6", "IMG00015.BMP", ""}, "ABC", "ABONO_C/      6", "GD000015.BMP"},
+      {{"VALES", "V000000001", "IMG00016.BMP", ""}, "VAL", "VALE_V000000001", "GD000016.BMP"},
+      {{"ARTICULOS", "000001", "IMG00017.BMP", ""}, nullptr, nullptr, nullptr},
+      {{"CLIENTES", "000003", "", ""}, nullptr, nullptr, nullptr},
+  };
+  fixtures::OriginPlan plan = windows9("2005 R01");
+  for (const OlderImageCase& c : cases) plan.olderImages.push_back(c.image);
+  prepare(plan, kGenerationWindowsMenu);
+  // The documents the supplier and credit-note pictures take their series from (the builder's
+  // origin has the supplier invoice A/1 and its receipt A/1/01).
+  writeRows(originCompany(), "AlbProT.dbf", {{{"nNumAlb", Value(4)}, {"cSerie", Value("B")}}});
+  writeRows(originCompany(), "PagDevP.dbf", {{{"cSerie", Value("B")}, {"nNumFac", Value(2)}, {"cContador", Value("02")}}});
+  writeRows(originCompany(), "FacCliT.dbf",
+            {{{"cSerie", Value("A")}, {"nNumFac", Value(5)}}, {{"cSerie", Value("C")}, {"nNumFac", Value(6)}}});
+  // A picture of the folder that no entry names stays behind.
+  fixtures::writeBytes(os::hostPath(originCompany() + "Images\\SUELTA.BMP"), "suelta");
+  const fixtures::TempFolder logFolder;
+  services::setErrorLogFolder(logFolder.path());
+  auto handler = acceptAll();
+  runStep();
+  services::setErrorLogFolder("");
+
+  TextRows expected;
+  for (const OlderImageCase& c : cases) {
+    if (c.type == nullptr) continue;
+    expected.push_back({{"TipoDoc", c.type}, {"IdDoc", c.id}, {"DocName", c.name}, {"DESCRIP", c.image.description}});
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fixtures::readBytes(os::hostPath(company() + "Images\\" + c.name)), fixtures::olderPicture(c.image.path));
+  }
+  EXPECT_EQ(rows(company() + "GestDoc", {"TipoDoc", "IdDoc", "DocName", "DESCRIP"}), expected);
+  // Only the new names: no picture under its old name, none that no entry named.
+  std::vector<std::string> files;
+  for (const os::DirectoryEntry& e : os::directory(company() + "Images\\*.*")) files.push_back(e.name);
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> names;
+  for (const auto& row : expected) names.push_back(row.at("DocName"));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(files, names);
+  const std::string log = fixtures::readBytes(logFolder.path() + "/Error.log");
+  EXPECT_NE(log.find("Imágenes de " + originCompany() + "Images.dbf sin convertir (no se encuentra su documento o su fichero): 4 "
+                     "(IMG00003.BMP, IMG00010.BMP, IMG00012.BMP, IMG00017.BMP)"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // the DOS releases (their orders and supplier documents through the DOS field maps). Each converted
 // value is checked against the origin; the records the origin deleted stay behind.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "base/codepage.h"
@@ -318,6 +321,50 @@ TEST_F(OlderOriginDocumentsTest, TheAgentsOfADosOriginArriveFieldByField) {
 
 INSTANTIATE_TEST_SUITE_P(Releases, DosDocumentsTest,
                          ::testing::Values(fixtures::OriginKind::Dos41, fixtures::OriginKind::Dos51, fixtures::OriginKind::Dos6));
+
+// ---------------------------------------------------------------------------------------------
+// The older image index
+// ---------------------------------------------------------------------------------------------
+
+// An origin whose companies kept their pictures in the older image index (Images.dbf, no GestDoc):
+// every company gets the documents of its client and its agent, each picture under its new name
+// and none under its old one; the entry whose picture is gone is left out, and Error.log says so.
+TEST_F(OlderOriginDocumentsTest, TheOlderImageIndexArrivesAsTheDocumentsOfEachCompany) {
+  namespace fs = std::filesystem;
+  fixtures::OriginPlan plan = fixtures::originOf(fixtures::OriginKind::Windows9);
+  plan.olderImages = {{"CLIENTES", "000001", "IMG00001.BMP", "FACHADA DE LA TIENDA"},
+                      {"AGENTES", "001", "IMG00002.BMP", "CARNÉ"},
+                      {"CLIENTES", "000002", "IMG00003.BMP", "SIN FICHERO", true}};
+  const fs::path state = fs::path(os::hostPath(path("estado")));
+  fs::create_directories(state);
+  const char* saved = ::getenv("XDG_STATE_HOME");
+  const std::string savedState = saved ? saved : "";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  update(plan);
+  if (saved) ::setenv("XDG_STATE_HOME", savedState.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
+
+  for (const char* company : {"DBF01", "DBF02", "DBF30"}) {
+    SCOPED_TRACE(company);
+    const std::string folder = destination() + "\\" + company + "\\";
+    const Rows documents = readRows(folder + "GestDoc", {"TipoDoc", "IdDoc", "DocName", "DESCRIP"});
+    ASSERT_EQ(documents.size(), 2u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"CLI", "CLIENTE_000001", "GD000001.BMP", "FACHADA DE LA TIENDA", "IMG00001.BMP"},
+        {"AGE", "AGENTE_001", "GD000002.BMP", "CARNÉ", "IMG00002.BMP"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ((std::vector<std::string>{trimmed(documents[i].at("TipoDoc")), trimmed(documents[i].at("IdDoc")),
+                                          trimmed(documents[i].at("DocName")), trimmed(documents[i].at("DESCRIP"))}),
+                (std::vector<std::string>(expected[i].begin(), expected[i].begin() + 4)));
+    }
+    const std::map<std::string, std::string> pictures = snapshot(folder + "Images");
+    EXPECT_EQ(pictures, (std::map<std::string, std::string>{{"GD000001.BMP", fixtures::olderPicture("IMG00001.BMP")},
+                                                            {"GD000002.BMP", fixtures::olderPicture("IMG00002.BMP")}}));
+  }
+  std::ifstream in(state / "zarnsuite" / "Error.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Images.dbf sin convertir (no se encuentra su documento o su fichero): 1 (IMG00003.BMP)"), std::string::npos)
+      << log;
+}
 
 }  // namespace
 }  // namespace update2011

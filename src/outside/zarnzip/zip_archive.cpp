@@ -149,11 +149,11 @@ std::string refusal(zip_t* archive, zip_uint64_t index, const std::string& hostF
 }
 
 // Copies the data of one entry into the host file at target, through a temporary renamed over it.
-bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, const std::string& target) {
+EntryResult unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, const std::string& target) {
   zip_file_t* file = zip_fopen_index(archive, index, 0);
   if (file == nullptr) {
     std::fprintf(stderr, "Zarn.Zip: cannot read entry %s: %s\n", name.c_str(), zip_strerror(archive));
-    return false;
+    return EntryResult::Damaged;
   }
   // An entry never writes more than it declares: a forged size would otherwise let a small archive
   // fill the disk before the damage shows at its end.
@@ -162,18 +162,20 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
   if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
     zip_fclose(file);
     std::fprintf(stderr, "Zarn.Zip: entry %s declares no size\n", name.c_str());
-    return false;
+    return EntryResult::Damaged;
   }
   const zip_uint64_t declared = st.size;
   zip_uint64_t written = 0;
   std::optional<os::SaveFile> out = os::SaveFile::openHost(target);
   bool ok = out.has_value();
+  bool damaged = false;
   std::vector<char> buffer(1 << 16);
   while (ok) {
     const zip_int64_t read = zip_fread(file, buffer.data(), buffer.size());
     if (read < 0) {
       std::fprintf(stderr, "Zarn.Zip: entry %s is damaged or the password is wrong\n", name.c_str());
       ok = false;
+      damaged = true;
       break;
     }
     if (read == 0) break;
@@ -182,6 +184,7 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
       std::fprintf(stderr, "Zarn.Zip: entry %s holds more than the %llu bytes it declares\n", name.c_str(),
                    static_cast<unsigned long long>(declared));
       ok = false;
+      damaged = true;
       break;
     }
     ok = out->write(std::string_view(buffer.data(), static_cast<std::size_t>(read)));
@@ -189,13 +192,13 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name, co
   zip_fclose(file);
   if (!ok) {
     if (out) out->discard();
-    return false;
+    return damaged ? EntryResult::Damaged : EntryResult::NotWritten;
   }
   if (!out->commit()) {
     std::fprintf(stderr, "Zarn.Zip: cannot write %s\n", target.c_str());
-    return false;
+    return EntryResult::NotWritten;
   }
-  return true;
+  return EntryResult::Written;
 }
 
 }  // namespace
@@ -286,12 +289,14 @@ int packFiles(const std::string& archivePath, const std::string& files, const st
   return packFiles(archivePath, std::vector<std::string>{files}, password);
 }
 
-std::optional<std::string> entryHostPath(const std::string& hostFolder, const std::string& folder,
-                                         std::string_view name) {
+namespace {
+
+// What every entry name must be, before it is mapped: see entryHostPath.
+bool plainEntryName(std::string_view name) {
   // A name that starts at a root or names a drive (or a stream, "x:y") is never inside the folder,
   // whatever the mapping would make of it.
   if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string_view::npos)
-    return std::nullopt;
+    return false;
   // A component of dots and blanks only is "." or ".." to Windows, which trims them; here only the
   // last component is trimmed, so ".. " in the middle would be a folder of that name. Such a name
   // comes only from an archive made to mislead: refused, whatever it maps to.
@@ -299,9 +304,32 @@ std::optional<std::string> entryHostPath(const std::string& hostFolder, const st
     const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
     const std::string_view part = name.substr(start, end - start);
     if (!part.empty() && part != "." && part != ".." && part.find_first_not_of(". ") == std::string_view::npos)
-      return std::nullopt;
+      return false;
     start = end + 1;
   }
+  return true;
+}
+
+}  // namespace
+
+bool isEntryNameInside(std::string_view name) {
+  if (!plainEntryName(name)) return false;
+  // ".." climbs and "." stays: a name inside the folder never climbs above it and ends below it.
+  int depth = 0;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") --depth;
+    else if (!part.empty() && part != ".") ++depth;
+    if (depth < 0) return false;
+    start = end + 1;
+  }
+  return depth > 0;
+}
+
+std::optional<std::string> entryHostPath(const std::string& hostFolder, const std::string& folder,
+                                         std::string_view name) {
+  if (!plainEntryName(name)) return std::nullopt;
   if (hostFolder.empty() || hostFolder.front() != '/') return std::nullopt;
   const std::string target = os::hostPath(folder + std::string(name));
   // Strictly inside: the folder's path, a separator, and at least one more component.
@@ -363,7 +391,7 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
       ok = false;
       continue;
     }
-    ok = unpackEntry(archive, static_cast<zip_uint64_t>(i), name, *target) && ok;
+    ok = unpackEntry(archive, static_cast<zip_uint64_t>(i), name, *target) == EntryResult::Written && ok;
   }
   if (!batch.flush()) {
     std::fprintf(stderr, "Zarn.Zip: the unpacked files could not be written to disk: %s\n",
@@ -371,6 +399,17 @@ int unpackArchive(zip_t* archive, const std::string& folderText, const std::stri
     ok = false;
   }
   return ok ? 0 : 1;
+}
+
+EntryResult unpackEntryTo(zip_t* archive, zip_uint64_t index, const std::string& folderText, std::string_view name) {
+  const std::string folder = os::withFinalSeparator(folderText);
+  const std::string hostFolder = os::hostPath(folder);
+  if (hostFolder.empty() || !refusal(archive, index, hostFolder, folder, name).empty()) return EntryResult::Refused;
+  const std::optional<std::string> target = entryHostPath(hostFolder, folder, name);
+  if (!target) return EntryResult::Refused;
+  if (isFolderEntry(name)) return os::makeFolders(folder + std::string(name)) ? EntryResult::Written : EntryResult::NotWritten;
+  if (!os::makeFolders(os::folderOf(folder + std::string(name)))) return EntryResult::NotWritten;
+  return unpackEntry(archive, index, std::string(name), *target);
 }
 
 int unpackFile(const std::string& archivePath, const std::string& folder, const std::string& password) {

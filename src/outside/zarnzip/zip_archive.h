@@ -44,6 +44,24 @@ int unpackArchive(zip_t* archive, const std::string& folder, const std::string& 
 // The same for the archive at a Windows path.
 int unpackFile(const std::string& archive, const std::string& folder, const std::string& password);
 
+// How the unpacking of one entry ended.
+enum class EntryResult {
+  Written,     // the file (or the folder of a folder entry) is there
+  Refused,     // the entry is a symbolic link, or its name would not land strictly inside the folder
+  Damaged,     // the entry cannot be read: a damaged archive or a wrong password
+  NotWritten,  // the file or its folders could not be written
+};
+
+// Unpacks the entry at index of an open archive as the file `name` inside the Windows folder, under
+// the rules of unpackArchive for that one entry (the name is the caller's: it may differ from the
+// entry's own).
+EntryResult unpackEntryTo(zip_t* archive, zip_uint64_t index, const std::string& folder, std::string_view name);
+
+// Whether an entry name stays strictly inside whatever folder it is unpacked into, by its text alone:
+// not from a root or a drive, no component of dots and blanks only but "." and "..", never climbing
+// above the folder and ending below it.
+bool isEntryNameInside(std::string_view name);
+
 // The host path an entry named name unpacks to inside the Windows folder, when it lands strictly
 // inside the folder's host path hostFolder and passes through no symbolic link; nullopt otherwise.
 std::optional<std::string> entryHostPath(const std::string& hostFolder, const std::string& folder,
