@@ -144,15 +144,15 @@ void BM_RandomGoto(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomGoto)->Arg(1)->Arg(0)->ArgName("exclusive");
 
-// Calls to the system through the file layer's table (os/syscall.h) since counting started; locks
-// (fcntl) are not in the table: strace -c -f counts them too.
+// Calls to the system through the file layer's table (os/syscall.h) since counting started: every
+// kind the table has, the locks (fcntl) and the namings of unnamed files among them.
 int fileCalls() {
   int calls = 0;
   for (os::SyscallKind kind :
        {os::SyscallKind::Open, os::SyscallKind::Close, os::SyscallKind::Pread, os::SyscallKind::Pwrite,
         os::SyscallKind::Fsync, os::SyscallKind::Ftruncate, os::SyscallKind::Rename, os::SyscallKind::Unlink,
         os::SyscallKind::Syncfs, os::SyscallKind::Fstat, os::SyscallKind::Read, os::SyscallKind::Poll,
-        os::SyscallKind::Stat})
+        os::SyscallKind::Stat, os::SyscallKind::Linkat, os::SyscallKind::Lock})
     calls += os::syscallCount(kind);
   return calls;
 }

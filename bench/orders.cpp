@@ -361,23 +361,25 @@ void BM_TagBuildOn1MRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_TagBuildOn1MRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same tag built through a work area, as INDEX ON builds it, over a table of five million
-// records (700 MB, no index, made for it and erased after): the memory the build adds to the
-// process at its peak (peak_growth_MB), which must not grow with the table, and its time per
-// record. A child process builds it, so that the peak is the build's alone.
-void BM_TagBuildThroughAreaOn5MRecords(benchmark::State& state) {
-  constexpr std::uint32_t kBigRecords = 5'000'000;
+// The same tag built through a work area, as INDEX ON builds it, over a table of a million and of five
+// million records (140 and 700 MB, no index, made for it and erased after): the memory the build adds
+// to the process at its peak (peak_growth_MB) and the process's own peak (peak_rss_MB), which must not
+// grow with the table, and its time per record. A child process builds it, so that the peak is the
+// build's alone.
+void BM_TagBuildThroughArea(benchmark::State& state) {
+  const auto records = static_cast<std::uint32_t>(state.range(0));
   startEngine();
   const std::string path = folder() + "/grande.dbf";
   {
     (void)dbf::eraseTable(path);
     std::unique_ptr<dbf::Table> t;
     if (dbf::createTable(path, kFields)) t = dbf::Table::open(path, dbf::OpenOptions{true, false});
-    if (!t || !fill(*t, 5, kBigRecords) || !t->close()) return state.SkipWithError("fill failed");
+    if (!t || !fill(*t, 5, records) || !t->close()) return state.SkipWithError("fill failed");
   }
   struct Report {
     double seconds = 0;
     long growthKiB = 0;
+    long peakKiB = 0;
   };
   Report last;
   for (auto _ : state) {
@@ -405,6 +407,7 @@ void BM_TagBuildThroughAreaOn5MRecords(benchmark::State& state) {
       if (!dbf::currentArea()->createTag("NOMBRE", "Upper(cNombre) + Str(nNum, 9)")) ::_exit(3);
       report.seconds = watch.wall();
       report.growthKiB = static_cast<long>((rssNowMB("VmHWM") - before) * 1024.0);
+      report.peakKiB = static_cast<long>(rssNowMB("VmHWM") * 1024.0);
       dbf::resetWorkAreas();
       ::_exit(::write(out[1], &report, sizeof report) == sizeof report ? 0 : 4);
     }
@@ -422,9 +425,11 @@ void BM_TagBuildThroughAreaOn5MRecords(benchmark::State& state) {
   if (failed) return state.SkipWithError("no index was written");
   state.counters["index_MB"] = static_cast<double>(indexBytes) / (1024.0 * 1024.0);
   state.counters["peak_growth_MB"] = static_cast<double>(last.growthKiB) / 1024.0;
-  state.counters["us_per_record"] = last.seconds * 1e6 / kBigRecords;
+  state.counters["peak_rss_MB"] = static_cast<double>(last.peakKiB) / 1024.0;
+  state.counters["us_per_record"] = last.seconds * 1e6 / records;
 }
-BENCHMARK(BM_TagBuildThroughAreaOn5MRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// At a million records and at five, so that the build's memory shows whether it grows with the table.
+BENCHMARK(BM_TagBuildThroughArea)->Arg(1'000'000)->Arg(5'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A table of kMemoRecords records as the programs' tables are: the fields of the real table and a
 // memo field, each record with a short note in it. Made once.

@@ -9,17 +9,23 @@
 // making its files durable, which on a file system with the last copy and the fresh destination still
 // in the cache would also wait for their writes, work neither the update nor the copy asked for.
 //
+// The update and its copy run in pairs, one after the other in each iteration, on the same processors:
+// the benchmark pins itself, and so every program it starts, to the first ZS_BENCH_CPUS processors it
+// may use (4 unless 1 to 64), so that both sides of a pair meet the same cores and the machine's other
+// work moves both alike.
+//
 // Counters, in seconds: upd_wall / upd_cpu for the update, cp_wall / cp_cpu for the copy, each the
 // minimum and the median of the iterations (_min, _med); wall_ratio, the median of the update's
-// wall time over the median of the copy's, and cpu_ratio, the median of the update's CPU time (the
-// program, its workers and upgrade2012) over the median of the copy's wall time: the two figures to
-// keep low (at most 3 and 10 on a quiet machine). result_MB is the size of the installation the
+// wall time over the median of the copy's; cpu_ratio, the median of the update's CPU time (the
+// program, its workers and upgrade2012) over the median of the copy's wall time; and cpu_cpu_ratio,
+// the same over the median of the copy's own CPU time. cpus is the number of processors pinned. result_MB is the size of the installation the
 // update wrote. The origin is a large customer's, 99 companies asked (98 written) of 400 clients,
 // 400 articles and 400 invoices of 5 lines each; ZS_BENCH_COMPANIES asks fewer for a quicker run
-// (bench/programs/installation_bench.h); ZS_BENCH_RUNS the iterations (3 unless 1 to 20);
+// (bench/programs/installation_bench.h); ZS_BENCH_RUNS the pairs (5 unless 1 to 20);
 // ZS_BENCH_BIN names another bin/ folder whose upgrade2011 is measured (to compare two builds on
 // one machine); by default this build's.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,7 +63,28 @@ std::string program() {
 int runs() {
   const char* text = std::getenv("ZS_BENCH_RUNS");
   const int asked = text != nullptr ? std::atoi(text) : 0;
-  return asked >= 1 && asked <= 20 ? asked : 3;
+  return asked >= 1 && asked <= 20 ? asked : 5;
+}
+
+// Pins this process, and so the programs it starts, to the first processors it may run on; answers
+// how many.
+int pinToProcessors() {
+  const char* text = std::getenv("ZS_BENCH_CPUS");
+  const int asked = text != nullptr ? std::atoi(text) : 0;
+  const int wanted = asked >= 1 && asked <= 64 ? asked : 4;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+  cpu_set_t pinned;
+  CPU_ZERO(&pinned);
+  int count = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && count < wanted; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &pinned);
+      ++count;
+    }
+  }
+  return ::sched_setaffinity(0, sizeof pinned, &pinned) == 0 ? count : 0;
 }
 
 double megabytes(const std::string& root) {
@@ -77,6 +104,7 @@ double median(std::vector<double> v) {
 void BM_Upgrade2011AgainstCopyOfTheResult(benchmark::State& state) {
   const std::string& from = origin();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const int cpus = pinToProcessors();
   std::vector<double> updWall, updCpu, cpWall, cpCpu;
   std::string last;
   for (auto _ : state) {
@@ -112,6 +140,8 @@ void BM_Upgrade2011AgainstCopyOfTheResult(benchmark::State& state) {
   state.counters["cp_cpu_med"] = median(cpCpu);
   state.counters["wall_ratio"] = median(updWall) / median(cpWall);
   state.counters["cpu_ratio"] = median(updCpu) / median(cpWall);
+  state.counters["cpu_cpu_ratio"] = median(updCpu) / median(cpCpu);
+  state.counters["cpus"] = cpus;
   state.counters["result_MB"] = megabytes(last);
   state.counters["companies"] = bench::companiesWritten();
 }
