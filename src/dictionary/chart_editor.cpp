@@ -105,16 +105,9 @@ bool saveChartCategory(const ChartCategoryFields& fields, bool lAdd) {
 
 bool deleteChart() { return deleteCurrent(graficos(), kChartSlot); }
 
-bool deleteChartCategory() {
-  dbf::WorkArea* area = dbf::areaOf(grafCat());
-  if (area == nullptr || area->eof() || area->deleted()) return false;
-  // Graficos order 3 ("Categor") holds the charts by category.
-  if (codeIn(graficos(), 3, "CATEGORIA", fieldKey(*area, "CODIGO"))) {
-    stop(kChartCategoryInUseText);
-    return false;
-  }
-  return deleteCurrent(grafCat(), kChartCategorySlot);
-}
+// The category's charts stay as they are: the charts tree leaves out a chart whose category is gone,
+// and a category added again under the same code shows them once more.
+bool deleteChartCategory() { return deleteCurrent(grafCat(), kChartCategorySlot); }
 
 bool MngGraficos(ModelActionKind nAction) {
   if (nAction == ModelActionKind::Delete) return deleteChart();

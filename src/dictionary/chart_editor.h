@@ -1,8 +1,7 @@
 // The charts editor: the charts window over Graficos and the chart categories window over GrafCat,
 // with their dialogs, savings and deletions.
 //
-// A chart category that charts use is not deleted, so no chart is left in a category that does not
-// exist (the charts tree would no longer show it).
+// Deleting a chart category keeps its charts.
 #pragma once
 
 #include <string>
@@ -16,8 +15,6 @@ inline constexpr int kChartDialog = 20127;
 inline constexpr int kChartCategoryDialog = 20128;
 inline constexpr const char* kChartExistsText = "Gráfico ya existe";
 inline constexpr const char* kChartCategoryExistsText = "Categoria ya existe";
-inline constexpr const char* kChartCategoryInUseText =
-    "Es imposible borrar la categoría por tener gráficos asociados";
 
 // Graficos(), GrafCate(): open (or show) the charts window (slot 13) and the chart categories
 // window (slot 14).
@@ -45,7 +42,7 @@ bool saveChart(const ChartFields& fields, bool lAdd);
 // Saving a chart category: add appends (refused: empty or existing code, kChartCategoryExistsText),
 // modify rewrites the current row's description.
 bool saveChartCategory(const ChartCategoryFields& fields, bool lAdd);
-// Deleting the current chart (asked) and the current category (refused while charts use it).
+// Deleting the current chart and the current category (asked; the category's charts are kept).
 bool deleteChart();
 bool deleteChartCategory();
 

@@ -64,14 +64,58 @@ std::string firstUnknownRoutine(std::string_view text) {
   return {};
 }
 
+// The compiler's diagnostics are English, as the run-time errors and the logs that quote them; the
+// user who wrote the expression reads them here. Each row: the compiler's text, with "%" for the
+// piece of the expression it quotes, and the text shown.
+struct CompilerText {
+  std::string_view compiler;
+  std::string_view shown;
+};
+constexpr CompilerText kCompilerTexts[] = {
+    {"Unexpected end of text", "Fin inesperado de la expresión"},
+    {"Unexpected 'end of text'", "Fin inesperado de la expresión"},
+    {"Unexpected character '%'", "Carácter no válido '%'"},
+    {"Unexpected '%'", "No se esperaba '%'"},
+    {"Expected a name after '&'", "Falta un nombre tras '&'"},
+    {"Expected a field name after '->'", "Falta el nombre de un campo tras '->'"},
+    {"Expected a parameter name", "Falta el nombre de un parámetro"},
+    {"Expected '%'", "Falta '%'"},
+    {"Invalid assignment target", "Solo se asigna un valor a una variable o un campo"},
+    {"Invalid date literal", "Fecha no válida"},
+    {"IIF needs 2 or 3 arguments", "IIF necesita 2 o 3 argumentos"},
+    {"Unterminated string", "Falta la comilla que cierra el texto"},
+    {"Expression too complex", "Expresión demasiado compleja"},
+};
+
+// The compiler's message as the user reads it: the first row it matches; "Error de sintaxis" for
+// one no row knows, so that nothing English reaches the screen.
+std::string shownCompilerText(std::string_view message) {
+  for (const CompilerText& row : kCompilerTexts) {
+    const std::size_t slot = row.compiler.find('%');
+    if (slot == std::string_view::npos) {
+      if (message == row.compiler) return std::string(row.shown);
+      continue;
+    }
+    const std::string_view head = row.compiler.substr(0, slot);
+    const std::string_view tail = row.compiler.substr(slot + 1);
+    if (message.size() <= head.size() + tail.size() || !message.starts_with(head) || !message.ends_with(tail))
+      continue;
+    const std::string_view piece = message.substr(head.size(), message.size() - head.size() - tail.size());
+    const std::size_t shownSlot = row.shown.find('%');
+    return std::string(row.shown.substr(0, shownSlot)) + std::string(piece) +
+           std::string(row.shown.substr(shownSlot + 1));
+  }
+  return "Error de sintaxis";
+}
+
 }  // namespace
 
 std::string expressionTextFault(std::string_view cExpression) {
   expr::CompileError error;
   if (!expr::Expression::compile(cExpression, &error))
-    return error.message + " (" + std::to_string(error.position) + ")";
+    return shownCompilerText(error.message) + " (posición " + std::to_string(error.position) + ")";
   const std::string unknown = firstUnknownRoutine(cExpression);
-  if (!unknown.empty()) return "Undefined function: " + unknown;
+  if (!unknown.empty()) return "Función no definida: " + unknown;
   return {};
 }
 

@@ -14,9 +14,9 @@ inline constexpr const char* kExpressionCorrectText = "Expresión correcta";
 inline constexpr const char* kExpressionWrongText = "Expresión incorrecta";
 inline constexpr const char* kExpressionUncheckedText = "La expresión no ha podido ser comprobada";
 
-// What is wrong with an expression's text before any table is opened: the compiler's message (with
-// its column) when it does not compile, or "Undefined function: NAME" for the first call of a
-// routine nobody registered; "" when neither. An expression that calls an unknown routine would
+// What is wrong with an expression's text before any table is opened, in the user's words: the
+// compiler's message in Spanish followed by " (posición N)", its column, when it does not compile,
+// or "Función no definida: NAME" for the first call of a routine nobody registered; "" when neither. An expression that calls an unknown routine would
 // fail on every record, so it is refused even when its table cannot be opened.
 std::string expressionTextFault(std::string_view cExpression);
 

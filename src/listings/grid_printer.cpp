@@ -30,6 +30,16 @@ int twipsToPixels(int twips, int dpi) { return static_cast<int>(std::lround(twip
 // web pages of a listing keep the same margin.
 constexpr double kGridMarginMm = 10;
 
+// The grid is measured in a font's cell and average width. A size the system's fonts cannot give
+// (a height far beyond any page) comes back as some other font whose letters are not as wide as the
+// face says they are at that size: such a font was not made, and there is no grid to print on.
+bool madeAsAsked(const gui::Font& font, double measuredWidth) {
+  const gui::TextMetrics& m = font.metrics();
+  if (!(measuredWidth > 0) || m.height <= 0) return false;
+  const double faceWidth = m.aveCharWidth;
+  return faceWidth <= 0 || (measuredWidth <= 2 * faceWidth && faceWidth <= 2 * measuredWidth);
+}
+
 int marginPixels(int offset, int dpi) {
   return std::max(0, static_cast<int>(std::lround(kGridMarginMm * dpi / 25.4)) - offset);
 }
@@ -138,10 +148,17 @@ void TPrinter2::Preview() {
 void TPrinter2::setUp(std::unique_ptr<output::TPrinter> job, const PrinterRecord& printer) {
   job_ = std::move(job);
   printer_ = printer;
-  if (!job_) return;
-  const int dpi = job_->nLogPixelY();
   acFonts.clear();
   MiAveCharW.clear();
+  // A job without a device (no printer to print on, or the printer dialog cancelled) would end the
+  // listing at its first page without a word.
+  if (!job_ || !job_->hasDC()) {
+    job_.reset();
+    frame::MsgStop(base::Value(nPrinter == 2 ? kNoSecondaryDeviceText : kNoMainDeviceText),
+                   base::Value(kDeviceErrorTitle));
+    return;
+  }
+  const int dpi = job_->nLogPixelY();
   for (int bold = 0; bold < 2; ++bold)
     for (int i = 0; i < 3; ++i) {
       gui::LogFont lf;
@@ -152,6 +169,13 @@ void TPrinter2::setUp(std::unique_ptr<output::TPrinter> job, const PrinterRecord
       lf.bold = bold != 0;
       acFonts.emplace_back(lf);
       MiAveCharW.push_back(static_cast<double>(acFonts.back().textWidth(kLetters)) / 52.0);
+      if (!madeAsAsked(acFonts.back(), MiAveCharW.back())) {
+        acFonts.clear();
+        MiAveCharW.clear();
+        job_.reset();
+        frame::MsgAlert(base::Value(kFontsErrorText), base::Value(bold ? "Atención" : " Atención"));
+        return;
+      }
     }
   nLineasPie = printer.nLineasPie;
   cImpresora = printer.cNombre;

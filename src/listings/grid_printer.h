@@ -33,6 +33,10 @@ inline constexpr const char* kPrinterErrorTitle = "Error de Impresora";
 inline constexpr const char* kPrinterRoleText = "La impresora solicitada debe ser la principal o la secundaria";
 inline constexpr const char* kNoMainPrinterText = "No se pudo seleccionar la impresora principal.";
 inline constexpr const char* kNoSecondaryPrinterText = "No se pudo seleccionar la impresora secundaria.";
+inline constexpr const char* kDeviceErrorTitle = " Error de impresora";
+inline constexpr const char* kNoMainDeviceText = "No se pudo crear la impresora principal";
+inline constexpr const char* kNoSecondaryDeviceText = "No se pudo crear la impresora secundaria";
+inline constexpr const char* kFontsErrorText = "Error al crear los tipos de impresora";
 inline constexpr const char* kPaperChangeError = "Error en cambio de papel";
 inline constexpr const char* kNoPageFileText = "El fichero temporal no pudo ser creado";
 inline constexpr const char* kPrinterObjectErrorTitle = "Printer object Error";
@@ -67,7 +71,10 @@ class TPrinter2 : public ListingPrinter {
  public:
   // A job for the printer of a record (its name picks the system's printer; the virtual device when
   // there is none). A recording job keeps its pages until End; another sends each page to the
-  // printer as it ends.
+  // printer as it ends. Every job says why it is not ready: a device that cannot be made (a job
+  // straight to paper with no printer) kNoMainDeviceText (kNoSecondaryDeviceText for the secondary
+  // role) under kDeviceErrorTitle; a font set without a cell or an average width to measure the grid
+  // in, kFontsErrorText titled " Atención" (the bold forms "Atención"), with every font let go.
   static std::unique_ptr<TPrinter2> New(const PrinterRecord& printer, std::string_view document = "Listado ",
                                         bool record = false);
   // A job for the printer with a role of the user's table (1 main, 2 secondary), or for the printer

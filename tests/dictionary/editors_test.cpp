@@ -699,30 +699,45 @@ TEST_F(EditorsTest, ChartsAndTheirCategoriesAreAddedChangedAndRefused) {
   EXPECT_EQ(column("Graficos", "DESCRIPC")[0].substr(0, 14), "Ventas anuales");
 }
 
-TEST_F(EditorsTest, AChartCategoryInUseIsNotDeletedAndAChartIsDeletedWhenConfirmed) {
+TEST_F(EditorsTest, AChartCategoryIsDeletedWhenConfirmedKeepingItsChartsAndAChartIsDeletedWhenConfirmed) {
   addRows("GrafCat", {{Value("VENTAS"), Value("Ventas")}, {Value("LIBRE"), Value("Libre")}});
   addRows("Graficos", {{Value("G1"), Value("VENTAS"), Value("Mes")}});
   open();
-  {
-    auto quiet = acceptAll();
-    goTo(SetTable::GrafCat, 1);
-    EXPECT_FALSE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
-    EXPECT_EQ(messages(), Strings{"Es imposible borrar la categoría por tener gráficos asociados"});
-  }
-  {
-    auto keep = answerWith([](gui::ModalRun& run) { run.press(553); });
-    goTo(SetTable::GrafCat, 2);
-    EXPECT_FALSE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
+  // Each delete asked: the category with a chart and the one without are treated alike.
+  struct Case {
+    int nRecord;  // GrafCat record
+    int nButton;  // answer to the question: 552 yes, 553 no
+    bool lDeleted;
+    Strings categories;  // left afterwards
+  };
+  const Case cases[] = {{1, 553, false, {"VENTAS    ", "LIBRE     "}},
+                        {2, 553, false, {"VENTAS    ", "LIBRE     "}},
+                        {1, 552, true, {"LIBRE     "}},
+                        {2, 552, true, {}}};
+  for (const Case& c : cases) {
+    Strings asked;
+    {
+      auto answer = answerWith([&](gui::ModalRun& run) {
+        asked.push_back(run.resourceName());
+        run.press(c.nButton);
+      });
+      goTo(SetTable::GrafCat, c.nRecord);
+      EXPECT_EQ(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete), c.lDeleted) << c.nRecord;
+    }
+    EXPECT_EQ(asked, Strings{"20013"}) << c.nRecord;  // the delete question, and no refusal
+    EXPECT_TRUE(messages().empty()) << c.nRecord;
+    close();
+    EXPECT_EQ(column("GrafCat", "CODIGO"), c.categories) << c.nRecord;
+    EXPECT_EQ(column("Graficos", "CODIGO"), Strings{"G1        "}) << c.nRecord;
+    EXPECT_EQ(column("Graficos", "CATEGORIA"), Strings{"VENTAS    "}) << c.nRecord;
+    open();
   }
   {
     auto yes = answerWith([](gui::ModalRun& run) { run.press(552); });
-    goTo(SetTable::GrafCat, 2);
-    EXPECT_TRUE(dictionary::MngCatGraficos(dictionary::ModelActionKind::Delete));
     goTo(SetTable::Graficos, 1);
     EXPECT_TRUE(dictionary::MngGraficos(dictionary::ModelActionKind::Delete));
   }
   close();
-  EXPECT_EQ(column("GrafCat", "CODIGO"), Strings{"VENTAS    "});
   EXPECT_TRUE(column("Graficos", "CODIGO").empty());
 }
 

@@ -509,26 +509,31 @@ TEST(FieldRules, ATypeChangeSetsTheWidthAndDecimals) {
 // The test of an expression
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(TableEditorTest, TheTextOfAnExpressionMustCompileAndCallKnownRoutines) {
+TEST_F(TableEditorTest, TheTextOfAnExpressionMustCompileAndCallKnownRoutinesAndItsFaultIsSaidInSpanish) {
   struct Case {
     const char* text;
-    bool ok;
+    const char* fault;  // "" when the text passes
   };
   const std::vector<Case> cases = {
-      {"Upper( Codigo ) + Str( Saldo, 10, 2 )", true},
-      {"CLIENTES->( Codigo )", true},
-      {"IIf( Saldo > 0, \"A\", 'B' )", true},
-      {"\"NOEXISTE( dentro de un texto )\"", true},
-      {"Upper( Codigo", false},
-      {"Codigo +", false},
-      {"NoExiste( Codigo )", false},
-      {"Upper( NoExiste2( Codigo ) )", false},
+      {"Upper( Codigo ) + Str( Saldo, 10, 2 )", ""},
+      {"CLIENTES->( Codigo )", ""},
+      {"IIf( Saldo > 0, \"A\", 'B' )", ""},
+      {"\"NOEXISTE( dentro de un texto )\"", ""},
+      {"Upper( Codigo", "Falta ')' (posición 14)"},
+      {"Codigo +", "Fin inesperado de la expresión (posición 9)"},
+      {"Codigo )", "No se esperaba ')' (posición 8)"},
+      {"Codigo ? 1", "Carácter no válido '?' (posición 8)"},
+      {"\"abierto", "Falta la comilla que cierra el texto (posición 1)"},
+      {"&", "Falta un nombre tras '&' (posición 2)"},
+      {"CLIENTES->", "Falta el nombre de un campo tras '->' (posición 11)"},
+      {"{ | 1 | 1 }", "Falta el nombre de un parámetro (posición 5)"},
+      {"1 := 2", "Solo se asigna un valor a una variable o un campo (posición 3)"},
+      {"0d20241340", "Fecha no válida (posición 1)"},
+      {"IIf( Saldo > 0 )", "IIF necesita 2 o 3 argumentos (posición 1)"},
+      {"NoExiste( Codigo )", "Función no definida: NOEXISTE"},
+      {"Upper( NoExiste2( Codigo ) )", "Función no definida: NOEXISTE2"},
   };
-  for (const Case& c : cases) {
-    const std::string fault = dictionary::expressionTextFault(c.text);
-    EXPECT_EQ(fault.empty(), c.ok) << c.text << ": " << fault;
-  }
-  EXPECT_EQ(dictionary::expressionTextFault("NoExiste( 1 )"), "Undefined function: NOEXISTE");
+  for (const Case& c : cases) EXPECT_EQ(dictionary::expressionTextFault(c.text), shown(c.fault)) << c.text;
 }
 
 TEST_F(TableEditorTest, CheckExpresionOnTheTable) {
@@ -539,16 +544,18 @@ TEST_F(TableEditorTest, CheckExpresionOnTheTable) {
     bool answer;
     std::string type;
     std::string message;  // "" when none
+    std::string fault = {};  // the whole box when the text itself is wrong
   };
   const std::vector<Case> cases = {
       {"CLIENTES", "", true, "U", ""},
       {"CLIENTES", "Upper( Codigo )", true, "C", dictionary::kExpressionCorrectText},
       {"CLIENTES", "Saldo * 2", true, "N", dictionary::kExpressionCorrectText},
       {"CLIENTES", "NoHay + 1", false, "U", dictionary::kExpressionWrongText},
-      {"CLIENTES", "Upper( Codigo", false, "UE", ""},
+      {"CLIENTES", "Upper( Codigo", false, "UE", "", "Expresión incorrecta\n\rFalta ')' (posición 14)"},
+      {"CLIENTES", "Codigo +", false, "UE", "", "Expresión incorrecta\n\rFin inesperado de la expresión (posición 9)"},
       {"NOTABLA", "Upper( Codigo )", true, "U", dictionary::kExpressionUncheckedText},
       // An unknown routine is refused even when its table cannot be opened.
-      {"NOTABLA", "NoExiste( Codigo )", false, "UE", ""},
+      {"NOTABLA", "NoExiste( Codigo )", false, "UE", "", "Expresión incorrecta\n\rFunción no definida: NOEXISTE"},
   };
   for (const Case& c : cases) {
     seen.clear();
@@ -569,9 +576,8 @@ TEST_F(TableEditorTest, CheckExpresionOnTheTable) {
     if (!c.message.empty()) {
       EXPECT_EQ(seen[0].text.substr(0, shown(c.message).size()), shown(c.message)) << c.text;
     } else {
-      // The compiler's message follows the verdict.
-      EXPECT_EQ(seen[0].text.rfind(shown("Expresión incorrecta"), 0), 0u) << c.text;
-      EXPECT_GT(seen[0].text.size(), shown("Expresión incorrecta").size()) << c.text;
+      // The compiler's message, in Spanish, follows the verdict.
+      EXPECT_EQ(seen[0].text, shown(c.fault)) << c.text;
     }
   }
   // Without the success message a correct expression says nothing.

@@ -303,6 +303,71 @@ TEST_F(GridPrinterTest, EndingAPageThatWasNotStartedIsSaid) {
   p->End();
 }
 
+// A job that cannot be made says so and is not ready: no listing ends at its first page in silence.
+TEST_F(GridPrinterTest, ADeviceThatCannotBeMadeIsSaid) {
+  // The user's main and secondary printers, which the system does not have.
+  std::vector<PrinterRecord> printers;
+  for (const char* name : {"Oficina", "Almacén"}) {
+    PrinterRecord p = defaultGridPrinter();
+    p.cNombre = name;
+    addPrinter(printers, p);
+  }
+  ASSERT_TRUE(writePrinters(printers));
+  struct Case {
+    int role;  // 0: a job for a printer record
+    std::string text;
+  };
+  for (const Case& c : {Case{0, "No se pudo crear la impresora principal"},
+                        Case{1, "No se pudo crear la impresora principal"},
+                        Case{2, "No se pudo crear la impresora secundaria"}}) {
+    seen.clear();
+    std::unique_ptr<TPrinter2> p;
+    {
+      auto answer = acceptAll();
+      // Straight to paper, with no printer in the system: there is no device to print on.
+      p = c.role == 0 ? TPrinter2::New(printers[0], "Clientes", false) : TPrinter2::NewForRole(c.role);
+    }
+    EXPECT_FALSE(p->Ok()) << c.role;
+    EXPECT_EQ(p->EmpiezaPagina(), -1) << c.role;
+    ASSERT_EQ(seen.size(), 2u) << c.role;
+    EXPECT_EQ(seen[0].text, output::kNoPrinterText) << c.role;
+    EXPECT_EQ(seen[1].text, c.text) << c.role;
+    EXPECT_EQ(seen[1].title, " Error de impresora") << c.role;
+    p->End();
+  }
+}
+
+TEST_F(GridPrinterTest, FontsThatCannotBeMadeAreSaidAndLetGo) {
+  struct Case {
+    int set;     // the font set changed (0 normal, 1 compressed, 2 expanded)
+    int height;  // its height in twips
+    bool ready;
+  };
+  // A height of 100 million twips (some 1,760 metres) is no font the system can give.
+  for (const Case& c : {Case{1, -240, true}, Case{2, -2880, true}, Case{0, -100000000, false},
+                        Case{1, -100000000, false}, Case{2, 100000000, false}}) {
+    seen.clear();
+    PrinterRecord record = defaultGridPrinter();
+    record.fonts[static_cast<std::size_t>(c.set)].nHeight = c.height;
+    std::unique_ptr<TPrinter2> p;
+    {
+      auto answer = acceptAll();
+      p = TPrinter2::New(record, "Clientes", true);
+    }
+    EXPECT_EQ(p->Ok(), c.ready) << c.set << " " << c.height;
+    if (c.ready) {
+      EXPECT_TRUE(seen.empty()) << c.set << " " << c.height;
+    } else {
+      ASSERT_EQ(seen.size(), 1u) << c.set << " " << c.height;
+      EXPECT_EQ(seen[0].text, "Error al crear los tipos de impresora");
+      EXPECT_EQ(seen[0].title, " Atención");
+      EXPECT_EQ(p->averageWidth(1), 0) << "the fonts already made are let go";
+      EXPECT_EQ(p->EmpiezaPagina(), -1);
+    }
+    p->End();
+  }
+}
+
 TEST_F(GridPrinterTest, CapabilitiesOfTheVirtualDevice) {
   int count = -1;
   const std::vector<base::Value> papers = GETPRNCAPS("", "", "", kCapPapers, count);

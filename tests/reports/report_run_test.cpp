@@ -11,6 +11,8 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary/ttemporal.h"
 #include "fixtures/tables.h"
+#include "frame/folders.h"
+#include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "os/directory.h"
 #include "os/file.h"
@@ -1216,10 +1218,8 @@ TEST_F(ReportRunTest, TheCallersViewIsReusedAndPutBack) {
   // The caller's view of the sales, on its last record.
   ASSERT_TRUE(frame::VIEWBEGIN(true));
   std::string callerAlias;
-  // The folder written as the dictionary's Tablas row gives it, so that the run names the same file.
-  std::string folder = dir();
-  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  ASSERT_TRUE(frame::VIEWADD("Ventas", &callerAlias, {}, {}, false, false, folder));
+  // From the company's data folder, as the run opens a table not marked exact: the same file.
+  ASSERT_TRUE(frame::VIEWADD("Ventas", &callerAlias));
   const int view = frame::NOPENVIEW();
   ASSERT_NE(view, 0);
   dbf::WorkArea* caller = dbf::areaOf(callerAlias);
@@ -1255,6 +1255,74 @@ void setFieldWhere(const std::string& file, const char* field, const Value& valu
       ASSERT_TRUE(a->fieldPut(field, value));
     }
   ASSERT_TRUE(dbf::closeCurrentArea());
+}
+
+// A table imported from one company's folder keeps that folder in RUTA; only EXACTA makes the run
+// read it from there (or from the branch office's folder when one is set); otherwise it is the
+// current company's table.
+TEST_F(ReportRunTest, EachTableIsReadFromTheFolderItsExactFlagSays) {
+  // The sales of three companies; company 02 is the current one.
+  const std::vector<std::pair<std::string, std::vector<const char*>>> companies = {
+      {"DBF01", {"C01", "C02"}}, {"DBF02", {"C09"}}, {"DBF03", {"C03", "C03", "C01"}}};
+  for (const auto& [folder, clients] : companies) {
+    ASSERT_TRUE(os::makeFolder(path(folder)));
+    ASSERT_TRUE(dbf::createTable(path(folder + "/Ventas.dbf"), std::vector<dbf::FieldSpec>{{"CLIENTE", 'C', 5, 0},
+                                                                                         {"IMPORTE", 'N', 10, 2},
+                                                                                         {"ESTADO", 'C', 1, 0}}));
+    std::vector<Fields> rows;
+    for (const char* client : clients) rows.push_back(sale(client, 1, "P"));
+    addRows(folder + "/Ventas", rows);
+  }
+  // The customers are one table every company shares, in the folder its row names, and in the branch
+  // office's folder, where a table marked exact is read from when there is one.
+  ASSERT_TRUE(dbf::createTable(path("DBF03/Clientes.dbf"),
+                               std::vector<dbf::FieldSpec>{{"CODIGO", 'C', 5, 0}, {"NOMBRE", 'C', 30, 0}}));
+  addRows("DBF03/Clientes", {{{"CODIGO", Value("C03")}, {"NOMBRE", Value("Gamma")}}});
+  {
+    dbf::UseOptions o;
+    o.exclusive = true;
+    ASSERT_TRUE(dbf::useTable(path("DBF03/Clientes.dbf"), o));
+    ASSERT_TRUE(dbf::currentArea()->createTag("CODIGO", "Upper( CODIGO )"));
+    ASSERT_TRUE(dbf::closeCurrentArea());
+  }
+  setFieldWhere(path("Tablas.dbf"), "EXACTA", Value(true), [](dbf::WorkArea& a) {
+    return base::allTrim(a.fieldGet(a.fieldPos("TABLA")).text()) == "CLIENTES";
+  });
+  const std::string company = frame::CPATHDBF();
+  (void)frame::CPATHDBF(dir() + "DBF02/");
+  struct Case {
+    const char* ruta;  // the sales' RUTA
+    bool exacta;
+    const char* branch;  // CPATHDBFDELEGACION
+    std::vector<std::string> clients;
+  };
+  const std::vector<Case> cases = {
+      {"DBF01/", false, "", {"C09"}},
+      {"DBF01/", true, "", {"C01", "C02"}},
+      {"", false, "", {"C09"}},
+      {"", true, "", {"C09"}},
+      {"DBF01/", true, "DBF03/", {"C03", "C03", "C01"}},
+      {"DBF01/", false, "DBF03/", {"C09"}},
+  };
+  for (const Case& c : cases) {
+    const std::string ruta = *c.ruta ? dir() + c.ruta : std::string();
+    auto isSales = [](dbf::WorkArea& a) { return base::allTrim(a.fieldGet(a.fieldPos("TABLA")).text()) == "VENTAS"; };
+    setFieldWhere(path("Tablas.dbf"), "RUTA", Value(ruta), isSales);
+    setFieldWhere(path("Tablas.dbf"), "EXACTA", Value(c.exacta), isSales);
+    (void)frame::CPATHDBFDELEGACION(*c.branch ? dir() + c.branch : std::string());
+    auto run = runReport();
+    ASSERT_EQ(run->status(), reports::RunStatusKind::Done) << c.ruta << c.exacta << c.branch << run->message();
+    std::vector<std::string> clients = result(*run, "Colum1");
+    std::sort(clients.begin(), clients.end());
+    std::vector<std::string> want = c.clients;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(clients, want) << c.ruta << " " << c.exacta << " " << c.branch;
+    run->End();
+    dict->End();
+    dict.reset();
+  }
+  (void)frame::CPATHDBFDELEGACION("");
+  (void)frame::CPATHDBF(company);
 }
 
 TEST_F(ReportRunTest, TheMenuEntryHandsTheCurrencyFlagToTheRun) {

@@ -263,6 +263,7 @@ TEST_F(TableConversionTest, NumbersTheDestinationCannotHoldStopTheConversion) {
     if (c.mapped) conversion.originMap = {{"cRef", [](dbf::WorkArea& o) { Value v; (void)o.fieldGet("cRef", v); return v; }},
                                           {"nPVP", [](dbf::WorkArea& o) { Value v; (void)o.fieldGet("nPVP", v); return v; }}};
     auto handler = acceptAll();
+    seen.clear();
     if (std::string_view(c.stored).empty()) {
       try {
         (void)convertTable(conversion, folders);
@@ -276,6 +277,12 @@ TEST_F(TableConversionTest, NumbersTheDestinationCannotHoldStopTheConversion) {
         EXPECT_NE(said.find(std::string(": ") + c.price + " does not fit"), std::string::npos) << said;
         EXPECT_NE(said.find("does not fit N16.6"), std::string::npos) << said;
       }
+      // The box on the screen says the same as Error.log: the table, the record, the field, the value.
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].text, frame::testing::shown(std::string("Se ha detenido la conversión de la tabla Articulo.dbf\n\r"
+                                                                "Registro 2 de Articulo.dbf del origen, campo NPVP: el valor ") +
+                                                    c.price + " no cabe en N16.6"));
+      EXPECT_EQ(seen[0].title, "Atención");
       dbf::closeAllAreas();
       const auto left = rows("Articulo");
       if (c.templateKept) {

@@ -22,6 +22,7 @@
 #include "dictionary/ttemporal.h"
 #include "expr/expression.h"
 #include "frame/folders.h"
+#include "frame/startup_settings.h"
 #include "frame/views.h"
 #include "reports/definitions/common.h"
 #include "reports/definitions/report_definitions.h"
@@ -711,8 +712,10 @@ std::optional<DataTables> OpenInforme(const std::string& cMaster, const std::map
     }
   (void)frame::VIEWBEGIN(true);
   for (const TableRow& row : rows) {
-    std::string folder = row.lExacta && !row.cRuta.empty() ? row.cRuta : std::string();
-    if (!row.lExacta && !row.cRuta.empty()) folder = row.cRuta;
+    // Only a table marked exact keeps a folder of its own (the branch office's when one is set); the
+    // others are the current company's, whatever folder they were imported from.
+    std::string folder;
+    if (row.lExacta) folder = !frame::CPATHDBFDELEGACION().empty() ? frame::CPATHDBFDELEGACION() : row.cRuta;
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
     (void)frame::VIEWADD(row.cFichero, nullptr, {}, {}, false, false, folder);
   }

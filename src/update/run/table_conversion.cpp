@@ -15,6 +15,7 @@
 #include "dbf/tableappend.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
+#include "frame/msgbox.h"
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -27,6 +28,16 @@ namespace update {
 namespace {
 
 using base::Value;
+
+// The stop of a table's conversion: the box says, in the user's words, which table and why (the
+// record and field when one is to blame), and the run-time error carries the same to Error.log.
+[[noreturn]] void stopConversion(int genCode, std::string description, const std::string& table, std::string detail,
+                                 const std::string& reason);
+
+// The field's type and size as the dictionary writes them: N16.6.
+std::string fieldShape(const dbf::Field& field) {
+  return std::string(1, field.type) + std::to_string(field.length) + "." + std::to_string(field.decimals);
+}
 
 // ---- Numbers the destination's field cannot hold --------------------------------------------------
 // The engine stores a number into a field through its clamping store: a value too large for the
@@ -60,11 +71,13 @@ std::string numberText(double value) {
 [[noreturn]] void numberDoesNotFit(const dbf::WorkArea& target, const dbf::WorkArea& origin, std::uint32_t recno,
                                    int targetPos, double value) {
   const dbf::Field& field = target.table().field(targetPos - 1);
-  conversionFailed(base::EG_DATAWIDTH, "Data width error", target.table().path(),
-                   "origin " + os::fileNameOf(origin.table().path()) + ", record " + std::to_string(recno) + ", field " +
-                       field.name + ": " + numberText(value) + " does not fit " + std::string(1, field.type) +
-                       std::to_string(field.length) + "." + std::to_string(field.decimals) +
-                       " (the value would be stored as " + numberText(base::clampToField(value, field.length, field.decimals)) + ")");
+  const std::string originFile = os::fileNameOf(origin.table().path());
+  stopConversion(base::EG_DATAWIDTH, "Data width error", target.table().path(),
+                 "origin " + originFile + ", record " + std::to_string(recno) + ", field " + field.name + ": " +
+                     numberText(value) + " does not fit " + fieldShape(field) + " (the value would be stored as " +
+                     numberText(base::clampToField(value, field.length, field.decimals)) + ")",
+                 "Registro " + std::to_string(recno) + " de " + originFile + " del origen, campo " + field.name +
+                     ": el valor " + numberText(value) + " no cabe en " + fieldShape(field));
 }
 
 // A value the conversion is about to write into field targetPos of the target's current record.
@@ -163,26 +176,31 @@ bool refillByName(dbf::WorkArea& target, dbf::WorkArea& origin, const TableConve
 // Record by record: a DOS table through its map, a Windows table through its map, or a Windows
 // table copied by position and then completed through its map. What failed, naming the origin record
 // and the field, or nullopt.
-std::optional<std::string> refillRecordByRecord(dbf::WorkArea& target, dbf::WorkArea& origin,
-                                                const TableConversion& conversion, bool fromDos) {
+struct RefillFailure {
+  std::string detail;  // for Error.log
+  std::string reason;  // for the user
+};
+std::optional<RefillFailure> refillRecordByRecord(dbf::WorkArea& target, dbf::WorkArea& origin,
+                                                  const TableConversion& conversion, bool fromDos) {
   const bool byPosition = !fromDos && conversion.refill == TableConversion::Refill::ByPosition;
   const std::vector<DosField>& map = fromDos ? conversion.dosMap : conversion.originMap;
-  auto failed = [&](std::string_view what) {
+  auto failed = [&](std::string_view what, std::string_view shown) {
     (void)dbf::selectArea(target.number());
-    return "origin record " + std::to_string(origin.recNo()) + ", " + std::string(what) + ": " +
-           target.table().lastFailure().message;
+    const std::string recno = std::to_string(origin.recNo());
+    return RefillFailure{"origin record " + recno + ", " + std::string(what) + ": " + target.table().lastFailure().message,
+                         "Registro " + recno + " del origen, " + std::string(shown) + ": no se ha podido escribir"};
   };
   for (origin.goTop(); !origin.eof(); origin.skip()) {
     (void)dbf::selectArea(origin.number());
     if (conversion.condition && !conversion.condition(origin)) continue;
-    if (!target.append()) return failed("append");
+    if (!target.append()) return failed("append", "alta del registro");
     if (byPosition &&
         !dbf::copyRecordByPosition(target.table(), origin.table(), conversion.pointOfSaleShift && LORIGENTPV())) {
-      return failed("copy by position");
+      return failed("copy by position", "copia del registro");
     }
     if (fromDos) {
       for (const auto& [field, value] : conversion.dosDefaults) {
-        if (target.fieldPos(field) != 0 && !target.fieldPut(field, value)) return failed("field " + field);
+        if (target.fieldPos(field) != 0 && !target.fieldPut(field, value)) return failed("field " + field, "campo " + field);
       }
     }
     for (const DosField& mapped : map) {
@@ -196,7 +214,7 @@ std::optional<std::string> refillRecordByRecord(dbf::WorkArea& target, dbf::Work
         continue;
       }
       checkNumberFits(target, origin, target.fieldPos(mapped.field), value);
-      if (!target.fieldPut(mapped.field, value)) return failed("field " + mapped.field);
+      if (!target.fieldPut(mapped.field, value)) return failed("field " + mapped.field, "campo " + mapped.field);
     }
     LCAMBIAICO();
   }
@@ -222,10 +240,37 @@ class AreaCloser {
 
 }  // namespace
 
-void conversionFailed(int genCode, std::string description, std::string table, std::string detail) {
+namespace {
+
+// Why a table's conversion stopped, when nothing more than the kind of failure is known.
+std::string reasonOf(int genCode) {
+  switch (genCode) {
+    case base::EG_OPEN: return "No se ha podido abrir la tabla";
+    case base::EG_CREATE: return "No se ha podido crear la tabla o uno de sus índices";
+    case base::EG_READ: return "No se ha podido leer la tabla";
+    case base::EG_WRITE: return "No se ha podido escribir en la tabla";
+    case base::EG_DATAWIDTH: return "Un valor no cabe en su campo";
+    default: return "Error en la tabla";
+  }
+}
+
+void stopConversion(int genCode, std::string description, const std::string& table, std::string detail,
+                    const std::string& reason) {
+  const std::string file = dbf::tableFilePath(table);
+  (void)frame::MsgStop(Value(conversionStopText(os::fileNameOf(file), reason)), Value("Atención"));
   base::RuntimeError error(genCode, "DBFCDX", 0, std::move(description), os::fileNameOf(table) + ": " + detail);
-  error.fileName = dbf::tableFilePath(table);
+  error.fileName = file;
   throw error;
+}
+
+}  // namespace
+
+std::string conversionStopText(std::string_view file, std::string_view reason) {
+  return "Se ha detenido la conversión de la tabla " + std::string(file) + "\n\r" + std::string(reason);
+}
+
+void conversionFailed(int genCode, std::string description, std::string table, std::string detail) {
+  stopConversion(genCode, std::move(description), table, std::move(detail), reasonOf(genCode));
 }
 
 void storedOrFailed(bool stored, const dbf::WorkArea& area) {
@@ -263,10 +308,12 @@ void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const
   if (pos <= 0 || !value.isNumber() || !isNumericField(area.table().field(pos - 1).type)) return;
   const dbf::Field& f = area.table().field(pos - 1);
   if (fitsField(value.number(), f.length, f.decimals)) return;
-  conversionFailed(base::EG_DATAWIDTH, "Data width error", area.table().path(),
-                   "record " + std::to_string(area.recNo()) + ", field " + f.name + ": " + numberText(value.number()) +
-                       " does not fit " + std::string(1, f.type) + std::to_string(f.length) + "." + std::to_string(f.decimals) +
-                       " (the value would be stored as " + numberText(base::clampToField(value.number(), f.length, f.decimals)) + ")");
+  stopConversion(base::EG_DATAWIDTH, "Data width error", area.table().path(),
+                 "record " + std::to_string(area.recNo()) + ", field " + f.name + ": " + numberText(value.number()) +
+                     " does not fit " + fieldShape(f) + " (the value would be stored as " +
+                     numberText(base::clampToField(value.number(), f.length, f.decimals)) + ")",
+                 "Registro " + std::to_string(area.recNo()) + ", campo " + f.name + ": el valor " +
+                     numberText(value.number()) + " no cabe en " + fieldShape(f));
 }
 
 bool copyByPosition(dbf::WorkArea& target, dbf::WorkArea& source, bool shift) {
@@ -378,13 +425,16 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
       // cut short) is listed with the origin table's problems and reads empty: the refill would carry
       // the record without it, so it fails the run, naming the record.
       const std::size_t knownProblems = origin.table().problems().size();
-      std::optional<std::string> failure;
+      std::optional<RefillFailure> failure;
       if (recordByRecord) {
         failure = refillRecordByRecord(target, origin, conversion, dos);
       } else if (!refillByName(target, origin, conversion)) {
-        failure = target.table().lastFailure().message;
+        failure = RefillFailure{target.table().lastFailure().message, reasonOf(base::EG_WRITE)};
       }
-      if (failure) conversionFailed(base::EG_WRITE, "Write error", targetPath, "refill from " + sourcePath + ": " + *failure);
+      if (failure) {
+        stopConversion(base::EG_WRITE, "Write error", targetPath, "refill from " + sourcePath + ": " + failure->detail,
+                       failure->reason);
+      }
       if (origin.table().problems().size() > knownProblems) {
         conversionFailed(base::EG_READ, "Read error", sourcePath, origin.table().problems()[knownProblems]);
       }

@@ -87,7 +87,12 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
 //
 // The run-time error of a table whose conversion failed: genCode and description as the runtime
 // names them, the table's path, and what failed ("tag lFacClT10 (...): ...").
+// Before the error is raised the stop is shown: conversionStopText of the table's file and the reason
+// in the user's words (the record, field and value for a number that does not fit; the kind of
+// failure otherwise), titled "Atención".
 [[noreturn]] void conversionFailed(int genCode, std::string description, std::string table, std::string detail);
+// "Se ha detenido la conversión de la tabla " + file, and the reason on a line of its own.
+std::string conversionStopText(std::string_view file, std::string_view reason);
 
 // A write of the update that the table refused (a record another holder locked, a full disk) is the
 // run-time error of conversionFailed naming the table and the engine's reason: the run never goes on,
