@@ -73,6 +73,12 @@ int MAKEHELPC() {
                                    {"999000112", "copiaseguridadrecuperar", "Copias de seguridad"}});
 }
 
+void addLoginHelpTopic() {
+  std::vector<services::HelpTopicEntry> topics = services::helpTopics();
+  topics.push_back({"999000113", "identificacion", "Copias de seguridad"});
+  (void)services::SETAHELPTOPICS(std::move(topics));
+}
+
 // ==== 1. Access, other users, destination, selection ====================================================
 
 std::string CACCESO() {

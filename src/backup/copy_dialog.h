@@ -82,6 +82,8 @@ bool TC_LSELCOM(std::string_view alias, SelectionKind kind);
 // MAKEHELPC(): registers the program's help topics with the help service (topic, page, and the title
 // "Copias de seguridad" as their mark); answers 0.
 int MAKEHELPC();
+// The login's topic and page, registered beside MAKEHELPC's by the program.
+void addLoginHelpTopic();
 
 // Dialogs and controls.
 inline constexpr const char* kMainDialog = "TC_FOLDERCOPIAS";
@@ -103,9 +105,13 @@ inline constexpr int kCopyImagesAndDocuments = 421;
 inline constexpr int kAccept = 400;
 inline constexpr int kCancel = 401;
 inline constexpr int kHelpButton = 540;
-// The help topics of the copy dialog with its copy page, and of the restore page.
+// The help topics of the copy dialog with its copy page, and of the restore page; the program's own
+// page, that of the step dialog and of the item information; the login's, the kit's current topic
+// while the login runs (its dialogs have no topic of their own).
 inline constexpr int kCopyHelpTopic = 999000111;
 inline constexpr int kRestoreHelpTopic = 999000112;
+inline constexpr int kProgramHelpTopic = 999000110;
+inline constexpr int kLoginHelpTopic = 999000113;
 
 // Texts.
 inline constexpr const char* kDestinationKey = "copias.seguridad.seldestino";

@@ -161,9 +161,15 @@ int vaultcopyMain(const std::vector<std::string>& args) {
   (void)frame::CPATHINFORME(reportFolderFor(dataFolder));
   services::SETHELPFILE("COPIAS.CHM");
   (void)MAKEHELPC();
+  addLoginHelpTopic();
 
   bool ok = false;
-  if (login(cl.unattended)) {
+  // F1 and "Ayuda" in the login's dialogs show the login's page, and afterwards, in a window without a
+  // topic of its own (the run report), the program's.
+  services::SETHELPTOPIC(base::Value(static_cast<double>(kLoginHelpTopic)));
+  const bool loggedIn = login(cl.unattended);
+  services::SETHELPTOPIC(base::Value(static_cast<double>(kProgramHelpTopic)));
+  if (loggedIn) {
     setLoggedInByDialog(!cl.unattended);
     ok = COPIASEG(productNumber(), kDialogTitle);
   }

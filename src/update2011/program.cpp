@@ -15,7 +15,9 @@
 #include "os/error.h"
 #include "os/library.h"
 #include "os/path.h"
+#include "services/help.h"
 #include "update/run/arguments.h"
+#include "update/run/help_topics.h"
 #include "update/run/progress_dialog.h"
 #include "update/run/run_state.h"
 #include "update/totals.h"
@@ -72,12 +74,20 @@ std::string GETPELLURIN(int nProductLine) {
 
 void setCompanyRun(CompanyRun run) { companyRun() = std::move(run); }
 
+void registerHelp() {
+  services::SETHELPFILE(kHelpFile);
+  std::vector<services::HelpTopicEntry> topics;
+  for (const HelpPage& p : kHelpPages) topics.push_back({p.topic, p.page, kHelpTitle});
+  (void)services::SETAHELPTOPICS(std::move(topics));
+}
+
 int upgrade2011Main(const std::vector<std::string>& args) {
   // The table engine: our DBF/CDX engine under the ESWIN collation; two-digit years 50..99 are of
   // the 1900s until the start-up sets its own window.
   dbf::startEngine();
   base::settings().epoch = 1950;
   resetRunState();
+  registerHelp();
   const Arguments arguments = parseArguments(args);
   // Without a destination nothing can be done: said before the disclaimer and the origin's choice,
   // which would only be asked in vain.
@@ -123,6 +133,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
     // handler from the main function, after the dialog has closed.
     std::exception_ptr failure;
     runProgressDialog([&failure](ProgressDialog& dialog) {
+      dialog.oDlg->nHelpId = kUpdate2011HelpTopic;
       try {
         if (companyRun()) {
           companyRun()(dialog);

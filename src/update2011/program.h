@@ -46,6 +46,10 @@ std::string GETPELLURIN(int nProductLine);
 using CompanyRun = std::function<void(ProgressDialog&)>;
 void setCompanyRun(CompanyRun run);
 
+// The help file of the update (ACTUALIZA.CHM beside the program) and the topics of its windows, given
+// to the help service; the progress dialog's topic is F1's there.
+void registerHelp();
+
 // The whole program for its arguments (without the program name); answers the exit code. Relative
 // folders count from the current folder at the call (the start-up moves it to the program's folder).
 int upgrade2011Main(const std::vector<std::string>& args);

@@ -16,9 +16,11 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/winpath.h"
+#include "services/help.h"
 #include "update/run/arguments.h"
 #include "update/run/company_folder.h"
 #include "update/run/company_run.h"
+#include "update/run/help_topics.h"
 #include "update/run/progress.h"
 #include "update/run/progress_dialog.h"
 #include "update/run/run_state.h"
@@ -99,11 +101,19 @@ bool ACTUA(ProgressDialog& dialog, const std::string& root, bool vSwitch) {
   return true;
 }
 
+void registerHelp() {
+  services::SETHELPFILE(update::kHelpFile);
+  std::vector<services::HelpTopicEntry> topics;
+  for (const update::HelpPage& p : update::kHelpPages) topics.push_back({p.topic, p.page, update::kHelpTitle});
+  (void)services::SETAHELPTOPICS(std::move(topics));
+}
+
 int upgrade2012Main(const std::vector<std::string>& args) {
   dbf::startEngine();
   base::settings().epoch = 1950;
   update::resetRunState();
   frame::ARRANQUE({}, false);
+  registerHelp();
   if (args.empty() || base::allTrim(args[0]).empty()) {
     frame::MsgStop(Value(kNoFolderText), Value("Atención"));
     return kExitRefused;
@@ -132,6 +142,7 @@ int upgrade2012Main(const std::vector<std::string>& args) {
   texts.showOrigin = false;
   texts.destination = root;
   update::runProgressDialog(texts, [&](ProgressDialog& dialog) {
+    dialog.oDlg->nHelpId = update::kUpdate2012HelpTopic;
     (void)ACTUA(dialog, root, vSwitch);
     dialog.oDlg->End(gui::IDOK);
   });

@@ -25,6 +25,10 @@ std::string noCompanyFolderText(const std::string& root);
 // otherwise; with "/V" the recorded origin of the 2011 update is blanked meanwhile and put back.
 bool ACTUA(update::ProgressDialog& dialog, const std::string& root, bool vSwitch);
 
+// The help file of the update (ACTUALIZA.CHM beside the program) and the topics of its windows, given
+// to the help service; the progress dialog's topic is F1's there.
+void registerHelp();
+
 int upgrade2012Main(const std::vector<std::string>& args);
 void registerUpdate2012Functions();
 

@@ -512,8 +512,11 @@ TEST_F(BackupTest, WithoutTheLoginAnInteractiveRunFails) {
   EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
   EXPECT_EQ(productNumber(), kInvoicing);
   EXPECT_EQ(frame::CPATHSTART(), "..\\DBF\\");
-  EXPECT_EQ(services::helpTopics().size(), 3u);
+  EXPECT_EQ(services::helpTopics().size(), 4u);
   EXPECT_EQ(services::GETURLFROMTOPIC(base::Value(999000112.0)), "copiaseguridadrecuperar");
+  EXPECT_EQ(services::GETURLFROMTOPIC(base::Value(999000113.0)), "identificacion");
+  // After the login, a window without a topic of its own asks for the program's page.
+  EXPECT_EQ(services::GETHELPTOPIC().numberOr(0), 999000110.0);
   EXPECT_EQ(services::GETHELPFILE(), "COPIAS.CHM");
 }
 

@@ -65,9 +65,11 @@ std::string systemText(std::string hostPath) {
 
 TEST(VaultcopyFilesTest, TheBuildListsEveryComponentTheProgramLoadsOrRuns) {
   const std::vector<std::string> names = filesBesideTheProgram();
-  // The zip program, the file dialogs of "Origen ...", the mail of the run report, and the program.
+  // The zip program, the file dialogs of "Origen ...", the mail of the run report, the help file of
+  // "Ayuda" and F1, and the program.
   for (const std::string& needed : {std::string("vaultcopy"), os::programFileName("Zarn.Zip.exe"),
-                                    os::libraryFileName("Quendor.dll"), os::libraryFileName("Pelvasto.dll")}) {
+                                    os::libraryFileName("Quendor.dll"), os::libraryFileName("Pelvasto.dll"),
+                                    std::string("COPIAS.CHM")}) {
     EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
   }
   for (const std::string& name : names)

@@ -8,11 +8,20 @@
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
+#include "controls/web/web_host.h"
+#include "fixtures/tables.h"
 #include "os/file.h"
+#include "os/path.h"
 #include "os/outside_names.h"
 #include "update/run/arguments.h"
 #include "update/run/progress_dialog.h"
+#include "services/compiled_help.h"
+#include "services/help.h"
+#include "services/help_window.h"
+#include "services/registration.h"
 #include "update2011/check_version.h"
 #include "update_test_support.h"
 
@@ -187,6 +196,50 @@ TEST_F(ProgramTest, RunsThroughTheProgressDialogWithItsControls) {
   EXPECT_TRUE(runState().deleteSwitch);
   EXPECT_EQ(runState().destinationFolder, systemText(destination()));
   EXPECT_EQ(dbf::areaOf("Empresa"), nullptr);  // released at the end
+}
+
+// F1 struck in the progress dialog while it works shows the help window with the dialog's page of the
+// update's help file as the build makes it (help/actualiza), beside the program.
+TEST_F(ProgramTest, F1InTheProgressDialogShowsItsHelpPage) {
+  buildBoth();
+  const std::string programFolder = path("PROGRAMA");
+  ASSERT_TRUE(os::makeFolders(programFolder));
+  fixtures::writeBytes(programFolder + "/ACTUALIZA.CHM", fixtures::readBytes(std::string(ZS_BIN_DIR) + "/ACTUALIZA.CHM"));
+  os::setProgramFolder(programFolder);
+  services::resetHelpForTests();
+  controls::setWebViewFactory(nullptr);
+  services::registerHelpFunctions();
+  std::string page;
+  setCompanyRun([&](ProgressDialog& dialog) {
+    QWidget* window = dialog.oDlg->widget();
+    ASSERT_NE(window, nullptr);
+    QWidget* focused = QApplication::focusWidget();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    (void)QApplication::sendEvent(focused && focused->window() == window ? focused : window, &f1);
+    controls::WebHost* host = controls::webHostFromHandle(services::helpWindowHost());
+    if (host != nullptr && host->view() != nullptr) page = host->view()->title();
+  });
+  auto handler = acceptAll();
+  EXPECT_EQ(upgrade2011Main({origin(), destination() + "\\EXE", "2"}), kExitDone);
+  for (const auto& s : seen) ADD_FAILURE() << s.text;
+  EXPECT_EQ(page, "Proceso de actualización");
+  services::resetHelpForTests();
+  os::setProgramFolder({});
+}
+
+// Every topic the update registers names a page of the built help file, the progress dialog's first.
+TEST_F(ProgramTest, EveryTopicOfTheUpdateHasItsPageInTheHelpFile) {
+  services::resetHelpForTests();
+  registerHelp();
+  EXPECT_EQ(services::GETHELPFILE(), "ACTUALIZA.CHM");
+  EXPECT_EQ(services::GETURLFROMTOPIC(base::Value(999000120.0)), "actualizacion");
+  const std::string help = os::systemPath(ZS_BIN_DIR) + "\\ACTUALIZA.CHM";
+  ASSERT_FALSE(services::helpTopics().empty());
+  for (const services::HelpTopicEntry& entry : services::helpTopics()) {
+    SCOPED_TRACE(entry.topic);
+    EXPECT_NE(services::compiledHelpPage(help, entry.page), "");
+  }
+  services::resetHelpForTests();
 }
 
 // The origin and the destination are shown and kept in one form, the system's, whether they were

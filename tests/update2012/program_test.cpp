@@ -16,7 +16,10 @@
 #include "frame/frame_test_support.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "services/compiled_help.h"
+#include "services/help.h"
 #include "update/run/company_run.h"
+#include "update/run/help_topics.h"
 #include "update/run/run_state.h"
 
 namespace update2012 {
@@ -58,6 +61,18 @@ class Upgrade2012Test : public frame::testing::FrameTest {
   }
   std::string root;
 };
+
+// The progress dialog's topic names a page of the update's help file as the build makes it
+// (help/actualiza), which F1 shows there.
+TEST_F(Upgrade2012Test, TheProgressDialogsTopicHasItsPageInTheHelpFile) {
+  services::resetHelpForTests();
+  registerHelp();
+  EXPECT_EQ(services::GETHELPFILE(), "ACTUALIZA.CHM");
+  const std::string page = services::GETURLFROMTOPIC(Value(static_cast<double>(update::kUpdate2012HelpTopic)));
+  EXPECT_EQ(page, "actualizacion2012");
+  EXPECT_NE(services::compiledHelpPage(os::systemPath(ZS_BIN_DIR) + "\\ACTUALIZA.CHM", page), "");
+  services::resetHelpForTests();
+}
 
 TEST_F(Upgrade2012Test, UpdatesTheCompaniesAndDropsThoseWithoutAFolder) {
   for (const char* v : {"/V", ""}) {
