@@ -267,7 +267,7 @@ TEST_F(ZipCallsTest, TheOnlineBackupIsLookedForWhenItIsNotInstalled) {
   const std::string started = path("arrancado");
   testing::writeFile(program, "#!/bin/sh\necho arrancado > '" + started + "'\n");
   fs::permissions(program, fs::perms::owner_all);
-  const std::string question = shown(std::string("No se encontró C:\\RurevAV\\nimbrelt.exe\r\n¿Desea localizarlo usted?"));
+  const std::string question = frame::testing::shown(std::string("No se encontró C:\\RurevAV\\nimbrelt.exe\r\n¿Desea localizarlo usted?"));
   struct Case {
     const char* what;
     bool yes;
