@@ -4,8 +4,9 @@
 // A dialog from a template gets its font from the template and its controls placed by dialog units
 // of that font (Windows' rule); the client area is the template's size. Enter presses the push
 // button that has the focus, else the dialog's default button (its DEFBUTTON, else its first push
-// button): the dialog keeps that choice itself, however the focus moves between its buttons; Esc and the close box send WM_CLOSE, whose default processing ends the dialog with
-// IDCANCEL. Ending hides the window and lets a modal run return (modal.h).
+// button): the dialog keeps that choice itself, however the focus moves between its buttons. Esc
+// and the close box send WM_CLOSE, whose default processing ends the dialog with IDCANCEL. Ending
+// hides the window and lets a modal run return (modal.h).
 #pragma once
 
 #include <functional>

@@ -123,6 +123,7 @@ struct FocusRoute {
   const char* name;
   const char* dialog;
   std::vector<Qt::KeyboardModifiers> tabs;  // each a Tab, with Shift or without
+  int endsOn;                               // the control the route leaves the focus on
   int expected;                             // the button Enter presses at the end
 };
 
@@ -153,7 +154,8 @@ TEST_P(EnterAfterTabTest, EnterPressesTheDialogsDefaultHoweverTheFocusMovedBefor
   });
   EXPECT_EQ(gui::runModal(*dialog, gui::ModalInfo{}), r.expected) << r.name;
   // The route went where it says: over the buttons and back.
-  EXPECT_FALSE(passed.empty());
+  ASSERT_EQ(passed.size(), r.tabs.size());
+  EXPECT_EQ(passed.back(), r.endsOn);
   delete dialog;
 }
 
@@ -163,11 +165,11 @@ constexpr Qt::KeyboardModifiers kBackTab = Qt::ShiftModifier;
 INSTANTIATE_TEST_SUITE_P(
     Routes, EnterAfterTabTest,
     ::testing::Values(
-        FocusRoute{"over every button and back to the edit", "ENTERKEY", {kTab, kTab, kTab, kBackTab, kBackTab, kBackTab}, 11},
-        FocusRoute{"onto the default button and back to the edit", "ENTERKEY", {kTab, kBackTab}, 11},
-        FocusRoute{"over the default button onto another", "ENTERKEY", {kTab, kTab}, 12},
+        FocusRoute{"over every button and back to the edit", "ENTERKEY", {kTab, kTab, kTab, kBackTab, kBackTab, kBackTab}, 101, 11},
+        FocusRoute{"onto the default button and back to the edit", "ENTERKEY", {kTab, kBackTab}, 101, 11},
+        FocusRoute{"over the default button onto another", "ENTERKEY", {kTab, kTab}, 12, 12},
         FocusRoute{"without a default button, over every button and back", "ENTERPLAIN",
-                   {kTab, kTab, kTab, kBackTab, kBackTab, kBackTab}, 11}),
+                   {kTab, kTab, kTab, kBackTab, kBackTab, kBackTab}, 101, 11}),
     [](const ::testing::TestParamInfo<FocusRoute>& info) { return "route" + std::to_string(info.index); });
 
 }  // namespace
