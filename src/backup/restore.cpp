@@ -988,7 +988,9 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
       failures.push_back(noRoomToRestoreText(needed, free));
     }
   }
-  const double total = static_cast<double>(run.entries.size());
+  // The files meter counts the archives unpacked: those of the units walked, not every entry.
+  double total = 0;
+  for (const std::string& key : unitOrder) total += static_cast<double>(units[key].size());
   double done = 0;
   // Every archive of every unit, in order, for the helpers; each unit's first job.
   std::vector<Unpackers::Job> jobs;
@@ -1069,6 +1071,11 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
     (void)os::removeTree(work);
   }
   run.restoredAll = all;
+  // Everything restored: both meters stand at their end under the message that says so.
+  if (all && display.meter) {
+    display.meter(kItemsMeter, 1, 1);
+    display.meter(kFilesMeter, 1, 1);
+  }
   if (all)
     (void)frame::MsgInfo(Value(kSuccessText), atencion());
   else

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -669,9 +670,69 @@ std::vector<std::string> ListBoxWidget::items() const {
   return out;
 }
 
+namespace {
+
+// The folder a key struck in `widget` turns the pages of: the nearest folder holding the widget,
+// else a folder among the controls of the dialog the widget lies in.
+FolderWidget* folderAround(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (auto* folder = dynamic_cast<FolderWidget*>(w)) return folder;
+    if (auto* dialog = dynamic_cast<DialogWindow*>(w)) {
+      for (ControlWidget* c : dialog->controls())
+        if (auto* folder = dynamic_cast<FolderWidget*>(c); folder && folder->isVisible()) return folder;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab anywhere in a dialog with a folder turn its pages, before the control
+// with the focus sees the key (an edit field would take it as a tab).
+class FolderKeysWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier))) return false;
+    int step = 0;
+    if (key->key() == Qt::Key_Tab) step = (mods & Qt::ShiftModifier) ? -1 : 1;
+    else if (key->key() == Qt::Key_Backtab) step = -1;
+    if (step == 0) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    FolderWidget* folder = widget != nullptr ? folderAround(widget) : nullptr;
+    if (folder == nullptr || !folder->isEnabled()) return false;
+    (void)folder->stepPage(step);
+    return true;
+  }
+};
+
+void watchFolderKeys() {
+  // Kept by the application: a new application (the tests make one again) gets a watch of its own.
+  static QPointer<FolderKeysWatch> watch;
+  if (watch) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  watch = new FolderKeysWatch(app);
+  app->installEventFilter(watch);
+}
+
+}  // namespace
+
 FolderWidget::FolderWidget(QWidget* parent, int id, unsigned style)
     : QWidget(parent), ControlWidget(ControlKind::Folder, id, style) {
   setFocusPolicy(Qt::StrongFocus);
+  watchFolderKeys();
+}
+
+bool FolderWidget::stepPage(int step) {
+  const int count = pageCount();
+  for (int k = 1; k < count; ++k) {
+    const int index = ((current_ + step * k) % count + count) % count + 1;
+    if (isTabEnabled(index) && !prompt(index).empty()) return select(index);
+  }
+  return false;
 }
 
 std::string FolderWidget::text() const { return pageCount() > 0 ? prompts_[static_cast<size_t>(current_)] : std::string(); }
@@ -862,6 +923,7 @@ ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent
 }
 
 void setPlainPushButton(QWidget* button) {
+  if (auto* ours = dynamic_cast<ButtonWidget*>(button)) ours->setPlain(true);
   if (auto* push = dynamic_cast<QPushButton*>(button)) {
     push->setDefault(false);
     push->setAutoDefault(false);

@@ -262,6 +262,9 @@ class ButtonWidget : public QPushButton, public ControlWidget {
   // all the same).
   void setLink(Color colour);
   bool isLink() const { return link_ != kNoColor; }
+  // Made plain (setPlainPushButton): never its dialog's default button.
+  bool isPlain() const { return plain_; }
+  void setPlain(bool on) { plain_ = on; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -272,6 +275,7 @@ class ButtonWidget : public QPushButton, public ControlWidget {
   void showCaption();
   QString caption_;
   Color link_ = kNoColor;
+  bool plain_ = false;
 };
 
 class CheckBoxWidget : public QCheckBox, public ControlWidget {
@@ -363,6 +367,9 @@ class FolderWidget : public QWidget, public ControlWidget {
   bool select(int index) override;
   // The program's choice of the current page (no person involved, no checks).
   void setCurrentPage(int index);
+  // Ctrl+Tab (step 1) and Ctrl+Shift+Tab (step -1): a person's choice of the next or the previous
+  // tab that may be chosen, round the end. False when no other tab may be.
+  bool stepPage(int step);
   int selection() const override { return current_ + 1; }
   std::vector<std::string> items() const override { return prompts_; }
 
@@ -404,7 +411,8 @@ class FolderWidget : public QWidget, public ControlWidget {
 ControlWidget* createControlWidget(const ControlTemplate& entry, QWidget* parent, const Rect& pixels);
 
 // BM_SETSTYLE with BS_PUSHBUTTON: a push button without the default-button frame, which Enter
-// presses only while it has the focus (its dialog does, see DialogWindow); nothing for another window.
+// presses only while it has the focus and which is never its dialog's default button (see
+// DialogWindow); nothing for another window.
 void setPlainPushButton(QWidget* button);
 
 }  // namespace gui

@@ -71,6 +71,16 @@ std::vector<ControlWidget*> DialogWindow::buttons() const {
   return out;
 }
 
+ButtonWidget* DialogWindow::defaultButton() const {
+  ButtonWidget* first = nullptr;
+  for (ControlWidget* c : buttons()) {
+    auto* b = static_cast<ButtonWidget*>(c);
+    if (b->controlStyle() & CS_DEFAULT) return b->isPlain() ? nullptr : b;
+    if (first == nullptr && !b->isPlain()) first = b;
+  }
+  return first;
+}
+
 void DialogWindow::checkRadio(ControlWidget* radio) {
   // The group: the run of radio buttons around this one, broken by other controls or by GROUP.
   auto it = std::find(controls_.begin(), controls_.end(), radio);
@@ -130,18 +140,16 @@ LResult DialogWindow::defaultProcessing(const Message& m) {
   if (m.id == WM_KEYDOWN && m.wParam == VK_RETURN) {
     // As Windows' dialog manager takes Enter: a push button with the focus is pressed, whatever its
     // style (a button without the default style only leaves the key to its window); with the focus
-    // elsewhere, the default button.
+    // elsewhere, the dialog's default button. The default is the dialog's own choice, not the
+    // toolkit's default flag, which a button drops whenever the focus leaves it.
     if (auto* focused = dynamic_cast<ButtonWidget*>(QApplication::focusWidget());
         focused && isAncestorOf(focused) && focused->isControlEnabled() && focused->isVisible()) {
       focused->press();
       return 1;
     }
-    for (ControlWidget* c : buttons()) {
-      auto* b = static_cast<ButtonWidget*>(c);
-      if (b->isDefault() && b->isControlEnabled() && b->isControlVisible()) {
-        b->press();
-        return 1;
-      }
+    if (ButtonWidget* b = defaultButton(); b && b->isControlEnabled() && b->isControlVisible()) {
+      b->press();
+      return 1;
     }
     return 0;
   }

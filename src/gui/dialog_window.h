@@ -3,8 +3,10 @@
 //
 // A dialog from a template gets its font from the template and its controls placed by dialog units
 // of that font (Windows' rule); the client area is the template's size. Enter presses the push
-// button that has the focus, else the default button; Esc and the close box send WM_CLOSE, whose default processing ends the dialog with
-// IDCANCEL. Ending hides the window and lets a modal run return (modal.h).
+// button that has the focus, else the dialog's default button (its DEFBUTTON, else its first push
+// button): the dialog keeps that choice itself, however the focus moves between its buttons. Esc
+// and the close box send WM_CLOSE, whose default processing ends the dialog with IDCANCEL. Ending
+// hides the window and lets a modal run return (modal.h).
 #pragma once
 
 #include <functional>
@@ -37,6 +39,10 @@ class DialogWindow : public Window {
   const std::vector<ControlWidget*>& controls() const { return controls_; }
   // Push buttons in creation order.
   std::vector<ControlWidget*> buttons() const;
+  // The button Enter presses while no push button has the focus: the first with the default style
+  // (DEFBUTTON), else the first push button. A button made plain never is one, and a DEFBUTTON made
+  // plain leaves the dialog without a default. nullptr without one.
+  ButtonWidget* defaultButton() const;
   // A number for a control made in code: from 100 up, one no control of this window has.
   int newControlId() const;
   // Checks one radio button and unchecks the others of its group.

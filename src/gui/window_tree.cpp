@@ -74,4 +74,15 @@ bool canTakeFocus(const QWidget& widget) {
   return widget.isEnabled() && !widget.isHidden() && widget.focusPolicy() != Qt::NoFocus;
 }
 
+bool focusFirstControl(QWidget& window) {
+  if (!window.isVisible()) return false;
+  for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window; w = w->nextInFocusChain()) {
+    if (!window.isAncestorOf(w) || !w->isVisibleTo(&window) || !w->isEnabled()) continue;
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace gui

@@ -73,5 +73,9 @@ bool hasFocus(const QWidget& widget);
 // Whether the window can take the keyboard focus now: enabled, not hidden, and a window that takes
 // it at all (a control with WS_TABSTOP or one clicked into; not a label or a frame).
 bool canTakeFocus(const QWidget& widget);
+// Gives the focus to the first control inside `window` that Tab reaches, as a dialog given the
+// focus hands it to its first control; false (the focus left where it is) when the window is not on
+// the screen or none of its controls can take it.
+bool focusFirstControl(QWidget& window);
 
 }  // namespace gui

@@ -42,8 +42,9 @@ RecalculationDialog::RecalculationDialog() {
   meter_->SetColor(gui::getSysColor(kTextColour), gui::getSysColor(kPaneColour));
   meter_->nClrBar = gui::getSysColor(kBarColour);
   meter_->nClrBText = gui::getSysColor(kBarTextColour);
-  (void)dlg.Activate(true, true);
-  dlg.Hide();
+  // Not opened yet: a window shown and hidden at once may still be mapped by the window manager
+  // after the program hid it, and showing it again later then finds it mapped. It opens, centred,
+  // the first time the run has something to show.
   g_current = this;
 }
 
@@ -56,7 +57,13 @@ void RecalculationDialog::setText(std::string_view text) { meter_->SetText(text)
 void RecalculationDialog::setTotal(double total) { meter_->SetTotal(total); }
 void RecalculationDialog::setValue(double value) { meter_->Set(value); }
 void RecalculationDialog::show() {
-  if (!ended_) dialog_->Show();
+  if (ended_) return;
+  if (!opened_) {
+    opened_ = true;
+    (void)dialog_->Activate(true, true);
+    return;
+  }
+  dialog_->Show();
 }
 
 void RecalculationDialog::end() {

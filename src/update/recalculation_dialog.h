@@ -23,8 +23,8 @@ namespace update {
 
 class RecalculationDialog : public RecalculationMeter {
  public:
-  // Builds the dialog from its resource with the framework's dialog font, opens it not modal and
-  // hides it until the run shows it.
+  // Builds the dialog from its resource with the framework's dialog font; it opens, centred and not
+  // modal, the first time the run shows it, and is never on the screen before.
   RecalculationDialog();
   ~RecalculationDialog() override;
 
@@ -49,6 +49,7 @@ class RecalculationDialog : public RecalculationMeter {
   std::shared_ptr<controls::TDialog> dialog_;
   std::shared_ptr<controls::TMeter> meter_;
   bool ended_ = false;
+  bool opened_ = false;  // activated once, by the first show()
 };
 
 // RECALCULARDOCUMENTOSUPGRADE2011: the bulk recalculation of the company folder (with its final

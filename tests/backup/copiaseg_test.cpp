@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <set>
 #include "backup/copy_dialog.h"
@@ -415,6 +416,111 @@ TEST_F(CopiasegTest, HelpWithoutTheHelpFileSaysWhichFileIsMissing) {
     if (s.kind == gui::ModalKind::MessageBox && s.text.rfind("No se encuentra ", 0) == 0) missing.push_back(s.text);
   ASSERT_EQ(missing.size(), 2u);
   for (const std::string& text : missing) EXPECT_EQ(text.substr(text.size() - 11), "\\COPIAS.CHM");
+}
+
+// A key struck as a person strikes it, on the control with the focus.
+void strike(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), key, mods);
+}
+
+int focusedId() {
+  auto* c = dynamic_cast<gui::ControlWidget*>(QApplication::focusWidget());
+  return c != nullptr ? c->id() : 0;
+}
+
+// The pages by keyboard: Alt + the hot letter of "&Recuperar" and "&Copiar", Ctrl+Tab and
+// Ctrl+Shift+Tab, from the comment field; the page chosen takes the focus.
+TEST_F(CopiasegTest, TheKeyboardTurnsThePages) {
+  startFrame(false);
+  std::vector<int> pages;
+  bool focusInPage = true;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != kMainDialog) {
+      run.pressButton(1);
+      return;
+    }
+    auto* folder = run.control(kFolder);
+    auto* copyPage = static_cast<gui::FolderWidget*>(folder)->page(1);
+    auto* restorePage = static_cast<gui::FolderWidget*>(folder)->page(2);
+    run.control(kComment)->widget()->setFocus(Qt::OtherFocusReason);
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers mods;
+    } keys[] = {{Qt::Key_R, Qt::AltModifier},      {Qt::Key_C, Qt::AltModifier},
+                {Qt::Key_Tab, Qt::ControlModifier}, {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+                {Qt::Key_R, Qt::AltModifier},      {Qt::Key_Tab, Qt::ControlModifier}};
+    for (const auto& k : keys) {
+      strike(k.key, k.mods);
+      pages.push_back(folder->selection());
+      gui::DialogWindow* shown = folder->selection() == 1 ? copyPage : restorePage;
+      focusInPage = focusInPage && shown->isAncestorOf(QApplication::focusWidget());
+    }
+    run.close();
+  });
+  (void)COPIASEG(kInvoicing, "Copias de seguridad ");
+  EXPECT_EQ(pages, (std::vector<int>{2, 1, 2, 1, 2, 1}));
+  EXPECT_TRUE(focusInPage);
+}
+
+// Escape in "Comentario" ends the dialog as "Cancelar" does: the run ends, cancelled, and the page
+// is not left hidden in a dialog still open.
+TEST_F(CopiasegTest, EscapeInAFieldOfThePageEndsTheDialog) {
+  startFrame(false);
+  bool openAfterEscape = true;
+  bool pageShown = false;
+  int mainRuns = 0;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() != kMainDialog) {
+      run.pressButton(1);
+      return;
+    }
+    ++mainRuns;
+    run.control(kComment)->widget()->setFocus(Qt::OtherFocusReason);
+    strike(Qt::Key_Escape);
+    openAfterEscape = run.isOpen();
+    pageShown = static_cast<gui::FolderWidget*>(run.control(kFolder))->page(1)->isVisibleTo(&run.window());
+  });
+  EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
+  EXPECT_EQ(mainRuns, 1);
+  EXPECT_FALSE(openAfterEscape);
+  EXPECT_TRUE(pageShown);
+  EXPECT_TRUE(backupRun().log.empty());
+}
+
+// Enter in "Comentario" after Tab has gone over the page's buttons and Shift+Tab has come back:
+// "Aceptar" copies, as it does without the round trip.
+TEST_F(CopiasegTest, EnterAfterATabRoundTripAcceptsTheCopy) {
+  startFrame(false);
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  std::vector<int> route;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == kMainDialog) {
+      ASSERT_TRUE(run.press(kDestinationButton));
+      ASSERT_TRUE(run.check(kFullCopy, true));
+      // The folder chooser has gone: the dialog is the active window again.
+      run.window().activateWindow();
+      QCoreApplication::processEvents();
+      run.control(kComment)->widget()->setFocus(Qt::OtherFocusReason);
+      for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                         Qt::ShiftModifier, Qt::ShiftModifier}) {
+        strike(Qt::Key_Tab, mods);
+        route.push_back(focusedId());
+      }
+      strike(Qt::Key_Return);
+    } else if (run.title() == "Seleccione directorio") {
+      ASSERT_TRUE(run.typeText(gui::kPathEdit, dest));
+      ASSERT_TRUE(run.press(gui::IDOK));
+    } else if (run.resourceName() == kStepDialog) {
+      ASSERT_TRUE(run.press(kAccept));
+      ASSERT_TRUE(run.press(kAccept));
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_TRUE(COPIASEG(kInvoicing, "Copias de seguridad "));
+  EXPECT_EQ(route, (std::vector<int>{kDestinationButton, kAccept, kCancel, kAccept, kDestinationButton, kComment}));
+  EXPECT_EQ(catalogue(dest + "/QZF.CAT").size(), 9u);
 }
 
 TEST_F(CopiasegTest, CancellingTheStepsEndsTheRunAsCancelled) {

@@ -3,6 +3,8 @@
 // archives, hostile entry names and a floppy set.
 #include "backup/restore.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -390,6 +392,39 @@ TEST_F(RestoreTest, APartialRestoreAsksBeforeOverwritingAndNoKeepsTheCompanyData
   EXPECT_EQ(filesBelow(second + "/DBF01/BMP"), filesBelow(root + "/DBF01/BMP"));
   EXPECT_EQ(filesBelow(second + "/DBF01/FILES"), filesBelow(root + "/DBF01/FILES"));
   EXPECT_FALSE(os::folderExists(second + "/DBF02"));
+}
+
+// The step dialog's meters when the restore says it is done: both at their end, for a partial
+// restore (one company of three) as for a full one.
+TEST_F(RestoreTest, TheMetersStandAtTheirEndWhenTheRestoreIsDone) {
+  backUp();
+  for (const bool partial : {true, false}) {
+    SCOPED_TRACE(partial ? "partial" : "full");
+    enterSecond(partial ? "INST2" : "INST3");
+    std::vector<std::string> atTheEnd;
+    auto meters = [&](gui::ModalRun& run) {
+      if (run.text() != "Proceso finalizado con éxito") return false;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* step = dynamic_cast<gui::DialogWindow*>(top);
+        if (step == nullptr || step->resourceName() != kStepDialog || !step->isVisible()) continue;
+        for (int id : {150, 160}) {
+          auto* meter = dynamic_cast<gui::MeterWidget*>(step->control(id));
+          atTheEnd.push_back(meter == nullptr ? "?" : std::to_string(static_cast<int>(meter->value())) + "/" +
+                                                          std::to_string(static_cast<int>(meter->total())));
+        }
+      }
+      run.pressButton(1);
+      return true;
+    };
+    auto onPage = [partial](gui::DialogWindow& page) {
+      if (!partial) return;
+      ASSERT_TRUE(page.control(kSelectNone)->press());
+      ASSERT_TRUE(page.control(kBrowse)->select(2));
+      ASSERT_TRUE(page.control(kSelect)->press());
+    };
+    EXPECT_TRUE(restoreThroughPage(catalogue, onPage, meters));
+    EXPECT_EQ(atTheEnd, (std::vector<std::string>{"1/1", "1/1"}));
+  }
 }
 
 TEST_F(RestoreTest, APartialRestoreAddsAMissingCompany) {

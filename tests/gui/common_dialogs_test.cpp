@@ -3,6 +3,9 @@
 
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +55,23 @@ TEST_F(CommonDialogsTest, FolderChooserAnswersTheTypedFolderAndShowsItsTitle) {
   EXPECT_EQ(gui::chooseFolder("Seleccione la carpeta de origen", root), win(root + "/Datos"));
   // Folders only: the files of the folder are not offered.
   EXPECT_EQ(listed, (std::vector<std::string>{"..", "Datos\\", "Vacia\\"}));
+}
+
+// The update's origin chooser as a person uses it: the folder typed, the focus taken over both
+// buttons with Tab and brought back with Shift+Tab, then Enter: Aceptar answers the folder typed.
+TEST_F(CommonDialogsTest, EnterAfterATabRoundTripAcceptsTheTypedFolder) {
+  std::vector<int> route;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    ASSERT_TRUE(run.typeText(gui::kPathEdit, "Datos"));
+    for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+      auto* c = dynamic_cast<gui::ControlWidget*>(QApplication::focusWidget());
+      route.push_back(c != nullptr ? c->id() : 0);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(gui::chooseFolder("Seleccione la aplicación origen de la actualización", root), win(root + "/Datos"));
+  EXPECT_EQ(route, (std::vector<int>{gui::IDOK, gui::IDCANCEL, gui::IDOK, gui::kPathEdit}));
 }
 
 TEST_F(CommonDialogsTest, FolderChooserTakesTheFolderShownWhenNothingIsTyped) {

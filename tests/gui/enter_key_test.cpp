@@ -1,14 +1,17 @@
 // Enter from the keyboard in a dialog: the push button with the focus answers it whatever its style
 // (default, plain, or made plain after creation as the wizard's buttons are); with the focus on
-// another control the default button does. The keys are real key events delivered to the control
-// with the focus while the dialog runs through the modal seam.
+// another control the default button does (the DEFBUTTON, else the first push button), however the
+// focus went over the buttons before. The keys are real key events delivered to the control with the
+// focus while the dialog runs through the modal seam.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"default button, focus on a plain button", StyleKind::Default, FocusKind::OnSecond, 12},
         EnterCase{"default button, focus in the edit", StyleKind::Default, FocusKind::OnEdit, 11},
         EnterCase{"no default button, focus on a plain button", StyleKind::Plain, FocusKind::OnSecond, 12},
-        EnterCase{"no default button, focus in the edit", StyleKind::Plain, FocusKind::OnEdit, 0},
+        EnterCase{"no default button, focus in the edit", StyleKind::Plain, FocusKind::OnEdit, 11},
         EnterCase{"default made plain, focus on another button", StyleKind::MadePlain, FocusKind::OnSecond, 12},
         EnterCase{"default made plain, focus in the edit", StyleKind::MadePlain, FocusKind::OnEdit, 0}),
     [](const ::testing::TestParamInfo<EnterCase>& info) { return "case" + std::to_string(info.index); });
@@ -114,5 +117,59 @@ TEST_F(EnterKeyTest, AFocusedButtonMadePlainAnswersEnter) {
   EXPECT_EQ(gui::runModal(*dialog, gui::ModalInfo{}), gui::IDCANCEL);
   delete dialog;
 }
+
+// Tab and Shift+Tab as a person strikes them, through the application to the control with the focus.
+struct FocusRoute {
+  const char* name;
+  const char* dialog;
+  std::vector<Qt::KeyboardModifiers> tabs;  // each a Tab, with Shift or without
+  int endsOn;                               // the control the route leaves the focus on
+  int expected;                             // the button Enter presses at the end
+};
+
+void PrintTo(const FocusRoute& r, std::ostream* os) { *os << r.name; }
+
+class EnterAfterTabTest : public ::testing::TestWithParam<FocusRoute> {
+ protected:
+  void SetUp() override {
+    gui::resetForTests();
+    ASSERT_TRUE(gui::registerDialogTemplates(kEnterTemplates, "test").empty());
+  }
+  void TearDown() override { gui::resetForTests(); }
+};
+
+TEST_P(EnterAfterTabTest, EnterPressesTheDialogsDefaultHoweverTheFocusMovedBefore) {
+  const FocusRoute& r = GetParam();
+  gui::DialogWindow* dialog = gui::DialogWindow::fromTemplate(*gui::findDialogTemplate(r.dialog));
+  for (gui::ControlWidget* b : dialog->buttons())
+    static_cast<gui::ButtonWidget*>(b)->onClick = [dialog, id = b->id()] { dialog->end(id); };
+  std::vector<int> passed;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    run.control(101)->widget()->setFocus(Qt::OtherFocusReason);
+    for (Qt::KeyboardModifiers mods : r.tabs) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+      if (auto* c = dynamic_cast<gui::ControlWidget*>(QApplication::focusWidget())) passed.push_back(c->id());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(gui::runModal(*dialog, gui::ModalInfo{}), r.expected) << r.name;
+  // The route went where it says: over the buttons and back.
+  ASSERT_EQ(passed.size(), r.tabs.size());
+  EXPECT_EQ(passed.back(), r.endsOn);
+  delete dialog;
+}
+
+constexpr Qt::KeyboardModifiers kTab = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kBackTab = Qt::ShiftModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, EnterAfterTabTest,
+    ::testing::Values(
+        FocusRoute{"over every button and back to the edit", "ENTERKEY", {kTab, kTab, kTab, kBackTab, kBackTab, kBackTab}, 101, 11},
+        FocusRoute{"onto the default button and back to the edit", "ENTERKEY", {kTab, kBackTab}, 101, 11},
+        FocusRoute{"over the default button onto another", "ENTERKEY", {kTab, kTab}, 12, 12},
+        FocusRoute{"without a default button, over every button and back", "ENTERPLAIN",
+                   {kTab, kTab, kTab, kBackTab, kBackTab, kBackTab}, 101, 11}),
+    [](const ::testing::TestParamInfo<FocusRoute>& info) { return "route" + std::to_string(info.index); });
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "update/run/company_folder.h"
 #include "update/run/company_run.h"
 #include "update/run/company_turn.h"
+#include "update/run/progress.h"
 #include "update/run/run_state.h"
 #include "update/run/shared_writes.h"
 #include "update_layer_test_support.h"
@@ -164,6 +165,37 @@ TEST_F(CompanyWorkersWalkTest, OnlyTheProgramMayShowWindows) {
                                                        {"05", "sin ventanas"}, {"3 ", "sin ventanas"}};
   EXPECT_EQ(written(), expected);
   EXPECT_TRUE(gui::mayShowWindows());
+}
+
+// The steps meter's text names the company whose turn is shown, with the companies side by side as
+// one after another: each text begins with the code of the company shown; and the meter ends at its
+// end as each company's steps end, before the next company is shown.
+TEST_F(CompanyWorkersWalkTest, TheStepsTextNamesTheCompanyWhoseTurnItIs) {
+  struct Texts : Progress {
+    std::vector<std::string> said;
+    std::string order;  // T: a text shown, C: the meter at its end
+    void setText(std::string_view text) override {
+      said.push_back(runState().currentCompany + "|" + std::string(text));
+      order += 'T';
+    }
+    void complete() override { order += 'C'; }
+  };
+  for (const int workers : {kNoCompanyWorkers, 1, 2, 8}) {
+    SCOPED_TRACE(workers);
+    setCompanyWorkers(workers);
+    Progress companies;
+    Texts steps;
+    {
+      const RunMeters meters(companies, steps);
+      forEachCompanyAside([](CompanyTurn&) { return true; }, companyWorkers());
+    }
+    ASSERT_EQ(steps.said.size(), 5u);
+    EXPECT_EQ(steps.order, "TCTCTCTCTC");
+    for (const std::string& said : steps.said) {
+      const std::string code = said.substr(0, said.find('|'));
+      EXPECT_EQ(said.substr(said.find('|') + 1, code.size() + 3), code + " - ") << said;
+    }
+  }
 }
 
 TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {

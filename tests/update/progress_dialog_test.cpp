@@ -10,7 +10,9 @@
 #include "gui/dialog_window.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
+#include "update/run/company_workers.h"
 #include "update/run/pictures.h"
+#include "update/run/progress.h"
 #include "update/run/progress_dialog.h"
 #include "update/run/run_state.h"
 #include "update_layer_test_support.h"
@@ -38,6 +40,7 @@ Pixels countPixels(const QImage& image, const QRect& area) {
 }
 
 class ProgressDialogPixels : public update::testing::UpdateTest, public ::testing::WithParamInterface<bool> {};
+class ProgressDialogEnd : public update::testing::UpdateTest {};
 
 TEST_P(ProgressDialogPixels, MarksShowAndNamesStayBlackWhileTheListIsDisabled) {
   const bool gradientLook = GetParam();
@@ -95,6 +98,46 @@ TEST(ProgressMarks, AreDrawnOnTheMaskColourWithTheirOwnColours) {
   EXPECT_EQ(done.pixel(9, 5), gui::kWhite);                // the tick's long stroke
   EXPECT_EQ(pending.pixel(7, 7), gui::rgb(224, 224, 224));  // the ring's fill
   EXPECT_EQ(pending.pixel(7, 2), gui::rgb(128, 128, 128));  // the ring
+}
+
+// When the work ends the dialog's meters stand at their end, however far the steps counted reached:
+// the companies meter at the last company, the steps meter full (not at the share of the reckoned
+// steps the last company took).
+TEST_F(ProgressDialogEnd, TheMetersEndAtTheirEndWhenTheWorkEnds) {
+  ASSERT_TRUE(fixtures::makeTable(path("Empresa.dbf"), {{"CODEMP", 'C', 2, 0}, {"CNOMBRE", 'C', 40, 0}},
+                                  {{Value("01"), Value("EMPRESA DE DEMOSTRACION")},
+                                   {Value("02"), Value("COMERCIAL ANDALUZA")},
+                                   {Value("03"), Value("TALLERES PEREZ")}}));
+  dbf::UseOptions options;
+  options.alias = "Empresa";
+  ASSERT_TRUE(dbf::useTable(path("Empresa.dbf"), options));
+  gui::ScopedModalHandler handler([](gui::ModalRun&) {});
+  double companies = -1, companiesTotal = -1, steps = -1, stepsTotal = -1;
+  std::string stepsText;
+  update::setCompanyWorkers(update::kNoCompanyWorkers);
+  (void)update::runProgressDialog(update::ProgressTexts{"Proceso de actualización 2011", "C:\\A", true, "C:\\B"},
+                                  [&](update::ProgressDialog& dialog) {
+                                    update::forEachCompanyAside(
+                                        [](update::CompanyTurn&) {
+                                          update::stepsProgress().setTotal(100);
+                                          update::stepsProgress().setValue(81);
+                                          return true;
+                                        },
+                                        update::companyWorkers());
+                                    companies = dialog.oMeterCompanies->nActual;
+                                    companiesTotal = dialog.oMeterCompanies->nTotal;
+                                    steps = dialog.oMeterSteps->nActual;
+                                    stepsTotal = dialog.oMeterSteps->nTotal;
+                                    stepsText = dialog.oMeterSteps->shownText();
+                                    dialog.oDlg->End();
+                                  });
+  update::setCompanyWorkers(0);
+  EXPECT_EQ(companies, 3);
+  EXPECT_EQ(companiesTotal, 3);
+  EXPECT_EQ(steps, 100);
+  EXPECT_EQ(stepsTotal, 100);
+  EXPECT_EQ(stepsText, "03 - TALLERES PEREZ 100%");
+  dbf::resetWorkAreas();
 }
 
 }  // namespace

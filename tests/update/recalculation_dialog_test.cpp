@@ -158,6 +158,28 @@ class WaitingDialogs : public QObject {
   QPointer<QWidget> last_;
 };
 
+// The waiting dialog is not put on the screen to be hidden at once when it is built (a window
+// manager may map such a window after the program hid it, and the next show then meets a mapped
+// window): the first show of the run opens it, and each later one shows it again.
+TEST_F(RecalculationDialogTest, TheWaitingDialogIsFirstShownWhenTheRunShowsIt) {
+  WaitingDialogs seen;
+  RecalculationDialog dialog;
+  gui::runPendingEvents();
+  EXPECT_EQ(seen.shows, 0);
+  EXPECT_FALSE(dialog.dialog().IsVisible());
+  dialog.show();
+  EXPECT_EQ(seen.shows, 1);
+  EXPECT_TRUE(dialog.dialog().IsVisible());
+  dialog.setAside();
+  EXPECT_FALSE(dialog.dialog().IsVisible());
+  dialog.takeUp();
+  dialog.show();
+  EXPECT_EQ(seen.shows, 2);
+  EXPECT_TRUE(dialog.dialog().IsVisible());
+  dialog.end();
+  EXPECT_FALSE(dialog.dialog().IsVisible());
+}
+
 // Companies converted in workers recalculate their documents by name: each recalculation shows on the
 // program's waiting dialog in its company's turn and hides at its end, one dialog for the whole walk,
 // ended with it, rather than one built for every company.

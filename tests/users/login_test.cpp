@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <algorithm>
 #include <cerrno>
@@ -515,6 +516,28 @@ TEST_F(LoginTest, EnterAcceptsTheNewPasswordAgainAfterAValidationMessage) {
                             "Ha caducado su contraseña",
                             "Los dos valores indicados para la nueva contraseña no coinciden, verifique los datos."}));
   EXPECT_EQ(passwordOf("01"), "Renovada1");
+}
+
+// The login as a person goes through it with the keyboard: the password typed, Tab over the
+// dialog's buttons to "Cancelar" and Shift+Tab back to the password, then Enter: "Aceptar" logs in.
+TEST_F(LoginTest, EnterAfterATabRoundTripOverTheButtonsLogsIn) {
+  addUser("01", "Ana", "Secreta1");
+  std::vector<int> route;
+  auto handler = script({{"20041", [&route](gui::ModalRun& run) {
+    ASSERT_TRUE(run.select(users::kLoginUsers, 2));
+    ASSERT_TRUE(run.typeText(users::kLoginPassword, "Secreta1"));
+    run.control(users::kLoginPassword)->widget()->setFocus(Qt::OtherFocusReason);
+    for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+      auto* c = dynamic_cast<gui::ControlWidget*>(QApplication::focusWidget());
+      route.push_back(c != nullptr ? c->id() : 0);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }}});
+  EXPECT_TRUE(users::LIDENTIFICA(true));
+  EXPECT_EQ(route, (std::vector<int>{users::kLoginAccept, users::kLoginCancel, users::kLoginAccept, users::kLoginPassword}));
+  EXPECT_EQ(frame::CCODUSUARIO(), "01");
+  EXPECT_EQ(dialogs(), (std::vector<std::string>{"20041  Identificación de usuario"}));
 }
 
 TEST_F(LoginTest, TheWarningBeforeExpiryAsksWhetherToChange) {

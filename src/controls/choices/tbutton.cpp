@@ -35,7 +35,7 @@ std::shared_ptr<TButton> TButton::ReDefine(int nId, Action bAction, TWindow& oDl
   b->bValid = std::move(bValid);
   b->lCancel = lCancel;
   if (!cPrompt.empty()) b->SetText(cPrompt);
-  b->lDefault = static_cast<gui::ButtonWidget*>(b->controlWidget())->isDefault();
+  b->lDefault = (b->controlWidget()->controlStyle() & gui::CS_DEFAULT) != 0;
   b->wire();
   oDlg.AddControl(b);
   return b;

@@ -234,6 +234,31 @@ bool TDialog::moveFocus(TControl& next, bool refocus) {
   return true;
 }
 
+namespace {
+
+bool endsOnEscape(const TWindow* owner) {
+  if (owner == nullptr || dynamic_cast<const TDialog*>(owner) != nullptr) return true;
+  const std::string name = owner->className();
+  return name == "TMDICHILD" || name == "TMDIFRAME";
+}
+
+// Esc left to a dialog's owner. A control (a folder holding its pages) leaves its keys to the
+// window it lies in, so Esc in a page is Esc in the dialog that holds the folder, which applies the
+// rule above as if the key had been pressed in it; a plain window gets the key as it is.
+void passEscapeTo(TWindow& owner, unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
+  TWindow* target = &owner;
+  while (dynamic_cast<TControl*>(target) != nullptr && target->oWnd != nullptr) target = target->oWnd;
+  if (dynamic_cast<TControl*>(target) == nullptr) {
+    if (gui::DialogWindow* window = dynamic_cast<TDialog*>(target) ? target->dialogWindow() : nullptr) {
+      (void)window->send(nMsg, nWParam, nLParam);
+      return;
+    }
+  }
+  (void)target->HandleEvent(nMsg, nWParam, nLParam);
+}
+
+}  // namespace
+
 std::optional<gui::LResult> TDialog::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   // F1 left unanswered by a control reaches the dialog: the help of the control being edited.
   if (nMsg == gui::WM_KEYDOWN && nWParam == gui::VK_F1) {
@@ -243,11 +268,10 @@ std::optional<gui::LResult> TDialog::HandleEvent(unsigned nMsg, gui::WParam nWPa
   }
   if (nMsg == gui::WM_KEYDOWN && nWParam == gui::VK_ESCAPE) {
     if (lValidEsc) return 0;
-    // A dialog ends on Esc when it has no owner or its owner is a dialog or a frame window; one
-    // owned by a plain window passes the key to that window instead.
-    const std::string owner = oWnd ? oWnd->className() : std::string();
-    if (owner == "TWINDOW") {
-      (void)oWnd->HandleEvent(nMsg, nWParam, nLParam);
+    // A dialog ends on Esc when it has no owner or its owner is a dialog, a document window or the
+    // frame; any other owner gets the key instead.
+    if (!endsOnEscape(oWnd)) {
+      passEscapeTo(*oWnd, nMsg, nWParam, nLParam);
       return 0;
     }
   }

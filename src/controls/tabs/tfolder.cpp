@@ -12,6 +12,7 @@
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
 #include "gui/dialog_window.h"
+#include "gui/key_menu.h"
 #include "gui/system_metrics.h"
 #include "gui/text_layout.h"
 #include "gui/widget_handle.h"
@@ -125,6 +126,32 @@ void TFolder::SetOption(int option) {
   TDialog& page = *aDialogs[static_cast<size_t>(option - 1)];
   page.AEvalWhen();
   page.SetFocus();
+  // The page shown takes the focus on its first control, as a dialog given the focus does, so that
+  // the keys go on in the page a person has just chosen.
+  if (QWidget* shown = page.widget()) (void)gui::focusFirstControl(*shown);
+}
+
+int TFolder::GetHotPos(char c) const {
+  const char wanted = static_cast<char>(base::lowerChar(c));
+  for (size_t i = 0; i < aPrompts.size(); ++i) {
+    const std::string& p = aPrompts[i];
+    const auto at = p.find('&');
+    if (at != std::string::npos && at + 1 < p.size() && base::lowerChar(p[at + 1]) == wanted)
+      return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+bool TFolder::SysCommand(int type, char c) {
+  if (type != static_cast<int>(gui::SC_KEYMENU) || !IsEnabled()) return false;
+  const int n = GetHotPos(c);
+  if (n == 0 || !aEnable[static_cast<size_t>(n - 1)]) return false;
+  if (n == nOption()) {
+    if (QWidget* shown = aDialogs[static_cast<size_t>(n - 1)]->widget()) (void)gui::focusFirstControl(*shown);
+  } else {
+    SetOption(n);
+  }
+  return true;
 }
 
 void TFolder::Initiate() {

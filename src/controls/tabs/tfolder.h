@@ -51,6 +51,11 @@ class TFolder : public TControl {
   // Chooses page n: only a positive n that differs from the current one, of an enabled page.
   void SetOption(int nOption);
   void Initiate() override;
+  // Alt + the hot letter of a page's prompt (the keyboard menu) chooses that page, as the tabs of a
+  // tab strip do; true when the letter is one of the folder's.
+  bool SysCommand(int nType, char c) override;
+  // The page whose prompt has that hot letter (the character after "&", either case); 0 when none.
+  int GetHotPos(char c) const;
 
   // Hides tab n (its prompt kept aside; it is not drawn and cannot be clicked) / shows it again.
   void HideTab(int n);

@@ -135,6 +135,8 @@ bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
     const os::SystemError failure = os::lastSystemError();
     throw base::RuntimeError(base::EG_WRITE, "BASE", 0, "Write error", failure.message());
   }
+  // The company's steps are over: its meter ends full whatever share of the reckoned steps it took.
+  stepsProgress().complete();
   return outcome.goOn;
 }
 
@@ -620,8 +622,10 @@ class Walk {
 };
 
 std::unique_ptr<os::Worker> CompanyJob::start() {
+  std::unique_ptr<os::Worker> worker = walk_.start(i_);
+  // Read once Empresa stands on the company: before, it stands on the company started last.
   stepText_ = companyStepText();
-  return walk_.start(i_);
+  return worker;
 }
 
 void CompanyJob::runHere() { (void)walk_.runHere(i_); }
@@ -689,8 +693,9 @@ bool CompanyJob::canPassOn(os::Worker&) {
 }
 
 bool CompanyJob::takeOver(os::Worker& worker) {
-  stepText_ = companyStepText();
-  return walk_.handOver(i_, worker);
+  const bool taken = walk_.handOver(i_, worker);
+  stepText_ = companyStepText();  // Empresa stands on the company handed over now
+  return taken;
 }
 
 int g_companyWorkers = 0;

@@ -16,6 +16,9 @@ class Progress {
   virtual void setValue(double /*value*/) {}
   // The work found something to do that is worth showing: a display kept hidden until then shows.
   virtual void show() {}
+  // The work the meter counts has ended: a display stands at its end, however far the counted
+  // steps reached (a company's steps are counted against a total reckoned before them).
+  virtual void complete() {}
 };
 
 // The two meters of a run over the companies of an installation: the companies done, and the steps of

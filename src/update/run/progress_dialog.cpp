@@ -108,6 +108,9 @@ void MeterProgress::setTotal(double total) {
 void MeterProgress::setValue(double value) {
   if (meter_) meter_->Set(value);
 }
+void MeterProgress::complete() {
+  if (meter_) meter_->Set(meter_->nTotal);
+}
 
 void setCurrentCompany(std::string_view code) {
   runState().currentCompany = std::string(code);

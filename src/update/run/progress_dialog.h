@@ -25,6 +25,7 @@ class MeterProgress : public Progress {
   void setText(std::string_view text) override;
   void setTotal(double total) override;
   void setValue(double value) override;
+  void complete() override;
 
  private:
   std::shared_ptr<controls::TMeter> meter_;
