@@ -16,6 +16,8 @@
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
+#include "frame/write_failure.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -222,14 +224,49 @@ class AreaCloser {
 
 }  // namespace
 
-void conversionFailed(int genCode, std::string description, std::string table, std::string detail) {
+namespace {
+
+[[noreturn]] void throwConversionError(int genCode, std::string description, std::string table, std::string detail) {
   base::RuntimeError error(genCode, "DBFCDX", 0, std::move(description), os::fileNameOf(table) + ": " + detail);
   error.fileName = dbf::tableFilePath(table);
   throw error;
 }
 
+}  // namespace
+
+bool showDiskRefusal(const os::SystemError& failure, std::string_view file, int engineCode) {
+  int err = 0;
+  std::string named(file);
+  if (failure.code != 0 && (engineCode == 0 || failure.code == engineCode)) {
+    err = frame::writeFailureErrno(failure);
+    // The file the caller names (a table, not the temporary its new contents were written to), unless
+    // it names a folder (a batch of syncs): then the file that failed.
+    if ((named.empty() || os::folderExists(named)) && !failure.path.empty()) named = os::systemPath(failure.path);
+  } else if (engineCode == os::ERROR_DISK_FULL) {
+    err = frame::errnoOfCode(engineCode);
+  }
+  if (!frame::isDiskRefusal(err)) return false;
+  frame::showWriteFailure(err, named);
+  return true;
+}
+
+void conversionFailed(int genCode, std::string description, std::string table, std::string detail) {
+  if (genCode == base::EG_WRITE || genCode == base::EG_CREATE) {
+    (void)showDiskRefusal(os::lastSystemError(), dbf::tableFilePath(table), 0);
+  }
+  throwConversionError(genCode, std::move(description), std::move(table), std::move(detail));
+}
+
+void diskWriteFailed(const os::SystemError& failure, std::string file) {
+  (void)showDiskRefusal(failure, file, 0);
+  throwConversionError(base::EG_CREATE, "Create error", file, failure.message());
+}
+
 void storedOrFailed(bool stored, const dbf::WorkArea& area) {
-  if (!stored) conversionFailed(base::EG_WRITE, "Write error", area.table().path(), area.table().lastFailure().message);
+  if (stored) return;
+  const dbf::Failure& failure = area.table().lastFailure();
+  (void)showDiskRefusal(os::lastSystemError(), area.table().path(), failure.osCode);
+  throwConversionError(base::EG_WRITE, "Write error", area.table().path(), failure.message);
 }
 
 bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool descending) {

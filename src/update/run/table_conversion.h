@@ -16,6 +16,9 @@ namespace dbf {
 class WorkArea;
 struct TagRequest;
 }
+namespace os {
+struct SystemError;
+}
 
 namespace update {
 
@@ -86,8 +89,22 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
 // the value, before the destination table is emptied when the refill copies by name or by position.
 //
 // The run-time error of a table whose conversion failed: genCode and description as the runtime
-// names them, the table's path, and what failed ("tag lFacClT10 (...): ...").
+// names them, the table's path, and what failed ("tag lFacClT10 (...): ..."). A write or a create
+// (EG_WRITE, EG_CREATE) that the disk refused (the failure os/ left on this thread: a full disk, a
+// read-only disk, no permission) first shows that cause as every program shows it
+// (showDiskRefusal): the run-time error alone tells the user nothing to mend.
 [[noreturn]] void conversionFailed(int genCode, std::string description, std::string table, std::string detail);
+
+// A file of the destination that could not be made (a copy, a create): the cause of the failure is
+// shown when the disk refused it (showDiskRefusal), then the run-time error "Create error" naming the
+// file.
+[[noreturn]] void diskWriteFailed(const os::SystemError& failure, std::string file);
+
+// Shows the box of frame/write_failure.h for a failure the disk caused (ENOSPC, EDQUOT, EACCES, EPERM,
+// EROFS), naming file (when file is empty or a folder: the file that failed); true when it did. engineCode: the
+// Windows-style code the table engine kept with its own failure (0 when none); failure is taken only
+// when it is that failure, else a full disk (112) is told by the code alone.
+bool showDiskRefusal(const os::SystemError& failure, std::string_view file, int engineCode);
 
 // A write of the update that the table refused (a record another holder locked, a full disk) is the
 // run-time error of conversionFailed naming the table and the engine's reason: the run never goes on,
