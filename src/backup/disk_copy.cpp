@@ -21,6 +21,8 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/netuse.h"
+#include "frame/write_failure.h"
+#include "os/error.h"
 #include "os/directory.h"
 #include "os/file.h"
 #include "os/path.h"
@@ -93,6 +95,12 @@ std::string DIRECTORYSHORTNAME(std::string_view folder) { return folder.empty() 
 std::int64_t LZCOPYFILEEX(std::string_view from, std::string_view to) {
   if (!os::copyFile(from, to, true)) return -1;
   return os::fileSize(to).value_or(-1);
+}
+
+std::string folderCopyErrorText(const os::SystemError& failure, std::string_view folder, std::string_view file) {
+  const int err = frame::writeFailureErrno(failure);
+  if (failure.code == 0 || !frame::isDiskRefusal(err)) return kFolderCopyErrorText;
+  return std::string(kFolderCopyErrorText) + "\n\r" + frame::writeFailureText(err, folder, file);
 }
 
 std::string floppyQuestion(int disks) {
@@ -401,7 +409,7 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
           TC_SETSAY(display, 95, item.archive);
           if (staging.empty() || LZCOPYFILEEX(temp + "\\" + item.archive, staging + item.archive) != item.size) {
             g_failed = true;
-            sayFailure(kFolderCopyErrorText, item.archive);
+            sayFailure(folderCopyErrorText(os::lastSystemError(), target, item.archive), item.archive);
           } else {
             item.reachedDestination = true;
             staged.push_back(item.archive);
@@ -413,10 +421,11 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       }
       if (!batch.flush()) {
         // Archives the disk may not keep: none counts as copied, so no catalogue lists them.
+        const os::SystemError failure = os::lastSystemError();
         g_failed = true;
         for (RunItem& item : run.items) item.reachedDestination = false;
         staged.clear();
-        sayFailure(kFolderCopyErrorText);
+        sayFailure(folderCopyErrorText(failure, target, os::fileNameOf(failure.path)));
       }
     }
   }
@@ -475,10 +484,11 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     if (copied != os::fileSize(workFile).value_or(-2)) g_failed = true;
   } else if (anyReached && !staging.empty()) {
     const std::int64_t copied = LZCOPYFILEEX(workFile, staging + catalogueName);
+    const os::SystemError failure = os::lastSystemError();
     const bool catalogueCopied = copied == os::fileSize(workFile).value_or(-2);
     if (!catalogueCopied) {
       g_failed = true;
-      sayFailure(kFolderCopyErrorText, catalogueName);
+      sayFailure(folderCopyErrorText(failure, target, catalogueName), catalogueName);
     }
     // The earlier set gives way only to a whole one: a run that failed leaves it as it was. Where the
     // folder holds no set of that name, what did arrive is the best backup there is, and it stays.
@@ -489,7 +499,7 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
         for (const std::string& name : staged) run.mailFiles.push_back(target + name);
       } else {
         g_failed = true;
-        sayFailure(kFolderCopyErrorText, catalogueName);
+        sayFailure(folderCopyErrorText(os::lastSystemError(), target, catalogueName), catalogueName);
       }
     } else {
       dropStaging(target, product);

@@ -21,6 +21,10 @@
 
 #include "backup/archives.h"
 
+namespace os {
+struct SystemError;
+}
+
 namespace backup {
 
 inline constexpr std::int64_t kDiskCapacity = 1'400'000;  // bytes per disk for the count of disks
@@ -78,6 +82,11 @@ inline constexpr const char* kWrongDiskText = "El disco introducido no es el cor
 inline constexpr const char* kSuccessText = "Proceso finalizado con éxito";
 inline constexpr const char* kBackupFailedText =
     "Se ha producido algún error durante la copia de seguridad. Proceso no completado";
+
+// The failure of a copy to a folder: kFolderCopyErrorText and, when the disk refused the write (full,
+// read-only, without permission), a line with that cause as every program says it
+// (frame/write_failure.h), naming file in folder.
+std::string folderCopyErrorText(const os::SystemError& failure, std::string_view folder, std::string_view file);
 
 // The question before a copy to disks and before a copy to a folder.
 std::string floppyQuestion(int disks);

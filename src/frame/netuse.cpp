@@ -1,16 +1,19 @@
 // LNETUSE and the messages of a failed open (contract in netuse.h).
 #include "frame/netuse.h"
 
-#include <cerrno>
-
 #include "base/text.h"
 #include "dbf/openerror.h"
+#include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
 #include "frame/hooks.h"
 #include "frame/msgbox.h"
 #include "frame/table_routines.h"
+#include "frame/write_failure.h"
+#include "os/clock.h"
+#include "os/error.h"
 #include "os/file.h"
+#include "os/share.h"
 #include "os/path.h"
 #include "os/winpath.h"
 
@@ -31,22 +34,26 @@ std::string messageFolder(std::string_view path) {
   return folder.empty() ? os::withFinalSeparator(os::currentDirectory()) : folder;
 }
 
-// Whether an access-denied open was refused by the file's permissions (a read-only file, a file
-// system mounted read-only, a file we may not read) rather than by another program holding it.
-bool refusedByPermissions() {
-  const int err = dbf::lastOpenError().sysErrno;
-  return err == EACCES || err == EPERM || err == EROFS;
-}
-
 void showOpenFailure(int code, std::string_view cFile, bool forWriting) {
   const std::string name = capitalised(fileNameOf(withoutExtension(cFile)));
   const std::string folder = messageFolder(cFile);
-  if (code == 5 && refusedByPermissions()) {
-    // Not another program's hold: the file's permissions, which asking to close programs would not mend.
-    MsgAlert(forWriting ? "No se puede modificar el fichero " + name + ".dbf: es de sólo lectura o no tiene permiso de escritura." +
-                              "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder
-                        : "No tiene permiso para leer el fichero " + name + ".dbf." + "\n\r" +
-                              "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder,
+  // A disk that refused to be written (full, read-only, the file's permissions): the cause, as every
+  // write failure says it, whatever code the open was given. Asking to close programs would not mend it.
+  const int err = dbf::lastOpenError().sysErrno;
+  const WriteFailureKind cause = writeFailureKindOf(err);
+  const bool permissions = code == 5 && (cause == WriteFailureKind::NoPermission || cause == WriteFailureKind::ReadOnlyDisk);
+  if (cause == WriteFailureKind::NoSpace || (permissions && forWriting)) {
+    const base::Value text(writeFailureText(err, folder, name + ".dbf"));
+    if (writeFailureTitle(err) == "Acceso denegado") {
+      MsgAlert(text, "Acceso denegado");
+    } else {
+      MsgStop(text, "Atención");
+    }
+    return;
+  }
+  if (permissions) {
+    MsgAlert("No tiene permiso para leer el fichero " + name + ".dbf." + "\n\r" +
+                 "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder,
              "Acceso denegado");
     return;
   }
@@ -60,14 +67,18 @@ void showOpenFailure(int code, std::string_view cFile, bool forWriting) {
     case 4: MsgStop(kTooManyFilesText, "Atención"); break;
     case 5:
     case 32:
-      MsgAlert("Es necesario tener acceso exclusivo al fichero " + name + ".dbf. Revise los procesos abiertos",
-               "Acceso denegado");
+      MsgAlert(exclusiveAccessText(cFile), "Acceso denegado");
       break;
     default: SEGUNDOS(1); break;
   }
 }
 
 }  // namespace
+
+std::string exclusiveAccessText(std::string_view cFile) {
+  return "Es necesario tener acceso exclusivo al fichero " + capitalised(fileNameOf(withoutExtension(cFile))) +
+         ".dbf. Revise los procesos abiertos";
+}
 
 std::string folderNotFoundText(std::string_view folder) {
   return "El directorio :" + std::string(folder) + " no existe o no es accesible." + "\n\r" +
@@ -170,6 +181,20 @@ bool openForReading(std::string_view cFile, std::string_view cAlias) {
   // the tags built in memory, so every seek into these tables finds what the records hold.
   options.foreignIndex = true;
   return openTable(cFile, options, 1, 1);
+}
+
+bool waitForTable(std::string_view cFile, double nSeconds) {
+  constexpr std::int64_t kStepMs = 500;
+  constexpr double kStepSeconds = 0.5;
+  const std::string file = dbf::tableFilePath(base::trim(cFile));
+  while (true) {
+    if (os::OpenFile::open(file, os::AccessMode::ReadOnly, os::ShareMode::Exclusive)) return true;
+    const int code = os::lastError();
+    if (code != os::ERROR_SHARING_VIOLATION && code != os::ERROR_LOCK_VIOLATION) return true;
+    if (nSeconds <= 0) return false;
+    os::sleepMs(kStepMs);
+    nSeconds -= kStepSeconds;
+  }
 }
 
 bool openOwnForReading(std::string_view cFile, std::string_view cAlias) {

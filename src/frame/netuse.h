@@ -23,12 +23,13 @@ namespace frame {
 //   4       MsgStop "Atención": the too-many-files text (kTooManyFilesText)
 //   5, 32   MsgAlert "Acceso denegado": "Es necesario tener acceso exclusivo al fichero " + Name +
 //           ".dbf. Revise los procesos abiertos"; but when the file's permissions refused it (5 with
-//           EACCES, EPERM or EROFS: a read-only file or file system), MsgAlert "Acceso denegado":
-//           "No se puede modificar el fichero " + Name + ".dbf: es de sólo lectura o no tiene permiso
-//           de escritura." (an open for reading: "No tiene permiso para leer el fichero " + Name +
-//           ".dbf.") + "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" +
-//           folder
+//           EACCES, EPERM or EROFS: a read-only file or file system), an open for writing shows the
+//           write failure of that cause (write_failure.h, file Name + ".dbf"), an open for reading
+//           MsgAlert "Acceso denegado": "No tiene permiso para leer el fichero " + Name + ".dbf." +
+//           "\n\r" + "Compruebe los permisos del fichero en el directorio :" + "\n\r" + folder
 //   other   no message; a busy wait of one second (SEGUNDOS(1))
+// Whatever the code, an open that met a full disk (ENOSPC, EDQUOT) shows the write failure of a full
+// disk (write_failure.h).
 // Name is the file name without folder and extension, its first letter in capitals and the rest in
 // small letters; folder is the file's folder with its final separator (the current folder when the
 // path names none). Then NERRORCODE(0) and .F.
@@ -46,6 +47,17 @@ namespace frame {
 // updated that a step only reads. Its own index is used as it stands (nothing is built in memory)
 // and no write reaches its files. The same messages on failure.
 [[nodiscard]] bool openOwnForReading(std::string_view cFile, std::string_view cAlias = {});
+
+// Whether the table at cFile (a path with or without ".dbf") can be held alone: true at once when no
+// other program holds it open, or when it is not there or cannot be read (the open says why). One held
+// is tried again every half second, as the lock routines retry (LNETRECLOCK), until nSeconds have
+// passed on the clock of os/: a table another program holds for a moment (a look, a copy) is let go
+// meanwhile. False when it is still held then. Nothing is shown and nothing is kept open.
+[[nodiscard]] bool waitForTable(std::string_view cFile, double nSeconds);
+
+// The message of an open refused because another program holds the table (open-error codes 5 and
+// 32): "Es necesario tener acceso exclusivo al fichero " + Name + ".dbf. Revise los procesos abiertos".
+std::string exclusiveAccessText(std::string_view cFile);
 
 // The message of an open whose folder is not there (open-error code 3): "El directorio :" + folder +
 // " no existe o no es accesible." + "\n\r" + "Compruebe los directorios de la aplicación".

@@ -2,6 +2,7 @@
 #include "update2011/check_version.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,26 @@ void copyBankLinkFiles(std::string_view origin, std::string_view destination) {
       (void)os::copyFile(os::joinPath(os::joinPath(origin, folder), entry.name), os::joinPath(target, entry.name), true);
     }
   }
+}
+
+// How often the tables are looked at again after a held one was let go, and how long a held table is
+// waited for before it stops the run.
+constexpr int kHeldTableLooks = 3;
+constexpr double kHeldTableSeconds = 2;
+
+// A table another program holds: waited for a moment; when still held, the open that the run would
+// make shows its message (open answers whether it opened after all: the table is let go at once).
+// True when the table was let go, and the tables are to be looked at again. A table held again each
+// time it was let go (look: how many times it was) stops the run with the message of a held table.
+bool heldTableLetGo(const std::string& file, int look, const std::function<bool(const std::string&)>& open) {
+  if (look == kHeldTableLooks) {
+    frame::MsgAlert(Value(frame::exclusiveAccessText(file)), Value("Acceso denegado"));
+    return false;
+  }
+  if (frame::waitForTable(file, kHeldTableSeconds)) return true;
+  if (!open(os::withoutExtension(file))) return false;
+  dbf::closeArea(dbf::currentAreaNumber());
+  return true;
 }
 
 }  // namespace
@@ -152,14 +173,23 @@ bool LCHECKVER() {
   for (int look = 0;; ++look) {
     const std::optional<OriginFault> fault = damagedOriginTable(originTableFolders(origin, run.originGeneration, codes));
     if (!fault) break;
-    if (!fault->inUse || look == 3) return rejectOrigin(originFaultText(*fault));
-    // A table another program holds: the open says so, with its own message. Let go meanwhile, the
-    // tables are looked at again.
-    if (!frame::openForReading(os::withoutExtension(fault->file), "EnUso")) {
+    if (!fault->inUse) return rejectOrigin(originFaultText(*fault));
+    // A table another program holds (shared or alone): the run holds every origin table alone, and one
+    // it could not open would be taken for a table the origin lacks. One held for a moment is waited
+    // for; one still held stops the run, the open saying so with its own message.
+    if (!heldTableLetGo(fault->file, look, [](const std::string& table) { return frame::openForReading(table, "EnUso"); })) {
       runState().originRejected = true;
       return false;
     }
-    dbf::closeArea(dbf::currentAreaNumber());
+  }
+  // The same for the destination's tables: every one the run opens is held alone, and a write it could
+  // not make would leave the destination half converted under a success.
+  for (int look = 0;; ++look) {
+    const std::optional<std::string> held = heldTable(destinationTableFolders(destination));
+    if (!held) break;
+    if (!heldTableLetGo(*held, look, [](const std::string& table) { return frame::openOwnForReading(table, "EnUso"); })) {
+      return false;
+    }
   }
   if (run.originGeneration == kGenerationWindowsMenu || run.originGeneration == kGenerationWindows) {
     std::vector<std::string> companyFolders;

@@ -40,6 +40,11 @@ int dosGeneration(const MemVariables& variables);
 // go on, with Empresa open in order 1 on its first company. Nothing of the destination changes
 // before the origin is accepted and its company table is open; a destination Empresa that cannot be
 // opened ends with its open-error message and .F.
+// A table of either installation that the run opens and another program holds open, shared or alone
+// (the origin's common, report and company folders; the destination's common and report folders), is
+// waited for two seconds; one still held then ends with the access-denied message of its open
+// (netuse.h), naming it, and .F., before anything of the destination changes: the run would otherwise
+// take a held origin table for one the origin lacks and convert as for an older release.
 bool LCHECKVER();
 
 }  // namespace update2011

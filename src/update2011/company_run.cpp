@@ -184,13 +184,19 @@ void endRecords() {
   static constexpr const char* kVersionTables[] = {"VersionP", "VerTpvP", "VersionE", "Version", "VerTpvE", "VersionB"};
   const std::string dbf = run.destinationFolder + "\\DBF\\";
   std::string table = dbf + "VersionB";
+  bool found = false;
   for (const char* name : kVersionTables) {
     if (os::fileExists(dbf + name + ".Dbf")) {
       table = dbf + name;
+      found = true;
       break;
     }
   }
-  if (frame::LNETUSE(table, true, 2, "Version")) {
+  const bool opened = frame::LNETUSE(table, true, 2, "Version");
+  // A version table that is there and cannot be opened (another program holds it) would go without
+  // the origin's folder under a success: only a destination without one goes on.
+  if (!opened && found) update::conversionFailed(base::EG_OPEN, "Open error", table, "the version table cannot be opened");
+  if (opened) {
     dbf::WorkArea* version = dbf::currentArea();
     const std::string origin = os::withFinalSeparator(run.originFolder);
     version->goTop();

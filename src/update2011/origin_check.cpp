@@ -44,6 +44,34 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
   return folders;
 }
 
+namespace {
+
+bool isHeldElsewhere(int code) { return code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_LOCK_VIOLATION; }
+
+}  // namespace
+
+bool isHeld(const std::string& table) {
+  if (os::OpenFile::open(table, os::AccessMode::ReadOnly, os::ShareMode::Exclusive)) return false;
+  return isHeldElsewhere(os::lastError());
+}
+
+std::vector<std::string> destinationTableFolders(std::string_view destination) {
+  return {os::joinPath(destination, "DBF"), os::joinPath(destination, "INF")};
+}
+
+std::optional<std::string> heldTable(const std::vector<std::string>& folders) {
+  // The look makes no file: the change notices are read once for the listings and the opens.
+  const os::LookupScope lookups;
+  for (const std::string& folder : folders) {
+    if (!os::folderExists(folder)) continue;
+    for (const std::string& name : os::directoryFileNames(os::joinPath(folder, "*.dbf"))) {
+      const std::string table = os::joinPath(folder, name);
+      if (isHeld(table)) return table;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders) {
   std::vector<std::string> tables;
   {
@@ -71,8 +99,14 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
     }
     // A file that cannot be opened because another program holds it is not damaged.
     if (problems[i] && !os::OpenFile::open(tables[i], os::AccessMode::ReadOnly, os::ShareMode::Shared)) {
-      const int code = os::lastError();
-      held[i] = code == os::ERROR_SHARING_VIOLATION || code == os::ERROR_LOCK_VIOLATION ? 1 : 0;
+      held[i] = isHeldElsewhere(os::lastError()) ? 1 : 0;
+    }
+    // A table another program reads beside us reads whole, but the run holds every origin table alone:
+    // its open would fail in the middle of the run, and a release test would take the table for one
+    // the origin lacks.
+    if (!problems[i] && isHeld(tables[i])) {
+      problems[i] = os::fileNameOf(tables[i]) + ": another program holds it open";
+      held[i] = 1;
     }
   };
   constexpr std::size_t kTablesPerRun = 32;

@@ -29,8 +29,20 @@ std::vector<std::string> originTableFolders(std::string_view origin, int generat
                                             const std::vector<std::string>& companyCodes);
 
 // Every table (*.dbf) of the folders, with its memo file, read against its header; the first
-// damaged one (or one another program holds, marked inUse), or nullopt.
+// damaged one, or one another program holds open (shared or alone, marked inUse: the run holds every
+// origin table alone), or nullopt.
 std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& folders);
+
+// Whether another program holds the table file open (shared or alone), so that the run could not
+// hold it alone: one try, no wait, nothing shown. A file that is missing or unreadable is not held.
+bool isHeld(const std::string& table);
+
+// The folders of the destination whose tables the run opens: its common folder and its report
+// folder (the company folders there are moved aside and made again from the common folder's tables).
+std::vector<std::string> destinationTableFolders(std::string_view destination);
+
+// The first table (*.dbf) of the folders that another program holds open, or nullopt.
+std::optional<std::string> heldTable(const std::vector<std::string>& folders);
 
 // The index files whose contents the run reads, not only their keys: the first order of the supplier
 // invoices (FacProT) tells an origin that kept one series ("nNumFac"), and no order built from the

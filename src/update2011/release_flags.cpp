@@ -1,10 +1,14 @@
 #include "update2011/release_flags.h"
 
+#include <optional>
+
+#include "base/error.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "update/run/run_state.h"
+#include "update/run/table_conversion.h"
 
 namespace update2011 {
 
@@ -17,25 +21,43 @@ using base::Value;
 constexpr const char* kVersionTables[] = {"VersionP.Dbf", "VerTpvP.Dbf", "VersionE.Dbf",
                                           "VerTpvE.Dbf",  "VersionB.Dbf", "Version.Dbf"};
 
-// The origin's table has the field. Origin tables are only ever opened for reading.
+// A table a release test reads is there but cannot be opened (another program took it after the
+// origin was looked at, or it cannot be read): the run stops, rather than take the table for one of a
+// release the origin lacks and convert as for that release. Only a missing table is a release sign.
+[[noreturn]] void unreadableTable(const std::string& table) {
+  conversionFailed(base::EG_OPEN, "Open error", table,
+                   "the table cannot be opened: a release test cannot tell what the origin has");
+}
+
+// The origin's table has the field; a missing table has none. Origin tables are only ever opened for
+// reading.
 bool hasField(const std::string& table, std::string_view field) {
-  if (!os::fileExists(table + ".dbf") || !frame::openForReading(table, "PRUEBA")) return false;
+  if (!os::fileExists(table + ".dbf")) return false;
+  if (!frame::openForReading(table, "PRUEBA")) unreadableTable(table);
   dbf::WorkArea* area = dbf::currentArea();
   const bool has = area->fieldPos(field) > 0;
   dbf::closeArea(area->number());
   return has;
 }
 
-}  // namespace
-
-bool LESMISIMO(std::string_view root, std::string_view versionTable, std::string_view year) {
-  const std::string path = std::string(root) + "\\" + std::string(versionTable);
-  if (!os::fileExists(path) || !frame::openForReading(frame::withoutExtension(path), "VERORI")) return false;
+// The VERSION of the version table at path (with its extension), read once; nullopt when it cannot be
+// opened.
+std::optional<std::string> versionOf(const std::string& path) {
+  if (!frame::openForReading(frame::withoutExtension(path), "VERORI")) return std::nullopt;
   dbf::WorkArea* area = dbf::currentArea();
   Value version;
   (void)area->fieldGet("VERSION", version);
   dbf::closeArea(area->number());
-  return version.textOr("").substr(0, 4) >= std::string(year);
+  return version.textOr("");
+}
+
+}  // namespace
+
+bool LESMISIMO(std::string_view root, std::string_view versionTable, std::string_view year) {
+  const std::string path = std::string(root) + "\\" + std::string(versionTable);
+  if (!os::fileExists(path)) return false;
+  const std::optional<std::string> version = versionOf(path);
+  return version && version->substr(0, 4) >= std::string(year);
 }
 
 void setReleaseFlags() {
@@ -53,7 +75,14 @@ void setReleaseFlags() {
       break;
     }
   }
-  auto atLeast = [&](const char* year) { return !versionTable.empty() && LESMISIMO(run.originFolder, versionTable, year); };
+  // The version table is read once for every year it is tested against (LESMISIMO each time).
+  std::optional<std::string> version;
+  if (!versionTable.empty()) {
+    const std::string path = run.originFolder + "\\" + versionTable;
+    version = versionOf(path);
+    if (!version) unreadableTable(frame::withoutExtension(path));
+  }
+  auto atLeast = [&](const char* year) { return version && version->substr(0, 4) >= std::string(year); };
   auto& f = run.releaseFlags;
   f["LVERB"] = has("VersionB.Dbf");
   f["LSINHISTALM"] = !has("Hist_Alm.Dbf");

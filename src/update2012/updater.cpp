@@ -15,6 +15,7 @@
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "frame/record_copy.h"
+#include "frame/write_failure.h"
 #include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
@@ -174,15 +175,23 @@ bool CActualizaEmpresa::CopiaFichero(std::string_view cFile) {
   const std::string company = cPathDbfXX + std::string(cFile);
   const std::string kept = cPathDbfXX + cPrefijo + std::string(cFile);
   // A copy left by an interrupted run holds the records: it is never overwritten.
+  // A table the disk refuses to take (full, read-only, without permission) stops the run naming the
+  // cause, once the old table is back: the company would otherwise go on with a table not updated.
   if (!os::fileExists(kept)) {
-    if (!dbf::renameTable(company, kept)) return false;
+    if (!dbf::renameTable(company, kept)) {
+      const os::SystemError failure = os::lastSystemError();
+      if (frame::isDiskRefusal(frame::writeFailureErrno(failure))) update::diskWriteFailed(failure, kept);
+      return false;
+    }
   } else if (os::fileExists(company) && !dbf::eraseTable(company)) {
     return false;  // a run cut short between keeping the copy and copying the template left none
   }
   if (!dbf::copyTable(cPathDbf + std::string(cFile), company)) {
+    const os::SystemError failure = os::lastSystemError();
     // Without the new table the old one goes back where it was.
     (void)dbf::eraseTable(company);
     (void)dbf::renameTable(kept, company);
+    if (frame::isDiskRefusal(frame::writeFailureErrno(failure))) update::diskWriteFailed(failure, company);
     return false;
   }
   return true;

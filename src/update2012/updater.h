@@ -38,7 +38,9 @@ class CActualizaEmpresa {
   // not updated whatever its structure.
   bool HayQueActualizar(std::string_view cFile) const;
   // The company's cFile kept as "X" + cFile (unless a copy is left from an interrupted run) and the
-  // template copied in its place. .F. when nothing needs doing or the old copy could not be kept.
+  // template copied in its place. .F. when nothing needs doing or the old copy could not be kept. A
+  // keep or a copy the disk refused (full, read-only, without permission) stops the run once the old
+  // table is back, showing the cause (update::diskWriteFailed).
   bool CopiaFichero(std::string_view cFile);
   // Erases the kept copy and its index; one that cannot be erased is a write error (run-time error):
   // left behind, it would be refilled from again by a later run.

@@ -246,6 +246,11 @@ TEST_F(CopiasegTest, TheScreenTheReportAndTheResultAgree) {
   const std::string copyError =
       "Se ha producido un error durante la copia de datos al directorio seleccionado. Compruebe que tiene permisos "
       "de escritura en ese directorio y espacio disponible suficiente";
+  // The cause the disk gave, after the copy's own text; {carpeta}: the destination as the run names it.
+  const auto noRoom = [](const std::string& archive) {
+    return " No hay espacio suficiente en el disco para escribir el fichero " + archive +
+           ". Libere espacio en el disco del directorio : {carpeta}";
+  };
   const std::string missing = "La empresa  2 - EMPRESA DOS no se ha copiado: no se encuentra su carpeta ..\\DBF02.";
   const std::string zipError = "Se ha producido un error durante la creación del fichero comprimido";
   const std::string stepOne = "El proceso de copia de seguridad no ha finalizado con éxito. Compruebe que ningún "
@@ -262,9 +267,11 @@ TEST_F(CopiasegTest, TheScreenTheReportAndTheResultAgree) {
       {"success, unattended", Fault::None, true, true, {success}, ""},
       {"success", Fault::None, false, true, {success}, success},
       {"full disk, unattended", Fault::FullDestination, true, false,
-       {"ERROR: QZ_F_01.DAT: " + copyError, "ERROR: QZ_F_02.DAT: " + copyError, "ERROR: " + failed}, ""},
-      {"full disk", Fault::FullDestination, false, false, {"ERROR: QZ_F_01.DAT: " + copyError, "ERROR: " + failed},
-       failed},
+       {"ERROR: QZ_F_01.DAT: " + copyError + noRoom("QZ_F_01.DAT"), "ERROR: QZ_F_02.DAT: " + copyError + noRoom("QZ_F_02.DAT"),
+        "ERROR: " + failed},
+       ""},
+      {"full disk", Fault::FullDestination, false, false,
+       {"ERROR: QZ_F_01.DAT: " + copyError + noRoom("QZ_F_01.DAT"), "ERROR: " + failed}, failed},
       {"missing folder, unattended", Fault::MissingFolder, true, false, {"   ERROR: " + missing, "ERROR: " + failed},
        ""},
       {"missing folder", Fault::MissingFolder, false, false, {"   ERROR: " + missing, "ERROR: " + failed}, failed},
@@ -318,8 +325,12 @@ TEST_F(CopiasegTest, TheScreenTheReportAndTheResultAgree) {
     os::resetSyscalls();
     EXPECT_EQ(result, c.ok) << c.id;
     const std::string report = fixtures::readBytes(exe + "/_INFORME.TXT");
-    for (const std::string& line : c.reportLines)
+    // The folder typed on the command line, or chosen in the folder dialog (as the system writes it).
+    const std::string named = (c.unattended ? dest : os::systemPath(dest)) + "\\";
+    for (std::string line : c.reportLines) {
+      if (const std::size_t at = line.find("{carpeta}"); at != std::string::npos) line.replace(at, 9, named);
       EXPECT_NE(report.find("\r\n" + line + "\r\n"), std::string::npos) << c.id << ": " << line << "\n" << report;
+    }
     EXPECT_EQ(report.find(success) != std::string::npos, c.ok) << c.id;
     std::vector<std::string> boxes;
     for (const auto& s : seen)

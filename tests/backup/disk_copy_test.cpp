@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "backup/backup_run.h"
 #include "backup_test_support.h"
@@ -176,6 +177,48 @@ TEST_F(DiskCopyTest, AFailedArchiveIsReportedAndLeftOutOfTheCatalogue) {
   EXPECT_FALSE(cat[1].deleted);
 }
 
+// Whether a descriptor is a file of the backup's destination folder.
+bool inTheDestination(int fd) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  return n > 0 && std::string_view(target, static_cast<std::size_t>(n)).find("/DESTINO/") != std::string_view::npos;
+}
+
+// A destination folder on a full disk: the copy's failure says that the disk has no room, naming the
+// archive and the folder, as every program says it.
+TEST_F(DiskCopyTest, AFullDestinationDiskIsNamed) {
+  prepare({{"01", kCompanyData}});
+  const std::string dest = folder.path() + "/DESTINO";
+  ASSERT_TRUE(os::makeFolders(dest));
+  os::syscalls().copyRange = [](int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) -> ssize_t {
+    if (inTheDestination(to)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return os::defaultSyscalls().copyRange(from, fromOffset, to, toOffset, size);
+  };
+  os::syscalls().pwrite = [](int fd, const void* buffer, size_t size, off_t offset) -> ssize_t {
+    if (inTheDestination(fd)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return os::defaultSyscalls().pwrite(fd, buffer, size, offset);
+  };
+  auto handler = acceptAll();
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  os::resetSyscalls();
+  EXPECT_TRUE(copyFailed());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].title, "Atención");
+  EXPECT_EQ(seen[1].text,
+            shown("Se ha producido un error durante la copia de datos\n\ral directorio seleccionado. Compruebe que "
+                  "tiene permisos\n\rde escritura en ese directorio y espacio disponible suficiente\n\r"
+                  "No hay espacio suficiente en el disco para escribir el fichero QZ_F_01.DAT.\n\r"
+                  "Libere espacio en el disco del directorio :\n\r" + dest + "\\"));
+  EXPECT_EQ(seen[2].text, shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado"));
+  EXPECT_NE(backupRun().log.find("No hay espacio suficiente en el disco"), std::string::npos) << backupRun().log;
+}
+
 // A write to the catalogue work table fails as a full disk fails it; the other files are written.
 ssize_t catalogueRefused(int fd, const void* buffer, size_t size, off_t offset) {
   char target[4096];
@@ -326,11 +369,12 @@ TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
   os::resetSyscalls();
   EXPECT_TRUE(copyFailed());
   EXPECT_EQ(NERRORLEVEL(), 3);
-  // No box: the run log (the report) says it.
+  // No box: the run log (the report) says it, and that the disk has no room.
   EXPECT_TRUE(seen.empty());
   EXPECT_NE(backupRun().log.find("ERROR: QZ_F_01.DAT: Se ha producido un error durante la copia de datos al "
                                  "directorio seleccionado. Compruebe que tiene permisos de escritura en ese directorio "
-                                 "y espacio disponible suficiente\r\n"),
+                                 "y espacio disponible suficiente No hay espacio suficiente en el disco para escribir "
+                                 "el fichero QZ_F_01.DAT. Libere espacio en el disco del directorio : " + dest + "\\\r\n"),
             std::string::npos)
       << backupRun().log;
   EXPECT_NE(backupRun().log.find("ERROR: Se ha producido algún error durante la copia de seguridad. Proceso no "

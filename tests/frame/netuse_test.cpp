@@ -116,8 +116,8 @@ TEST_F(NetUseTest, SharingViolationAsksForExclusiveAccessAndPermissionsAreNamed)
        shown("No se puede modificar el fichero Clientes.dbf: es de sólo lectura o no tiene permiso de escritura.\n\r"
              "Compruebe los permisos del fichero en el directorio :\n\r" + folder)},
       {EROFS, false,
-       shown("No se puede modificar el fichero Clientes.dbf: es de sólo lectura o no tiene permiso de escritura.\n\r"
-             "Compruebe los permisos del fichero en el directorio :\n\r" + folder)},
+       shown("No se puede modificar el fichero Clientes.dbf: el disco del directorio es de sólo lectura.\n\r"
+             "Compruebe el disco del directorio :\n\r" + folder)},
       {EACCES, true,
        shown("No tiene permiso para leer el fichero Clientes.dbf.\n\rCompruebe los permisos del fichero en el "
              "directorio :\n\r" + folder)},
@@ -153,6 +153,43 @@ TEST_F(NetUseTest, SharingViolationAsksForExclusiveAccessAndPermissionsAreNamed)
     EXPECT_EQ(s.text, expected);
   }
   EXPECT_EQ(frame::NERRORCODE(), 0);
+}
+
+// An open the disk refuses for want of space (as an open that must write its marks meets a full
+// disk) names the disk space, not a missing file nor another program.
+TEST_F(NetUseTest, AnOpenThatMeetsAFullDiskSaysSo) {
+  for (const int err : {ENOSPC, EDQUOT}) {
+    SCOPED_TRACE(err);
+    seen.clear();
+    auto h = acceptAll();
+    os::failNthCall(os::SyscallKind::Open, 1, err, 4);
+    EXPECT_FALSE(frame::LNETUSE(path("CLIENTES"), true));
+    os::resetSyscalls();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Atención");
+    EXPECT_EQ(seen[0].text, shown("No hay espacio suficiente en el disco para escribir el fichero Clientes.dbf.\n\r"
+                                  "Libere espacio en el disco del directorio :\n\r" + path("")));
+  }
+}
+
+// A table another program holds is waited for in half-second steps on the clock of os/, and found free
+// once let go; one still held after the time given is not.
+TEST_F(NetUseTest, AHeldTableIsWaitedForInHalfSecondSteps) {
+  os::ManualClock clock;
+  {
+    auto other = holdTable(false);
+    ASSERT_TRUE(other);
+    const auto before = clock.ticks();
+    EXPECT_FALSE(frame::waitForTable(path("CLIENTES"), 2));
+    EXPECT_EQ(clock.ticks() - before, 2000);
+    EXPECT_EQ(clock.sleeps(), 4);
+  }
+  const auto before = clock.ticks();
+  EXPECT_TRUE(frame::waitForTable(path("CLIENTES.dbf"), 2));
+  EXPECT_EQ(clock.ticks(), before);
+  // Not there: nothing to wait for, the open says why.
+  EXPECT_TRUE(frame::waitForTable(path("NOESTA"), 2));
+  EXPECT_EQ(clock.ticks(), before);
 }
 
 TEST_F(NetUseTest, AnotherFailureWaitsOneSecondWithoutAMessage) {

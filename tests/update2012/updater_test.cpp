@@ -2,7 +2,12 @@
 // of the order's period, the general pass, and a refill that fails leaving the company as it was.
 #include "update2012/updater.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -164,6 +169,43 @@ TEST_F(UpdaterTest, AKeptCopyThatCannotBeErasedIsAWriteError) {
     EXPECT_NE(e.operation.find("XPedProT.dbf"), std::string::npos) << e.operation;
   }
   os::resetSyscalls();
+  EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
+}
+
+// Whether fd is a file of the company's folder (its name, or one made there without a name yet).
+bool inTheCompanyFolder(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t size = ::readlink(link, target, sizeof target - 1);
+  return size > 0 && std::string_view(target, static_cast<std::size_t>(size)).find("/DBF01/") != std::string_view::npos;
+}
+
+// A template the company's disk has no room for: the disk space is named with the table and its
+// folder, the run stops, and the company keeps its old table.
+TEST_F(UpdaterTest, ATemplateTheDiskHasNoRoomForNamesTheDiskSpace) {
+  auto handler = acceptAll();
+  os::syscalls().pwrite = [](int fd, const void* buffer, size_t size, off_t offset) -> ssize_t {
+    if (inTheCompanyFolder(fd)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return os::defaultSyscalls().pwrite(fd, buffer, size, offset);
+  };
+  os::syscalls().copyRange = [](int from, off_t* fromOffset, int to, off_t* toOffset, size_t size) -> ssize_t {
+    if (inTheCompanyFolder(to)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return os::defaultSyscalls().copyRange(from, fromOffset, to, toOffset, size);
+  };
+  CActualizaR02 updater({"PedProT.dbf"}, "01", root);
+  EXPECT_THROW((void)updater.Actualiza("PedProT.dbf"), base::RuntimeError);
+  os::resetSyscalls();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(seen[0].text, frame::testing::shown("No hay espacio suficiente en el disco para escribir el fichero PedProT.dbf.\n\r"
+                                                "Libere espacio en el disco del directorio :\n\r" + root + "\\DBF01\\"));
   EXPECT_EQ(column(company + "PedProT", "NNUMPED"), (std::vector<double>{1, 2, 3, 4}));
 }
 

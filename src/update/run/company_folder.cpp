@@ -11,7 +11,9 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "frame/folders.h"
+#include "frame/write_failure.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/ordered_runner.h"
 #include "os/path.h"
@@ -64,6 +66,7 @@ class FileCopies {
   explicit FileCopies(std::vector<Copy> copies, bool stamped = false)
       : copies_(std::move(copies)),
         copied_(copies_.size(), 0),
+        failures_(copies_.size()),
         stamps_(stamped ? copies_.size() : 0),
         helpers_(copies_.size(), 4, [this](std::size_t i) { copied_[i] = copy(i); },
                  [this](const std::function<void()>& loop) { asHelper(loop); }) {}
@@ -81,6 +84,8 @@ class FileCopies {
     helpers_.waitFor(i);
     return copied_[i] != 0;
   }
+  // Why copy i failed (once wait(i) has answered false); code 0 when not known.
+  const os::SystemError& failure(std::size_t i) const { return failures_[i]; }
 
   // Joins the helpers and hands the syncs of their copies to this thread's batch (made now when it
   // has none); false when those made now failed.
@@ -111,7 +116,9 @@ class FileCopies {
   bool copy(std::size_t i) {
     try {
       if (!stamps_.empty()) stamps_[i] = os::fileStamp(copies_[i].from);
-      return os::copyFile(copies_[i].from, copies_[i].to, true);
+      if (os::copyFile(copies_[i].from, copies_[i].to, true)) return true;
+      failures_[i] = os::lastSystemError();
+      return false;
     } catch (...) {
       return false;
     }
@@ -119,6 +126,7 @@ class FileCopies {
 
   std::vector<Copy> copies_;
   std::vector<char> copied_;           // per copy, written by the job that makes it
+  std::vector<os::SystemError> failures_;  // per copy that failed, the failure os/ left on its thread
   std::vector<std::optional<os::FileStamp>> stamps_;  // per copy when stamped, written by its job
   std::mutex mutex_;
   std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
@@ -208,10 +216,23 @@ CopyPlan planCopies(std::string_view code) {
   return plan;
 }
 
+// The first copy of a company's folder that the disk refused (full, read-only, without permission):
+// the run cannot go on without the company's tables, and a later open would only say they are not
+// found. Another failure (no folder to copy into) goes on, as the copies do.
+struct DiskRefusal {
+  std::optional<os::SystemError> failure;
+  std::string file;
+  void note(const os::SystemError& failed, const std::string& to) {
+    if (failure || !frame::isDiskRefusal(frame::writeFailureErrno(failed))) return;
+    failure = failed;
+    file = to;
+  }
+};
+
 // Takes the copies made ahead for the plan: each one whose source is as it was when copied stays,
 // every other file of the plan is copied now, in the plan's order, the meter following each file;
 // a file copied ahead that the plan no longer has goes. Whether every file of the plan is there.
-bool takeAhead(CopiesAhead& ahead, const CopyPlan& plan) {
+bool takeAhead(CopiesAhead& ahead, const CopyPlan& plan, DiskRefusal& refused) {
   const std::vector<FileCopies::Copy>& made = ahead.side.copies();
   std::map<std::pair<std::string, std::string>, std::size_t> index;
   for (std::size_t i = 0; i < made.size(); ++i) index.emplace(std::make_pair(made[i].from, made[i].to), i);
@@ -230,7 +251,10 @@ bool takeAhead(CopiesAhead& ahead, const CopyPlan& plan) {
           kept = now && now->sameFileAs(*before);
         }
       }
-      if (!kept) ok = os::copyFile(copy.from, copy.to, true) && ok;
+      if (!kept && !os::copyFile(copy.from, copy.to, true)) {
+        ok = false;
+        refused.note(os::lastSystemError(), copy.to);
+      }
       LCAMBIAICO();
     }
     SETMTR();
@@ -338,11 +362,16 @@ bool COPIAEMP(std::string_view code) {
   std::unique_ptr<CopiesAhead> ahead = std::move(copiesAhead());
   if (ahead && (ahead->code != code || ahead->company != company)) dropAhead(std::move(ahead));
 
+  DiskRefusal refused;
   if (!ahead) {
     // An entry of that name is moved aside ("_", "__" ...) until the folder can be made.
     std::string aside = folderName;
     while (!os::makeFolder(company)) {
-      if (!os::folderExists(company) && !os::fileExists(company)) break;
+      const os::SystemError failed = os::lastSystemError();
+      if (!os::folderExists(company) && !os::fileExists(company)) {
+        refused.note(failed, company);
+        break;
+      }
       aside = "_" + aside;
       if (!os::folderExists(os::joinPath(run.destinationFolder, aside)) && !os::fileExists(os::joinPath(run.destinationFolder, aside))) {
         if (MOVEFILE(company, os::joinPath(run.destinationFolder, aside)) == 0) break;
@@ -361,7 +390,7 @@ bool COPIAEMP(std::string_view code) {
 
   bool ok = os::folderExists(company);
   if (ahead) {
-    ok = takeAhead(*ahead, plan) && ok;
+    ok = takeAhead(*ahead, plan, refused) && ok;
   } else {
     FileCopies side(plan.copies);
     {
@@ -372,7 +401,10 @@ bool COPIAEMP(std::string_view code) {
       std::size_t next = 0;
       for (const std::size_t end : plan.stepEnds) {
         for (; next < end; ++next) {
-          ok = side.wait(next) && ok;
+          if (!side.wait(next)) {
+            ok = false;
+            refused.note(side.failure(next), plan.copies[next].to);
+          }
           LCAMBIAICO();
         }
         SETMTR();
@@ -380,6 +412,7 @@ bool COPIAEMP(std::string_view code) {
     }
     ok = side.finish() && ok;
   }
+  if (refused.failure) diskWriteFailed(*refused.failure, refused.file);
   for (const std::string& table : commonTables()) {
     for (const std::string& found : os::directoryFileNames(os::joinPath(company, table))) {
       (void)os::eraseFile(os::joinPath(company, found));

@@ -30,7 +30,10 @@ bool BORRAREMPRESADESTINO(std::string_view destination, std::string_view name);
 // and access maps are erased from it. The printer tables of the origin are rebuilt in the
 // destination's common folder first (through ACTUALIZAPRINTER, when the program has it), so that
 // every company folder, the first one's included, takes them with the templates. The steps meter
-// follows each file.
+// follows each file. A folder or a copy the disk refused (full, read-only, without permission) stops
+// the run once every copy has ended: its cause is shown (frame/write_failure.h) and the run-time
+// error "Create error" names the file (diskWriteFailed); a folder that is not there otherwise leaves
+// its copies failed without a message.
 bool COPIAEMP(std::string_view code);
 
 // The copies of the next company's folder (code; none: nothing), made by helper threads while the

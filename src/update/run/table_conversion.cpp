@@ -17,6 +17,8 @@
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/netuse.h"
+#include "frame/write_failure.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -254,13 +256,25 @@ std::string reasonOf(int genCode) {
   }
 }
 
+[[noreturn]] void throwConversionError(int genCode, std::string description, const std::string& table, std::string detail) {
+  base::RuntimeError error(genCode, "DBFCDX", 0, std::move(description), os::fileNameOf(table) + ": " + detail);
+  error.fileName = dbf::tableFilePath(table);
+  throw error;
+}
+
+// One box says why: the disk's own refusal when the disk caused a write or a create to fail (it names
+// the cause and the folder to mend), else the stop with its reason.
+void showStop(int genCode, const std::string& file, const std::string& reason, const os::SystemError& failure,
+              int engineCode = 0) {
+  const bool written = genCode == base::EG_WRITE || genCode == base::EG_CREATE;
+  if (written && showDiskRefusal(failure, file, engineCode)) return;
+  (void)frame::MsgStop(Value(conversionStopText(os::fileNameOf(file), reason)), Value("Atención"));
+}
+
 void stopConversion(int genCode, std::string description, const std::string& table, std::string detail,
                     const std::string& reason) {
-  const std::string file = dbf::tableFilePath(table);
-  (void)frame::MsgStop(Value(conversionStopText(os::fileNameOf(file), reason)), Value("Atención"));
-  base::RuntimeError error(genCode, "DBFCDX", 0, std::move(description), os::fileNameOf(table) + ": " + detail);
-  error.fileName = file;
-  throw error;
+  showStop(genCode, dbf::tableFilePath(table), reason, os::lastSystemError());
+  throwConversionError(genCode, std::move(description), table, std::move(detail));
 }
 
 }  // namespace
@@ -269,12 +283,37 @@ std::string conversionStopText(std::string_view file, std::string_view reason) {
   return "Se ha detenido la conversión de la tabla " + std::string(file) + "\n\r" + std::string(reason);
 }
 
+bool showDiskRefusal(const os::SystemError& failure, std::string_view file, int engineCode) {
+  int err = 0;
+  std::string named(file);
+  if (failure.code != 0 && (engineCode == 0 || failure.code == engineCode)) {
+    err = frame::writeFailureErrno(failure);
+    // The file the caller names (a table, not the temporary its new contents were written to), unless
+    // it names a folder (a batch of syncs): then the file that failed.
+    if ((named.empty() || os::folderExists(named)) && !failure.path.empty()) named = os::systemPath(failure.path);
+  } else if (engineCode == os::ERROR_DISK_FULL) {
+    err = frame::errnoOfCode(engineCode);
+  }
+  if (!frame::isDiskRefusal(err)) return false;
+  frame::showWriteFailure(err, named);
+  return true;
+}
+
 void conversionFailed(int genCode, std::string description, std::string table, std::string detail) {
   stopConversion(genCode, std::move(description), table, std::move(detail), reasonOf(genCode));
 }
 
+void diskWriteFailed(const os::SystemError& failure, std::string file) {
+  showStop(base::EG_CREATE, file, reasonOf(base::EG_CREATE), failure);
+  throwConversionError(base::EG_CREATE, "Create error", file, failure.message());
+}
+
 void storedOrFailed(bool stored, const dbf::WorkArea& area) {
-  if (!stored) conversionFailed(base::EG_WRITE, "Write error", area.table().path(), area.table().lastFailure().message);
+  if (stored) return;
+  const dbf::Failure& failure = area.table().lastFailure();
+  showStop(base::EG_WRITE, dbf::tableFilePath(area.table().path()), reasonOf(base::EG_WRITE), os::lastSystemError(),
+           failure.osCode);
+  throwConversionError(base::EG_WRITE, "Write error", area.table().path(), failure.message);
 }
 
 bool INDEXDATA(std::string_view tag, std::string_view key, bool unique, bool descending) {

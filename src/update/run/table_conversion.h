@@ -16,6 +16,9 @@ namespace dbf {
 class WorkArea;
 struct TagRequest;
 }
+namespace os {
+struct SystemError;
+}
 
 namespace update {
 
@@ -87,12 +90,26 @@ bool convertTable(const TableConversion& conversion, const ConversionFolders& fo
 //
 // The run-time error of a table whose conversion failed: genCode and description as the runtime
 // names them, the table's path, and what failed ("tag lFacClT10 (...): ...").
-// Before the error is raised the stop is shown: conversionStopText of the table's file and the reason
-// in the user's words (the record, field and value for a number that does not fit; the kind of
-// failure otherwise), titled "Atención".
+// Before the error is raised the stop is shown, once: for a write or a create (EG_WRITE, EG_CREATE)
+// that the disk refused (the failure os/ left on this thread: a full disk, a read-only disk, no
+// permission), the disk's cause as every program shows it (showDiskRefusal), since the run-time error
+// alone tells the user nothing to mend; otherwise conversionStopText of the table's file and the
+// reason in the user's words (the record, field and value for a number that does not fit; the kind
+// of failure otherwise), titled "Atención".
 [[noreturn]] void conversionFailed(int genCode, std::string description, std::string table, std::string detail);
 // "Se ha detenido la conversión de la tabla " + file, and the reason on a line of its own.
 std::string conversionStopText(std::string_view file, std::string_view reason);
+
+// A file of the destination that could not be made (a copy, a create): the cause of the failure is
+// shown when the disk refused it (showDiskRefusal), then the run-time error "Create error" naming the
+// file.
+[[noreturn]] void diskWriteFailed(const os::SystemError& failure, std::string file);
+
+// Shows the box of frame/write_failure.h for a failure the disk caused (ENOSPC, EDQUOT, EACCES, EPERM,
+// EROFS), naming file (when file is empty or a folder: the file that failed); true when it did. engineCode: the
+// Windows-style code the table engine kept with its own failure (0 when none); failure is taken only
+// when it is that failure, else a full disk (112) is told by the code alone.
+bool showDiskRefusal(const os::SystemError& failure, std::string_view file, int engineCode);
 
 // A write of the update that the table refused (a record another holder locked, a full disk) is the
 // run-time error of conversionFailed naming the table and the engine's reason: the run never goes on,
