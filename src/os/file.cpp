@@ -313,6 +313,19 @@ bool copyFile(std::string_view from, std::string_view to, bool overwrite) {
 // Rename and erase
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// A moved file's new name is made durable with its folder, and the old folder too when it differs;
+// the move is then a success.
+void syncAfterMove(const std::string& fromHost, const std::string& toHost) {
+  (void)detail::deferFileSync(toHost);
+  detail::syncFolder(detail::parentFolder(toHost));
+  if (detail::parentFolder(toHost) != detail::parentFolder(fromHost)) detail::syncFolder(detail::parentFolder(fromHost));
+  detail::succeed();
+}
+
+}  // namespace
+
 bool renameFile(std::string_view from, std::string_view to) {
   const auto fromHost = resolve(from);
   if (!fromHost) return false;
@@ -375,12 +388,7 @@ bool replaceFile(std::string_view from, std::string_view to) {
     if (err == EXDEV) return detail::fail(ERROR_NOT_SAME_DEVICE, err, "rename", *toHost);
     return detail::failErrno(err, "rename", *toHost);
   }
-  (void)detail::deferFileSync(*toHost);
-  detail::syncFolder(detail::parentFolder(*toHost));
-  if (detail::parentFolder(*toHost) != detail::parentFolder(*fromHost)) {
-    detail::syncFolder(detail::parentFolder(*fromHost));
-  }
-  detail::succeed();
+  syncAfterMove(*fromHost, *toHost);
   return true;
 }
 
@@ -487,12 +495,7 @@ bool renameBelow(std::string_view root, std::string_view from, std::string_view 
     if (!detail::copyHostFile(*fromHost, *toHost, false, false)) return false;
     if (syscalls().unlink(fromHost->c_str()) != 0) return detail::failErrno(errno, "unlink", *fromHost);
   }
-  (void)detail::deferFileSync(*toHost);
-  detail::syncFolder(detail::parentFolder(*toHost));
-  if (detail::parentFolder(*toHost) != detail::parentFolder(*fromHost)) {
-    detail::syncFolder(detail::parentFolder(*fromHost));
-  }
-  detail::succeed();
+  syncAfterMove(*fromHost, *toHost);
   return true;
 }
 

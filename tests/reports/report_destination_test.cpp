@@ -185,6 +185,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReportPrintTest : public ReportDestinationTest {
  protected:
+  // The report's first condition set to the third column (IMPRIME "Colum3", VALOR "1"), as the group
+  // tests need it.
+  void groupByColumn3() {
+    auto quiet = acceptAll();
+    auto set = dictionary::TDictQZ::New(dir());
+    dictionary::dictionaryClassData().lShowWindow = false;
+    ASSERT_TRUE(set->Activate());
+    dbf::WorkArea* c = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::Condicio));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->goTop());
+    ASSERT_TRUE(c->rLock(c->recNo(), true));
+    ASSERT_TRUE(c->fieldPut("IMPRIME", Value("Colum3")));
+    ASSERT_TRUE(c->fieldPut("VALOR", Value("1")));
+    (void)c->unlock();
+    ASSERT_TRUE(c->commit());
+    set->End();
+  }
   void SetUp() override {
     ReportDestinationTest::SetUp();
     makeDictionary();
@@ -268,21 +285,8 @@ TEST_F(ReportPrintTest, AGroupHeaderShowsItsColumnsOnTheirLines) {
   for (auto& [name, value] : first)
     if (name == "IMPRIMIR") value = Value(false);
   addRows("Columnas", {first});
-  {
-    auto quiet = acceptAll();
-    auto set = dictionary::TDictQZ::New(dir());
-    dictionary::dictionaryClassData().lShowWindow = false;
-    ASSERT_TRUE(set->Activate());
-    dbf::WorkArea* c = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::Condicio));
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(c->goTop());
-    ASSERT_TRUE(c->rLock(c->recNo(), true));
-    ASSERT_TRUE(c->fieldPut("IMPRIME", Value("Colum3")));
-    ASSERT_TRUE(c->fieldPut("VALOR", Value("1")));
-    (void)c->unlock();
-    ASSERT_TRUE(c->commit());
-    set->End();
-  }
+  groupByColumn3();
+  if (HasFatalFailure()) return;
   auto r = run();
   ASSERT_EQ(r->status(), reports::RunStatusKind::Done);
   ASSERT_EQ(r->groups().aLineaGrupo.size(), 1u);
@@ -329,21 +333,8 @@ TEST_P(ReportPrintGroupFunction, PrintsOrIsRefusedByWhatItReaches) {
   }
   group.push_back({"DATOS", Value("TextoGrupo()")});
   addRows("Columnas", {group});
-  {
-    auto quiet = acceptAll();
-    auto set = dictionary::TDictQZ::New(dir());
-    dictionary::dictionaryClassData().lShowWindow = false;
-    ASSERT_TRUE(set->Activate());
-    dbf::WorkArea* c = dbf::areaOf(dictionary::TDictQZ::alias(dictionary::SetTable::Condicio));
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(c->goTop());
-    ASSERT_TRUE(c->rLock(c->recNo(), true));
-    ASSERT_TRUE(c->fieldPut("IMPRIME", Value("Colum3")));
-    ASSERT_TRUE(c->fieldPut("VALOR", Value("1")));
-    (void)c->unlock();
-    ASSERT_TRUE(c->commit());
-    set->End();
-  }
+  groupByColumn3();
+  if (HasFatalFailure()) return;
   auto quiet = acceptAll();
   dict = dictionary::TDictQZ::New(dir());
   dictionary::dictionaryClassData().lShowWindow = false;
