@@ -12,6 +12,7 @@
 #include "backup/archives.h"
 #include "backup/disk_copy.h"
 #include "backup/product.h"
+#include "backup/removable_drive.h"
 #include "backup/restore_journal.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
@@ -149,7 +150,15 @@ bool TC_CSELDESTINO(std::string& destination, controls::TSay* label, const Versi
   if (LCOMANDLINE()) {
     chosen = CGETDIRECTORIO();
     if (chosen.empty() && version != nullptr) chosen = unattendedFolder(*version);
-    if (!chosen.empty() && !os::folderExists(chosen)) {
+    if (isFloppyDestination(chosen)) {
+      // A disk set is written to a removable medium: without one the run ends here, saying so, and
+      // asks for no disk nobody could insert.
+      if (!mapDiskDrives()) {
+        (void)frame::MsgStop(Value(noRemovableMediumText()), atencion());
+        (void)NERRORLEVEL(4);
+        return false;
+      }
+    } else if (!chosen.empty() && !os::folderExists(chosen)) {
       // Made here, not through a batch file: the folder is one argument of ours, never shell text.
       (void)os::makeFolders(chosen);
       if (!os::folderExists(chosen)) {
@@ -171,7 +180,7 @@ bool TC_CSELDESTINO(std::string& destination, controls::TSay* label, const Versi
   } else if (destination.empty()) {
     destination = "A:\\";
   }
-  if (label != nullptr) label->SetText(destination);
+  if (label != nullptr) label->SetText(destinationLabelText(destination));
   return ok;
 }
 
@@ -660,6 +669,13 @@ void runMainDialog(CopySession& session, std::string_view title, std::string& de
   }, page);
   controls::TDialog* raw = dlg.get();
   accept = controls::TButton::ReDefine(kAccept, [&] {
+    // A disk set needs a medium for its drive: said before anything starts, and the page stays open
+    // for another destination or a medium plugged in meanwhile.
+    if (isFloppyDestination(destination) && !mapDiskDrives()) {
+      (void)frame::MsgStop(Value(noRemovableMediumText()), atencion());
+      label->SetText(destinationLabelText(destination));
+      return;
+    }
     request.destination = destination;
     request.full = full;
     browse->Hide();

@@ -27,7 +27,10 @@ bool COPIASEG(int product, std::string_view title);
 std::string CACCESO();
 
 // TC_CSELDESTINO(destination, [label], [version]): chooses the destination (ended by "\"); true when
-// a folder was chosen. Without a choice the previous destination stays, or "A:\" when there was none.
+// a folder was chosen. Without a choice the previous destination stays, or "A:\" when there was none;
+// the label shows a disk drive with the removable medium it stands for (removable_drive.h). An
+// unattended run given a disk drive and no medium for it says so (noRemovableMediumText), sets level
+// 4 and answers false.
 bool TC_CSELDESTINO(std::string& destination, controls::TSay* label = nullptr, const VersionRecord* version = nullptr);
 
 // The folder an unattended run without "/OUT=" copies to: the program folder + "\Copia\" + version

@@ -13,6 +13,7 @@
 #include "backup/backup_run.h"
 #include "backup/destination_set.h"
 #include "backup/product.h"
+#include "backup/removable_drive.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "base/text.h"
@@ -112,6 +113,12 @@ std::string floppyQuestion(int disks) {
          "          ¿ Confirma el proceso de copia ?           ";
 }
 
+std::string noRoomForSetText(std::int64_t needed, std::int64_t free) {
+  return "El disco no tiene espacio suficiente para la copia de seguridad: necesita " +
+         base::allTrim(kilobytesText(needed)) + " Kb. y dispone de " + base::allTrim(kilobytesText(free)) +
+         " Kb. Proceso cancelado";
+}
+
 std::string folderQuestion(std::int64_t total) {
   return "El programa está preparado para copiar los datos al directorio destino seleccionado. Necesitará " +
          kilobytesText(total) + " Kb. disponibles en la unidad de destino" + "\n\r\n\r" + "¿ Confirma proceso ?";
@@ -179,10 +186,12 @@ struct DiskPlace {
   bool reached = false;
 };
 
-// Asks for a disk until its control file can be created.
+// Asks for a disk until its control file can be created. The drive stands for the medium mounted once
+// the person has answered: another stick is mounted under another name.
 void askForDisk(std::string_view drive, int disk) {
   while (true) {
     (void)frame::MsgInfo(base::Value("Introduzca el disco número " + std::to_string(disk)), atencion());
+    (void)mapDiskDrives();
     if (TC_LCREACONTROL(drive, disk)) return;
     (void)frame::MsgStop(base::Value(kDiskProtectedText), atencion());
   }
@@ -193,7 +202,8 @@ class FloppyCopy {
   FloppyCopy(std::string drive, std::int64_t reserve, const StepDisplay& display)
       : drive_(std::move(drive)), reserve_(reserve), display_(display) {}
 
-  // Steps 1 to 3: the question, disk 1 and room on it. False when the user declined.
+  // Steps 1 to 3: the question, disk 1 and room on it. False when the user declined; diskRefused
+  // when the run ends before anything reaches a disk (disk 1 refused, or without room for the set).
   bool prepare(std::int64_t total, bool& diskRefused) {
     const int disks = disksNeeded(total);
     if (!frame::MsgYesNo(base::Value(floppyQuestion(disks)), atencion())) return false;
@@ -201,18 +211,37 @@ class FloppyCopy {
     TC_SETSAY(display_, 94, std::string("Fichero"));
     while (true) {
       (void)frame::MsgInfo(base::Value("Introduzca el disco nº 1"), atencion());
+      (void)mapDiskDrives();
       if (TC_LCREACONTROL(drive_, 1)) break;
+      // Nobody changes the disk of an unattended run: "Sí" would ask again for ever.
+      if (LCOMANDLINE()) {
+        sayFailure(kDiskProtectedText);
+        diskRefused = true;
+        return true;
+      }
       if (!frame::MsgYesNo(base::Value(kDiskRefusedText), atencion())) {
         diskRefused = true;
         return true;
       }
     }
-    while (freeSpace(drive_) - reserve_ <= total + kDiskMargin) {
+    // The room is measured at most twice: as the disk came, and once more after the person emptied it
+    // ("Sí") or changed it ("No"). A medium smaller than the set even when empty (a memory card, not a
+    // floppy) would otherwise be asked about, and emptied, for ever; the second refusal ends the run,
+    // saying what the set needs. An unattended run never spreads the set over disks: nobody would
+    // change them, and each "disk" would empty the one before.
+    for (int refusals = 0; freeSpace(drive_) - reserve_ <= total + kDiskMargin;) {
+      if (++refusals > 1) {
+        sayFailure(noRoomForSetText(total + reserve_ + kDiskMargin, freeSpace(drive_)));
+        diskRefused = true;
+        return true;
+      }
       if (frame::MsgYesNo(base::Value(kNoRoomText), atencion())) {
         TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = 1;
-        if (disks > 1) break;
+        if (disks > 1 && !LCOMANDLINE()) break;
+      } else {
+        (void)mapDiskDrives();
       }
     }
     prepared_ = 1;
@@ -363,7 +392,11 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   if (floppy) {
     FloppyCopy copy(drive, reserve, display);
     bool refused = false;
-    if (!copy.prepare(total, refused)) {
+    if (!mapDiskDrives()) {
+      // No medium stands for the drive: said before the road starts, instead of asking for a disk.
+      sayFailure(noRemovableMediumText());
+      refused = true;
+    } else if (!copy.prepare(total, refused)) {
       // Declined before anything reached a disk: nothing to complete.
       TC_BORRAFILES(1);
       if (area != nullptr) dbf::closeArea(area->number());
@@ -474,6 +507,7 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
         }
       while (true) {
         (void)frame::MsgInfo(base::Value("Introduzca el disco número 1"), atencion());
+        (void)mapDiskDrives();
         if (os::fileExists(drive + "\\" + first)) break;
         (void)frame::MsgStop(base::Value(kWrongDiskText), atencion());
       }

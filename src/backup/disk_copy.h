@@ -1,8 +1,10 @@
 // Step 2 of a backup: the archives of the temporary folder go to the destination, then the catalogue.
 // A destination on drive A: or B: is a set of floppy disks: archives spread over the disks, an
 // archive that does not fit cut into parts of the same name on consecutive disks, every 10,000-byte
-// block read back and compared. Any other destination is a folder: each archive copied whole (through
-// a temporary, then renamed) and its size compared.
+// block read back and compared. On Linux the drive stands for a removable medium, mapped before the
+// road starts and again at each disk asked for (removable_drive.h); without one the road says so and
+// asks for no disk. Any other destination is a folder: each archive copied whole (through a temporary,
+// then renamed) and its size compared.
 //
 // The catalogue at the destination describes exactly what reached it: the record of an item whose
 // archive was not made, or whose copy failed, is deleted, and when no archive reached the destination
@@ -91,5 +93,9 @@ std::string folderCopyErrorText(const os::SystemError& failure, std::string_view
 // The question before a copy to disks and before a copy to a folder.
 std::string floppyQuestion(int disks);
 std::string folderQuestion(std::int64_t total);
+
+// The end of a copy to disks whose disk 1 has no room for the set, neither as it came nor once emptied
+// or changed: the bytes the disk needs free and the bytes it has, in Kb.
+std::string noRoomForSetText(std::int64_t needed, std::int64_t free);
 
 }  // namespace backup

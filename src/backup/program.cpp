@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "backup/copy_dialog.h"
+#include "backup/disk_copy.h"
 #include "backup/product.h"
 #include "base/number.h"
 #include "base/registry.h"
@@ -149,8 +150,10 @@ int vaultcopyMain(const std::vector<std::string>& args) {
   // from: the start-up would move there only afterwards.
   (void)os::setCurrentDirectory(os::systemPath(os::runningProgramFolder()));
   // An unattended run's destination folder that the system cannot name fails the run at once, said,
-  // rather than after the login, the companies and the archives, without a word.
-  if (cl.unattended && !cl.folder.empty() && frame::refuseUnusableFolder(cl.folder)) {
+  // rather than after the login, the companies and the archives, without a word. A disk drive is no
+  // folder: it stands for the removable medium the settings name, known after the start-up.
+  if (cl.unattended && !cl.folder.empty() && !isFloppyDestination(cl.folder) &&
+      frame::refuseUnusableFolder(cl.folder)) {
     if (!cl.resultFile.empty()) (void)os::writeFileAtomically(cl.resultFile, "-1");
     return kExitFailed;
   }

@@ -8,6 +8,7 @@
 #include "backup/hooks.h"
 #include "backup/product.h"
 #include "backup/program.h"
+#include "backup/removable_drive.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/run_report.h"
@@ -154,6 +155,7 @@ void resetForTests() {
   resetRestoreRun();
   resetProgramState();
   setFreeSpaceProbe({});
+  setRemovableMediaSource({});
   setDialogResult(false);
   resetZipHandles();
 }

@@ -21,6 +21,7 @@
 #include "backup/disk_copy.h"
 #include "backup/new_files_log.h"
 #include "backup/product.h"
+#include "backup/removable_drive.h"
 #include "backup/restore_journal.h"
 #include "backup/shared_p.h"
 #include "base/date.h"
@@ -324,6 +325,8 @@ std::string fileDialogMissingText() {
 bool TC_CSELORIGEN(CopySession& session, std::string& origin, std::string* file) {
   const char letter = productLetter(session.product);
   const std::string filter = std::string("Catálogos de copia |") + "QZ" + letter + "*.CAT";
+  // The disk drive stands for the removable medium mounted now (removable_drive.h).
+  (void)mapDiskDrives();
   std::string start = frame::CGETCONFIGPATH(kCatalogueKey);
   if (start.empty()) start = kComputerRoot;
   // Without a start folder that exists the open-file dialog is the maker's component's; when that
@@ -333,7 +336,7 @@ bool TC_CSELORIGEN(CopySession& session, std::string& origin, std::string* file)
     (void)frame::MsgStop(Value(fileDialogMissingText()), atencion());
     return false;
   }
-  const std::string chosen = services::CGETFILEEX(filter, kCatalogueTitle, 1, start);
+  const std::string chosen = onDiskDrive(services::CGETFILEEX(filter, kCatalogueTitle, 1, start));
   if (chosen.empty() || !os::fileExists(chosen)) return false;
   frame::SETCONFIGPATH(kCatalogueKey, frame::folderOf(chosen));
   if (file != nullptr) *file = chosen;
@@ -438,6 +441,7 @@ bool TC_RECZIPS(RestoreEntry& entry, const StepDisplay& display) {
   }
   while (!os::fileExists(source)) {
     if (!frame::MsgYesNo(Value(missingArchiveText(entry.firstDisk)), atencion())) return false;
+    (void)mapDiskDrives();
   }
   if (entry.firstDisk == entry.lastDisk) {
     if (os::fileSize(source).value_or(-1) != entry.bytes) {
@@ -472,9 +476,13 @@ bool TC_RECZIPS(RestoreEntry& entry, const StepDisplay& display) {
   for (int disk = entry.firstDisk; disk <= entry.lastDisk && !broken; ++disk) {
     if (disk > entry.firstDisk) {
       (void)frame::MsgInfo(Value("Introduzca el disco nº " + std::to_string(disk)), atencion());
+      (void)mapDiskDrives();
       run.currentDisk = disk;
       bool present = os::fileExists(source);
-      while (!present && frame::MsgYesNo(Value(missingPartText(disk)), atencion())) present = os::fileExists(source);
+      while (!present && frame::MsgYesNo(Value(missingPartText(disk)), atencion())) {
+        (void)mapDiskDrives();
+        present = os::fileExists(source);
+      }
       if (!present) break;
     }
     std::optional<os::OpenFile> part = openSource(source);
@@ -518,6 +526,7 @@ void TC_RECUPERAZIPS(const StepDisplay& display) {
     if (!isRestored(run, entry)) continue;
     if (entry.firstDisk != run.currentDisk) {
       (void)frame::MsgInfo(Value("Introduzca el disco número " + std::to_string(entry.firstDisk)));
+      (void)mapDiskDrives();
       run.currentDisk = entry.firstDisk;
     }
     TC_SETSAY(display, 95, entry.archive);
@@ -760,11 +769,12 @@ void missingFolders(const std::string& folder, std::vector<std::string>& out) {
 
 // Moves the unpacked files of a unit into their folders; the files they replace are parked in
 // `aside`. Every move and every folder made is written to the journal before the first of them, so a
-// killed run can be rolled back (restore_journal.h). `folders` are made too (the empty folders a
-// company's programs write into). On any failure every move of the unit is undone and the answer
-// names the file (or folder) that could not be put in place; "" when every file is in place.
+// killed run can be rolled back (restore_journal.h). The folders made are those the archives bring
+// (their targets and the folders on the way to their files), no other: a restore leaves no folder the
+// backup did not hold. On any failure every move of the unit is undone and the answer names the file
+// (or folder) that could not be put in place; "" when every file is in place.
 std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<std::string>& targets,
-                          const std::string& aside, const std::vector<std::string>& folders, RestoreJournal& journal) {
+                          const std::string& aside, RestoreJournal& journal) {
   struct Planned {
     std::string to, parked, from;
   };
@@ -785,11 +795,9 @@ std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<s
                       below(unit[u].folder, e.name)});
     }
   }
-  for (const std::string& folder : folders) missingFolders(folder, made);
   // Looked at again just before the unit moves: a link put in the way while the archives were
   // unpacked stops the unit before its first move.
   std::vector<std::string> links;
-  for (const std::string& folder : folders) noteLinkOnTheWay(folder, links);
   for (const std::string& folder : made) noteLinkOnTheWay(folder, links);
   for (const Planned& p : plan) noteLinkOnTheWay(p.to, links);
   if (!links.empty()) return linkInTheWayText(links.front());
@@ -821,24 +829,47 @@ std::string moveIntoPlace(const std::vector<Unpacked>& unit, const std::vector<s
   return {};
 }
 
-// The folders a restored company's programs write into, made even when the backup carried no file of
-// them: each item folder of the product (images, electronic invoices, attached files ...).
-std::vector<std::string> companyItemFolders(int product, const std::string& dataFolder, const RestoreEntry& company) {
-  std::vector<std::string> folders;
-  for (int type : companyItemTypes(product, true, true)) {
-    if (type == kCompanyData) continue;
-    RestoreEntry item = company;
-    item.type = type;
-    folders.push_back(extractionFolder(product, dataFolder, item));
-  }
-  return folders;
-}
-
 // The company record with this code in the company table (any order), or 0.
 std::uint32_t findCompany(dbf::WorkArea& area, const std::string& codeField, std::string_view code) {
   for ((void)area.goTop(); !area.eof(); (void)area.skip(1))
     if (sameCompanyCode(fieldText(area, codeField), code)) return area.recNo();
   return 0;
+}
+
+// The folders of the companies the company table of the data folder lists (codes that name a folder).
+// nullopt when the table cannot be read: then nobody can tell which folders are a company's.
+std::optional<std::vector<std::string>> listedCompanyFolders(int product, const std::string& dataFolder) {
+  const int here = dbf::currentAreaNumber();
+  if (!dbf::useTable(dataFolder + "Empresa", dbf::UseOptions{"EMPLISTA", false, true})) {
+    (void)dbf::selectArea(here);
+    return std::nullopt;
+  }
+  std::vector<std::string> folders;
+  dbf::WorkArea* area = dbf::areaOf("EMPLISTA");
+  if (area == nullptr) {
+    (void)dbf::selectArea(here);
+    return std::nullopt;
+  }
+  const std::string codeField = area->fieldName(1);
+  for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
+    const std::string code = storedCode(*area, codeField);
+    if (!base::allTrim(code).empty() && isSafeCompanyCode(code)) folders.push_back(companyFolder(product, code));
+  }
+  (void)dbf::closeArea(area->number());
+  (void)dbf::selectArea(here);
+  return folders;
+}
+
+// After a full restore: removes the folder of every company listed before it and not after. The
+// restore is done by then (its journal is gone), so a removal cut short leaves only part of a folder
+// no company names. A folder that is, or is reached through, a symbolic link is left alone: what it
+// points to was never the installation's.
+void removeUnlistedCompanyFolders(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  for (const std::string& folder : before) {
+    const bool listed = std::any_of(after.begin(), after.end(), [&](const std::string& f) { return os::samePlace(f, folder); });
+    if (listed || !os::folderExists(folder) || os::linkOnTheWay(kInstallationFolder, folder)) continue;
+    (void)os::removeTree(folder);
+  }
 }
 
 }  // namespace
@@ -948,6 +979,9 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   }
 
   bool all = !work.empty() && companyTableKept;
+  // The companies before a full restore, whose folders it replaces as a whole.
+  const std::optional<std::vector<std::string>> foldersBefore =
+      run.full ? listedCompanyFolders(product, session.dataFolder) : std::nullopt;
   // What stopped each unit that was not restored, one line each, for the error message.
   std::vector<std::string> failures;
   if (work.empty() && !unitOrder.empty())
@@ -970,9 +1004,6 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
             needed += std::max<std::int64_t>(e.size, 0);
             noteLinkOnTheWay(below(target, e.name), links);
           }
-        if (entry.type == kCompanyData && !entry.code.empty())
-          for (const std::string& folder : companyItemFolders(product, session.dataFolder, entry))
-            noteLinkOnTheWay(folder, links);
       }
     // The company table gets the records of the companies restored.
     if (!run.full) {
@@ -1036,15 +1067,7 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
       }
       const std::string aside = work + "\\" + "old" + std::to_string(&key - unitOrder.data());
       if (failure.empty() && !os::makeFolder(aside)) failure = kCannotUnpackText + std::string(" ") + aside;
-      std::vector<std::string> folders;
-      for (const Unpacked& u : unpacked) {
-        const RestoreEntry& entry = run.entries[u.entry];
-        if (entry.type == kCompanyData && !entry.code.empty()) {
-          const std::vector<std::string> items = companyItemFolders(product, session.dataFolder, entry);
-          folders.insert(folders.end(), items.begin(), items.end());
-        }
-      }
-      if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside, folders, journal);
+      if (failure.empty()) failure = moveIntoPlace(unpacked, targets, aside, journal);
       if (!failure.empty()) {
         all = false;
         failures.push_back(failure);
@@ -1069,6 +1092,10 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   if (!work.empty() && journal.erase()) {
     running.reset();
     (void)os::removeTree(work);
+  }
+  if (all && foldersBefore) {
+    if (const std::optional<std::vector<std::string>> foldersAfter = listedCompanyFolders(product, session.dataFolder))
+      removeUnlistedCompanyFolders(*foldersBefore, *foldersAfter);
   }
   run.restoredAll = all;
   // Everything restored: both meters stand at their end under the message that says so.

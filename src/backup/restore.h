@@ -20,7 +20,11 @@
 //       (restore_journal.h), so the installation is as before or as the backup, never between.
 //   (7) What the archives declare must fit on the disk before anything is unpacked, and no entry may
 //       unpack to more than it declares: otherwise nothing of the companies changes.
-//   (8) A restored company gets the empty folders its programs write into (images, invoices, files).
+//   (8) A restore makes only the folders its archives bring: an item folder (images, invoices, files)
+//       the backup held no archive of is not made. A full restore replaces every company, as its
+//       warning says: once it is done, the folder of a company the restored company table no longer
+//       lists is removed (never through a symbolic link), so no stale data waits for a company that
+//       may later take its code.
 //   (9) No place the run writes may be a symbolic link, nor any folder between the installation's
 //       folder and it: the company folders, each file put in place and each folder made, the company
 //       table, the temporary folder and the archives copied into it. They are looked at before

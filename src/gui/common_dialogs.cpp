@@ -47,6 +47,8 @@ std::string homeFolder() {
 
 std::string startingFolder(std::string_view startFolder) {
   const std::string start = base::allTrim(startFolder);
+  // "My Computer" is the top of the computer, where its drives are: the host root, the system's "C:\".
+  if (start == kMyComputerFolder) return os::systemPath("/");
   if (!start.empty() && os::folderExists(start)) {
     const std::string resolved = resolveTypedPath(os::currentDirectory(), start);
     if (!resolved.empty()) return resolved;

@@ -36,7 +36,7 @@
 namespace gui {
 
 // The shell's name of the "My Computer" folder: the start folder the programs give a dialog when they
-// keep none of their own.
+// keep none of their own. The dialogs here start it at the computer's top: the host root ("C:\").
 inline constexpr std::string_view kMyComputerFolder = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 
 inline constexpr int kPathEdit = 101;
@@ -46,7 +46,7 @@ inline constexpr int kFolderLabel = 104;
 inline constexpr int kPromptLabel = 105;
 
 // Folder chooser: the folder chosen, "" when cancelled. Texts are Windows-1252. A start folder that
-// does not exist starts in the user's home folder.
+// does not exist (other than kMyComputerFolder) starts in the user's home folder.
 std::string chooseFolder(std::string_view title, std::string_view startFolder);
 
 // Open dialog: an existing file, "" when cancelled. filterIndex (1-based) picks the filter shown first.

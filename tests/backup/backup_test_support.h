@@ -16,6 +16,7 @@
 #include "backup/hooks.h"
 #include "backup/product.h"
 #include "backup/registration.h"
+#include "backup/removable_drive.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -135,6 +136,8 @@ class BackupTest : public frame::testing::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     backup::resetForTests();
+    // No removable medium is mounted unless a test mounts one: the machine's own stick is never written.
+    setRemovableMediaSource([] { return RemovableMediaPlaces{}; });
     backup::registerVaultcopyHooks();
     registerBackupFunctions();
     enterInstallation(folder.path() + "/INST",

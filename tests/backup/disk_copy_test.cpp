@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "backup/backup_run.h"
+#include "backup/removable_drive.h"
 #include "backup_test_support.h"
 #include "dbf/tablefiles.h"
 #include "os/path.h"
@@ -44,6 +45,11 @@ std::int64_t bytesIn(const std::string& host) {
     ::closedir(d);
   }
   return total;
+}
+
+// The removable medium the disk drives stand for, given by its setting: a folder of the test.
+void useMedium(const std::string& host) {
+  ASSERT_TRUE(frame::SETCONFIGPATH("copias.seguridad.unidadextraible", host, frame::kModeClave));
 }
 
 class DiskCopyTest : public BackupTest {
@@ -269,13 +275,18 @@ TEST_F(DiskCopyTest, AnArchiveLargerThanADiskSpreadsOverTwo) {
   for (const std::string& d : disks) ASSERT_TRUE(os::makeFolders(d));
   writeFile(disks[0] + "/ANTIGUO.TXT", "x");
   writeFile(disks[1] + "/ANTIGUO.TXT", "x");
-  os::setDrive('A', disks[0]);
+  useMedium(disks[0]);
   setFreeSpaceProbe([](std::string_view) { return kFloppy - bytesIn(*os::driveFolder('A')); });
   const std::int64_t archiveSize = backupRun().items[1].size;
+  int questions = 0;
   auto handler = answerWith([&](gui::ModalRun& run) {
-    if (run.text() == "Introduzca el disco número 2") os::setDrive('A', disks[1]);
-    if (run.text() == "Introduzca el disco número 1" || run.text() == "Introduzca el disco nº 1")
-      os::setDrive('A', disks[0]);
+    // A question asked over and over is answered "No" in the end, so the run ends and the test says so.
+    if (++questions > 100 && run.buttons().size() == 2) {
+      run.pressButton(2);
+      return;
+    }
+    if (run.text() == "Introduzca el disco número 2") useMedium(disks[1]);
+    if (run.text() == "Introduzca el disco número 1" || run.text() == "Introduzca el disco nº 1") useMedium(disks[0]);
     run.pressButton(1);
   });
   EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
@@ -317,7 +328,7 @@ TEST_F(DiskCopyTest, AnArchiveLargerThanADiskSpreadsOverTwo) {
 
 TEST_F(DiskCopyTest, ARefusedFirstDiskWritesNothing) {
   prepare({{"01", kCompanyData}});
-  os::setDrive('A', folder.path() + "/NO_EXISTE");
+  useMedium(folder.path() + "/NO_EXISTE");
   setFreeSpaceProbe([](std::string_view) { return kFloppy; });
   auto handler = answerWith([](gui::ModalRun& run) {
     // "Sí" to the first question, "No" to the retry of the refused disk.
@@ -381,6 +392,113 @@ TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
                                  "completado\r\n"),
             std::string::npos);
   EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));  // nothing reached the folder: no catalogue
+}
+
+}  // namespace
+}  // namespace backup
+
+namespace backup {
+namespace {
+
+// The road to disks on a machine where no removable medium stands for the drive: it says so before
+// it starts, asks for no disk and fails, its report saying why.
+TEST_F(DiskCopyTest, ADiskDriveWithoutAMediumSaysSoAndAsksForNoDisk) {
+  prepare({{"01", kCompanyData}});
+  int questions = 0;
+  auto handler = answerWith([&](gui::ModalRun& run) {
+    // A question asked over and over is answered "No" in the end, so the run ends and the test says so.
+    run.pressButton(++questions > 100 && run.buttons().size() == 2 ? 2 : 1);
+  });
+  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
+  EXPECT_TRUE(copyFailed());
+  std::vector<std::string> texts;
+  for (const auto& s : seen) texts.push_back(s.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       shown("No hay ninguna unidad extraíble disponible para la copia en disquetes.\n\rConecte una "
+                             "memoria USB o una tarjeta de memoria y repita el proceso, o indique la carpeta de la "
+                             "unidad con la clave \"copias.seguridad.unidadextraible\" de la configuración de rutas."),
+                       shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado")}));
+  EXPECT_NE(backupRun().log.find("ERROR: No hay ninguna unidad extraíble disponible para la copia en disquetes. "
+                                 "Conecte una memoria USB"),
+            std::string::npos)
+      << backupRun().log;
+}
+
+// A medium smaller than the set: its room is measured once more after the person emptied it ("Sí") or
+// changed it ("No"), and a second refusal ends the run as a failure whose report says what the set
+// needs, where the question used to come back for ever. A medium that holds the set once emptied is
+// written.
+TEST_F(DiskCopyTest, AMediumTooSmallForTheSetEndsTheRunAfterOneQuestion) {
+  const std::string medium = folder.path() + "/TARJETA";
+  const std::string noRoom = shown("El espacio disponible en el disco no es suficiente.\n\r¿ Desea eliminar el contenido "
+                                   "del disquette ? \n\r( Pulse no, para cambiar de disco )");
+  struct Case {
+    const char* id;
+    bool unattended;
+    int answer;              // the button pressed on the question about room
+    std::int64_t capacity;   // bytes of the medium
+    std::int64_t old;        // bytes already on it
+    bool fits;
+  };
+  const Case cases[] = {
+      {"emptied and still too small", false, 1, 12'000, 0, false},
+      {"changed for another too small", false, 2, 12'000, 0, false},
+      {"unattended", true, 1, 12'000, 0, false},
+      {"emptied, then the set fits", false, 1, kFloppy, 1'450'000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    resetBackupRun();
+    setUnattended(false);
+    prepare({{"01", kCompanyData}});
+    ASSERT_TRUE(os::makeFolders(medium));
+    TC_BORRADISCO(medium);
+    if (c.old > 0) writeFile(medium + "/ANTIGUO.DAT", std::string(static_cast<std::size_t>(c.old), 'x'));
+    useMedium(medium);
+    // A question asked over and over gets room in the end, so the run ends and the test says so.
+    int asked = 0;
+    setFreeSpaceProbe([&](std::string_view) { return asked > 20 ? kFloppy : c.capacity - bytesIn(medium); });
+    // Room asked for on disk 1: the set and twice the catalogue work table, and the margin.
+    const std::int64_t reserve = 2 * os::fileSize(root + "/DBF/Catal00.dbf").value_or(0) + 10'000;
+    const std::int64_t needed = backupRun().items[0].size + 2 * reserve + 5'000;
+    setUnattended(c.unattended);
+    seen.clear();
+    {
+      int questions = 0;
+      auto handler = answerWith([&](gui::ModalRun& run) {
+        if (run.text() == noRoom) ++asked;
+        run.pressButton(run.text() == noRoom ? c.answer : ++questions > 100 && run.buttons().size() == 2 ? 2 : 1);
+      });
+      EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
+    }
+    std::vector<std::string> texts;
+    for (const auto& s : seen) texts.push_back(s.text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), noRoom), 1);
+    if (c.fits) {
+      EXPECT_FALSE(copyFailed());
+      EXPECT_EQ(texts.back(), "Proceso finalizado con éxito");
+      EXPECT_TRUE(os::fileExists(medium + "/QZF01.CAT"));
+      continue;
+    }
+    EXPECT_TRUE(copyFailed());
+    EXPECT_FALSE(os::fileExists(medium + "/QZF01.CAT"));
+    const std::string why = "El disco no tiene espacio suficiente para la copia de seguridad: necesita " +
+                            std::to_string(needed / 1024) + " Kb. y dispone de " +
+                            std::to_string((c.capacity - bytesIn(medium)) / 1024) + " Kb. Proceso cancelado";
+    EXPECT_NE(backupRun().log.find("ERROR: " + why + "\r\nERROR: Se ha producido algún error durante la copia de "
+                                   "seguridad. Proceso no completado\r\n"),
+              std::string::npos)
+        << backupRun().log;
+    if (c.unattended) {
+      EXPECT_EQ(NERRORLEVEL(), 3);
+      EXPECT_EQ(texts.back(), noRoom);
+    } else {
+      ASSERT_GE(texts.size(), 2u);
+      EXPECT_EQ(texts[texts.size() - 2], why);
+      EXPECT_EQ(texts.back(), shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado"));
+    }
+  }
+  setUnattended(false);
 }
 
 }  // namespace

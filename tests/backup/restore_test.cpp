@@ -16,6 +16,7 @@
 #include "backup/destination_set.h"
 #include "backup/disk_copy.h"
 #include "backup/program.h"
+#include "backup/removable_drive.h"
 #include "backup/restore_page.h"
 #include "backup/restore_journal.h"
 #include "backup/run_report.h"
@@ -573,14 +574,18 @@ TEST_F(RestoreTest, AnArchiveSpreadOverTwoDisksIsAskedForDiskByDisk) {
   catalogue = disk1 + "/QZF.CAT";
   editCatalogue(0, " 2", "DISCOST", base::Value(2.0));
   editCatalogue(0, " 2", "DISCOEND", base::Value(3.0));
-  os::setDrive('A', disk1);
   enterSecond("INST2");
+  // The removable medium the drive stands for, changed by its setting as the disks are asked for.
+  const auto useMedium = [](const std::string& disk) {
+    ASSERT_TRUE(frame::SETCONFIGPATH("copias.seguridad.unidadextraible", disk, frame::kModeClave));
+  };
+  useMedium(disk1);
   frame::SETCONFIGPATH(kCatalogueKey, "A:\\");
   std::vector<std::string> prompts;
   EXPECT_TRUE(restoreThroughPage("A:\\QZF.CAT", {}, [&](gui::ModalRun& run) {
     if (run.text().rfind("Introduzca el disco", 0) != 0) return false;
     prompts.push_back(run.text());
-    os::setDrive('A', run.text().back() == '2' ? disk2 : run.text().back() == '3' ? disk3 : disk1);
+    useMedium(run.text().back() == '2' ? disk2 : run.text().back() == '3' ? disk3 : disk1);
     run.pressButton(1);
     return true;
   }));
@@ -1075,21 +1080,88 @@ TEST_F(RestoreTest, AnInteractiveStartSaysItRolledAKilledRestoreBack) {
   EXPECT_EQ(installationFiles(second), before);
 }
 
-// A company comes back with the empty folders its programs write into, though no archive carried them.
-TEST_F(RestoreTest, ARestoredCompanyHasItsEmptyFolders) {
+// A restore makes the folders its archives bring, no other: an item folder the backup held no file of
+// (an empty one, or none) is not made, for a new company or one already there. A full restore, which
+// replaces every company, leaves no folder of a company the restored company table does not list; a
+// partial one removes no company's folder.
+TEST_F(RestoreTest, ARestoreLeavesTheFoldersTheBackupHeld) {
   enterInstallation(folder.path() + "/INSTE", {{"01", "EMPRESA UNO", "B1"}, {" 2", "EMPRESA DOS", "B2"}});
-  writeCompany("01", false);
+  writeCompany("01", true);
   writeCompany(" 2", false);
-  for (const char* sub : {"BMP", "F64", "Images"}) ASSERT_TRUE(os::makeFolders(root + "/DBF01/" + sub));
+  // Empty folders: no archive carries them.
+  for (const char* sub : {"FILES", "IMAGES"}) ASSERT_TRUE(os::makeFolders(root + "/DBF02/" + sub));
   backUp();
-  enterSecond("INSTE2", "2012 R01", "A1", {{"09", "EMPRESA NUEVE", "B9"}});
-  EXPECT_TRUE(restoreThroughPage(catalogue, [](gui::DialogWindow& page) {
-    ASSERT_TRUE(page.control(kSelectNone)->press());
-    ASSERT_TRUE(page.control(kBrowse)->select(1));
-    ASSERT_TRUE(page.control(kSelect)->press());
-  }));
-  EXPECT_EQ(filesBelow(second + "/DBF01"), filesBelow(root + "/DBF01"));
-  for (const char* sub : {"BMP", "F64", "IMAGES", "FILES"}) EXPECT_TRUE(os::folderExists(second + "/DBF01/" + sub)) << sub;
+  const std::vector<fixtures::CompanyPlan> nine = {{"09", "EMPRESA NUEVE", "B9"}};
+  const std::vector<fixtures::CompanyPlan> nineAndTwo = {{"09", "EMPRESA NUEVE", "B9"}, {" 2", "EMPRESA DOS", "B2"}};
+  struct Case {
+    const char* id;
+    std::vector<fixtures::CompanyPlan> companies;  // of the installation restored into
+    std::vector<std::string> folders;              // its company folders, each holding VIEJO.TXT
+    std::vector<int> rows;                         // the page's rows selected (01, " 2"); none: everything
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"a new company without item files", nine, {"DBF09"}, {2},
+       {"DBF02", "DBF09/VIEJO.TXT"}, {"DBF02/FILES", "DBF02/IMAGES", "DBF02/BMP", "DBF02/F64"}},
+      {"a company already there without them", nineAndTwo, {"DBF02"}, {2},
+       {"DBF02/VIEJO.TXT"}, {"DBF02/FILES", "DBF02/IMAGES", "DBF02/BMP", "DBF02/F64"}},
+      {"a company whose backup held them", nine, {}, {1},
+       {"DBF01/BMP/logo.bmp", "DBF01/IMAGES/foto.jpg", "DBF01/FILES/contrato.pdf", "DBF01/F64/FAC0001.F64"}, {"DBF02"}},
+      {"the whole backup over another company", nine, {"DBF09"}, {},
+       {"DBF01/FILES/contrato.pdf", "DBF02/NOTAS.TXT"}, {"DBF09", "DBF02/FILES", "DBF02/IMAGES"}},
+      {"the whole backup over the same company", nineAndTwo, {"DBF02", "DBF09"}, {},
+       {"DBF02/VIEJO.TXT", "DBF02/NOTAS.TXT"}, {"DBF09", "DBF02/FILES"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    enterSecond("R" + std::to_string(++n), "2012 R01", "A1", c.companies);
+    for (const std::string& f : c.folders) {
+      ASSERT_TRUE(os::makeFolders(second + "/" + f));
+      testing::writeFile(second + "/" + f + "/VIEJO.TXT", "se queda");
+    }
+    seen.clear();
+    EXPECT_TRUE(restoreThroughPage(catalogue, [&](gui::DialogWindow& page) {
+      if (c.rows.empty()) return;
+      ASSERT_TRUE(page.control(kSelectNone)->press());
+      for (int row : c.rows) {
+        ASSERT_TRUE(page.control(kBrowse)->select(row));
+        ASSERT_TRUE(page.control(kSelect)->press());
+      }
+    }));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(), "Proceso finalizado con éxito");
+    for (const std::string& p : c.present) EXPECT_TRUE(fs::exists(second + "/" + p)) << p;
+    for (const std::string& a : c.absent) EXPECT_FALSE(fs::exists(second + "/" + a)) << a;
+  }
+}
+
+// The first "Origen ..." opens at the top of the computer, where its drives are, as "My Computer" did.
+TEST_F(RestoreTest, TheFirstOriginDialogOpensAtTheTopOfTheComputer) {
+  backUp();
+  enterSecond("INST2");
+  frame::SETCONFIGPATH(kCatalogueKey, "");
+  os::setLibraryFolder(ZS_BIN_DIR);
+  std::string start;
+  {
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == kMainDialog) {
+        ASSERT_TRUE(run.select(kFolder, 2));
+        auto* folderWidget = dynamic_cast<gui::FolderWidget*>(run.control(kFolder));
+        ASSERT_NE(folderWidget, nullptr);
+        ASSERT_TRUE(folderWidget->page(2)->control(kOriginButton)->press());
+        run.close();
+      } else if (run.title() == kCatalogueTitle) {
+        start = run.controlText(gui::kFolderLabel);
+        run.close();
+      } else {
+        run.pressButton(1);
+      }
+    });
+    (void)COPIASEG(kInvoicing, kDialogTitle);
+  }
+  os::setLibraryFolder("");
+  EXPECT_EQ(start, "C:\\");
 }
 
 // A place of the installation the restore would write (a company folder, a file of a company, a
@@ -1405,6 +1477,207 @@ TEST(RestoreRulesTest, ExtractionFolders) {
     e.type = c.type;
     EXPECT_EQ(extractionFolder(c.product, "..\\DBF\\", e), c.folder) << c.product << " " << c.type;
   }
+}
+
+
+// ---- The disk set on a removable medium ----------------------------------------------------------------
+
+constexpr std::int64_t kFloppy = 1'457'664;
+
+// Incompressible bytes, the same every time.
+std::string noise(std::size_t n) {
+  std::string s(n, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+// The number of the disk a prompt asks for; 0 for any other text.
+int diskAskedFor(const std::string& text) {
+  for (const std::string prompt : {"Introduzca el disco número ", "Introduzca el disco nº "})
+    if (text.rfind(prompt, 0) == 0) return std::stoi(text.substr(prompt.size()));
+  return 0;
+}
+
+// A removable medium of a floppy's size, mounted where the desktop mounts a user's media, whose disk
+// the test changes when asked for another: the disk in the drive is the medium's folder, the others
+// wait beside it.
+class DiskSetTest : public RestoreTest {
+ protected:
+  void SetUp() override {
+    RestoreTest::SetUp();
+    medium = folder.path() + "/media/ana/STICK";
+    ASSERT_TRUE(os::makeFolders(medium));
+    testing::writeFile(folder.path() + "/mounts", "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + medium + " vfat rw 0 0\n");
+    setRemovableMediaSource(
+        [this] { return RemovableMediaPlaces{folder.path() + "/mounts", {folder.path() + "/media/ana"}}; });
+    setFreeSpaceProbe([this](std::string_view drive) -> std::optional<std::int64_t> {
+      if (drive != "A:") return std::nullopt;
+      std::int64_t used = 0;
+      for (const auto& [name, bytes] : filesBelow(medium)) used += static_cast<std::int64_t>(bytes.size());
+      return kFloppy - used;
+    });
+  }
+  // Takes the disk in the drive out and puts disk n in (a new, empty one the first time).
+  void insertDisk(int n) {
+    if (n == inDrive) return;
+    fs::rename(medium, waiting(inDrive));
+    if (fs::exists(waiting(n)))
+      fs::rename(waiting(n), medium);
+    else
+      fs::create_directories(medium);
+    inDrive = n;
+  }
+  std::string waiting(int n) const { return folder.path() + "/DISCO" + std::to_string(n); }
+
+  std::string medium;
+  int inDrive = 1;
+};
+
+// A full backup larger than a disk, through the copy page to the disk drive (no folder chosen), spread
+// over two disks of the medium, then restored from them through the restore page into another
+// installation: the same bytes.
+TEST_F(DiskSetTest, ABackupOverTwoDisksOfARemovableMediumComesBackByteForByte) {
+  testing::writeFile(root + "/DBF01/BMP/logo.bmp", noise(2'000'000));
+  startFrame(false);
+  std::string label;
+  std::vector<std::string> prompts;
+  // A question asked over and over is answered "No" in the end, so the run ends and the test says so.
+  int questions = 0;
+  {
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == kMainDialog) {
+        ASSERT_TRUE(run.press(kDestinationButton));
+        label = run.controlText(kDestinationLabel);
+        ASSERT_TRUE(run.check(kFullCopy, true));
+        ASSERT_TRUE(run.press(kAccept));
+      } else if (run.title() == "Seleccione directorio") {
+        run.close();
+      } else if (run.resourceName() == kStepDialog) {
+        ASSERT_TRUE(run.press(kAccept));
+        ASSERT_TRUE(run.press(kAccept));
+      } else if (++questions > 100 && run.buttons().size() == 2) {
+        run.pressButton(2);
+      } else {
+        if (const int disk = diskAskedFor(run.text())) {
+          prompts.push_back(run.text());
+          insertDisk(disk);
+        }
+        run.pressButton(1);
+      }
+    });
+    EXPECT_TRUE(COPIASEG(kInvoicing, kDialogTitle));
+  }
+  EXPECT_EQ(label, "A:\\ (unidad extraíble " + medium + ")");
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Introduzca el disco nº 1", "Introduzca el disco número 2",
+                                               "Introduzca el disco número 1"}));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "Proceso finalizado con éxito");
+  // Disk 1 holds the catalogue and the first part of the large archive, disk 2 the rest.
+  EXPECT_TRUE(fs::exists(medium + "/QZF.CAT"));
+  EXPECT_TRUE(fs::exists(medium + "/QZ_F_01A.DAT"));
+  EXPECT_TRUE(fs::exists(waiting(2) + "/QZ_F_01A.DAT"));
+  EXPECT_TRUE(fs::exists(waiting(2) + "/QZ_FRAIZ.DAT"));
+
+  enterSecond("INST2");
+  frame::SETCONFIGPATH(kCatalogueKey, os::systemPath(medium));
+  seen.clear();
+  prompts.clear();
+  questions = 0;
+  EXPECT_TRUE(restoreThroughPage(medium + "/QZF.CAT", {}, [&](gui::ModalRun& run) {
+    if (++questions > 100 && run.buttons().size() == 2) {
+      run.pressButton(2);
+      return true;
+    }
+    const int disk = diskAskedFor(run.text());
+    if (disk == 0) return false;
+    prompts.push_back(run.text());
+    insertDisk(disk);
+    run.pressButton(1);
+    return true;
+  }));
+  EXPECT_EQ(base::rTrim(pageLabels[94]), "A:\\QZF.CAT");
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Introduzca el disco nº 2"}));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "Proceso finalizado con éxito");
+  for (const char* sub : {"DBF01", "DBF02", "DBF30", "INF"}) {
+    const auto original = filesBelow(root + "/" + sub);
+    ASSERT_FALSE(original.empty()) << sub;
+    auto restored = filesBelow(second + "/" + sub);
+    if (std::string(sub) == "DBF01") restored = withoutNamesTable(restored);
+    EXPECT_EQ(restored, original) << sub;
+  }
+  EXPECT_EQ(fixtures::readBytes(second + "/DBF/Empresa.dbf"), fixtures::readBytes(root + "/DBF/Empresa.dbf"));
+}
+
+const char* const kNoMediumText =
+    "No hay ninguna unidad extraíble disponible para la copia en disquetes.\n\rConecte una memoria USB o una "
+    "tarjeta de memoria y repita el proceso, o indique la carpeta de la unidad con la clave "
+    "\"copias.seguridad.unidadextraible\" de la configuración de rutas.";
+
+// Without a removable medium the disk drive is shown as such, and "Aceptar" says so before anything
+// starts: no question, no disk asked for, and the page stays for another destination.
+TEST_F(BackupTest, WithoutARemovableMediumTheDiskSetSaysSoBeforeItStarts) {
+  startFrame(false);
+  std::string label;
+  bool pageStayed = false;
+  {
+    auto handler = answerWith([&](gui::ModalRun& run) {
+      if (run.resourceName() == kMainDialog) {
+        ASSERT_TRUE(run.press(kDestinationButton));
+        label = run.controlText(kDestinationLabel);
+        ASSERT_TRUE(run.press(kAccept));
+        pageStayed = run.control(kAccept)->isControlEnabled();
+        run.close();
+      } else if (run.title() == "Seleccione directorio") {
+        run.close();
+      } else {
+        run.pressButton(1);
+      }
+    });
+    EXPECT_FALSE(COPIASEG(kInvoicing, kDialogTitle));
+  }
+  EXPECT_EQ(label, "A:\\ (no hay ninguna unidad extraíble)");
+  EXPECT_TRUE(pageStayed);
+  std::vector<std::string> boxes;
+  for (const auto& s : seen) {
+    EXPECT_NE(s.resource, kStepDialog);
+    if (s.kind == gui::ModalKind::MessageBox) boxes.push_back(s.text);
+  }
+  EXPECT_EQ(boxes, (std::vector<std::string>{shown(kNoMediumText)}));
+  EXPECT_TRUE(backupRun().log.empty());
+}
+
+// Unattended, "/OUT=A:\" without a medium says the same and fails, with nothing made.
+TEST_F(BackupTest, AnUnattendedCopyToTheDiskDriveWithoutAMediumSaysSoAndFails) {
+  startFrame(true);
+  setCommandLineFolder("A:\\");
+  {
+    auto handler = acceptAll();
+    EXPECT_FALSE(COPIASEG(kInvoicing, "Copias de seguridad "));
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, shown(kNoMediumText));
+  EXPECT_EQ(seen[0].title, "Atención");
+  EXPECT_EQ(NERRORLEVEL(), 4);
+  EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
+}
+
+// The program itself, started unattended with "/OUT=A:\", gets past its check of the folder given (a
+// drive is no folder) and ends with the same message and a failed result.
+TEST_F(BackupTest, TheProgramGivenTheDiskDriveWithoutAMediumSaysSoAndFails) {
+  seen.clear();
+  {
+    auto handler = acceptAll();
+    EXPECT_EQ(vaultcopyMain({"res.txt", "/SILENCE", "/OUT=A:\\"}), -1);
+  }
+  std::vector<std::string> texts;
+  for (const auto& s : seen) texts.push_back(s.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{shown(kNoMediumText)}));
+  EXPECT_EQ(fixtures::readBytes(exe + "/res.txt"), "-1");
 }
 
 }  // namespace

@@ -181,6 +181,19 @@ TEST_F(CommonDialogsTest, AStartFolderThatDoesNotExistStartsAtHome) {
   EXPECT_EQ(shown, win(root + "/Vacia"));
 }
 
+// "My Computer", the start the programs give when they remember no folder, is the computer's top:
+// the host root, drive C:'s root in the system's texts, whatever the home folder.
+TEST_F(CommonDialogsTest, TheMyComputerFolderStartsAtTheTopOfTheComputer) {
+  std::vector<std::string> shown;
+  gui::ScopedModalHandler handler([&](gui::ModalRun& run) {
+    shown.push_back(run.controlText(gui::kFolderLabel));
+    run.close();
+  });
+  EXPECT_EQ(gui::chooseFolder("T", gui::kMyComputerFolder), "");
+  EXPECT_EQ(gui::chooseOpenFile("T", "*.CAT", gui::kMyComputerFolder), "");
+  EXPECT_EQ(shown, (std::vector<std::string>{"C:\\", "C:\\"}));
+}
+
 TEST(FileFilterTest, FilterTextsGiveDescriptionsAndPatterns) {
   struct Case {
     const char* filter;
