@@ -255,32 +255,34 @@ TodayProvider& todayProvider() {
   static TodayProvider provider = nullptr;
   return provider;
 }
+
+TimeOfDayProvider& timeOfDayProvider() {
+  static TimeOfDayProvider provider = nullptr;
+  return provider;
+}
+
+// The system's local time now, when no provider answers.
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
 }  // namespace
 
 void setTodayProvider(TodayProvider provider) { todayProvider() = provider; }
 
 Date today() {
   if (TodayProvider provider = todayProvider()) return provider();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localNow();
   return makeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
-
-namespace {
-TimeOfDayProvider& timeOfDayProvider() {
-  static TimeOfDayProvider provider = nullptr;
-  return provider;
-}
-}  // namespace
 
 void setTimeOfDayProvider(TimeOfDayProvider provider) { timeOfDayProvider() = provider; }
 
 std::string timeOfDay() {
   if (TimeOfDayProvider provider = timeOfDayProvider()) return provider();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localNow();
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
   return text;

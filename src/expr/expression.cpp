@@ -88,8 +88,6 @@ base::BlockPtr compileBlock(std::string_view text, CompileError* error, Trust tr
   return v.block();
 }
 
-void refuseChangeFromStoredText(std::string_view routine) { base::refuseChangeFromStoredText(routine); }
-
 std::string typeOf(std::string_view text, Host& host) {
   detail::ParseResult parsed = detail::parseText(text);
   if (!parsed.root) return "UE";

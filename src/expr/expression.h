@@ -124,11 +124,6 @@ base::BlockPtr compileBlock(std::string_view text, CompileError* error = nullptr
 // not an answer but the run-time error itself; called from outside any, it answers "UI".
 std::string typeOf(std::string_view text, Host& host = defaultHost());
 
-// For a routine registered without effects that changes something only when given a value (an
-// accessor read by stored texts and set by the program): the refusal of a restricted evaluation when
-// one is running now, else nothing.
-void refuseChangeFromStoredText(std::string_view routine);
-
 // Whether text is nothing but one call of `routine` (any case) whose arguments are written out: texts,
 // numbers, NIL or left out. Such a text decides nothing beyond the routine it names, as read from the
 // compiler's own tokens rather than guessed from the text.

@@ -53,14 +53,14 @@ void textAccessor(std::string_view name, std::function<std::string()> get,
   // Folders and codes are read by stored texts; only the program changes them.
   reg(name, base::Effects::None, [name = std::string(name), get, set](Args a) {
     if (!(given(a, 0) && a[0].isText())) return Value(get());
-    expr::refuseChangeFromStoredText(name);
+    base::refuseChangeFromStoredText(name);
     return Value(set(a[0].text()));
   });
 }
 void logicalAccessor(std::string_view name, std::function<bool()> get, std::function<bool(bool)> set) {
   reg(name, base::Effects::None, [name = std::string(name), get, set](Args a) {
     if (!(given(a, 0) && a[0].isLogical())) return Value(get());
-    expr::refuseChangeFromStoredText(name);
+    base::refuseChangeFromStoredText(name);
     return Value(set(a[0].logical()));
   });
 }

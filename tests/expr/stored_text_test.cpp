@@ -33,7 +33,7 @@ class StoredTextTest : public ::testing::Test {
     base::registerFunction("PURE", base::Effects::None, [](base::Args a) { return a.empty() ? Value("p") : a[0]; });
     base::registerFunction("FOLDER", base::Effects::None, [this](base::Args a) {
       if (!a.empty() && a[0].isText()) {
-        expr::refuseChangeFromStoredText("FOLDER");
+        base::refuseChangeFromStoredText("FOLDER");
         folder = a[0].text();
       }
       return Value(folder);

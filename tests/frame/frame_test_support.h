@@ -38,6 +38,16 @@ struct SeenRun {
 // The text a message box shows for a message written with "\n\r" line breaks.
 inline std::string shown(std::string_view message) { return frame::msgLineBreaks(message); }
 
+// The process as a test starts it: no registrations, settings, tables, frame, os/ or gui/ state.
+inline void cleanProcessState() {
+  dbf::resetEngine();
+  frame::resetForTests();
+  os::resetForTests();
+  gui::resetForTests();
+  base::resetRegistry();
+  base::resetSettings();
+}
+
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,14 +88,7 @@ class FrameTest : public ::testing::Test {
   std::vector<SeenRun> seen;
 
  private:
-  static void cleanState() {
-    dbf::resetEngine();
-    frame::resetForTests();
-    os::resetForTests();
-    gui::resetForTests();
-    base::resetRegistry();
-    base::resetSettings();
-  }
+  static void cleanState() { cleanProcessState(); }
   std::string savedFolder_;
 };
 

@@ -423,7 +423,7 @@ void registerAppearanceFunctions() {
     base::registerFunction(name, base::Effects::None, [name](base::Args a) {
       // A value given (nil is none) is stored, false and zero too.
       if (!a.empty() && !a[0].isNil()) {
-        expr::refuseChangeFromStoredText(name);
+        base::refuseChangeFromStoredText(name);
         store(name, a[0]);
       }
       if (name == "NCLRPANE" && LCLASSIC()) return Value(12632256);
