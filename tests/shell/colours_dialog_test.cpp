@@ -22,7 +22,7 @@
 #include "frame/users_state.h"
 #include "gui/control_widgets.h"
 #include "gui/modal.h"
-#include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 #include "shell/settings/appearance_store.h"
 #include "shell/settings/browse_style.h"
 #include "shell/settings/colours_dialog.h"

@@ -26,13 +26,13 @@
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
-#include "shell/dashboard/dashboard_link.h"
 #include "shell/layout/shell_layout.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
+#include "shell/registration.h"
+#include "shell/shell_left.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "shell/favourites/rbfav.h"
-#include "shell/layout/shell_state.h"
 #include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace {

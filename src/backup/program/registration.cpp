@@ -12,7 +12,7 @@
 #include "listings/registration.h"
 #include "output/registration.h"
 #include "services/registration.h"
-#include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 #include "users/registration.h"
 
 namespace backup {

@@ -23,12 +23,12 @@
 #include "gui/window.h"
 #include "os/file.h"
 #include "os/winpath.h"
-#include "shell/dashboard/shell_drawing.h"
 #include "shell/favourites/favourites_list.h"
 #include "shell/favourites/favourites_store.h"
 #include "shell/favourites/file_types.h"
 #include "shell/navigation/outlook_bar.h"
 #include "shell/navigation/outlook_load.h"
+#include "shell/navigation/shell_drawing.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace shell {

@@ -20,7 +20,7 @@
 #include "gui/text_layout.h"
 #include "gui/widget_handle.h"
 #include "gui/window.h"
-#include "shell/layout/shell_state.h"
+#include "shell/navigation/shell_state.h"
 
 namespace shell {
 

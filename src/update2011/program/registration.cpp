@@ -8,7 +8,7 @@
 #include "output/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
-#include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 #include "update2011/program.h"
 #include "users/registration.h"
 

@@ -8,7 +8,7 @@
 #include "output/registration.h"
 #include "reports/registration.h"
 #include "services/registration.h"
-#include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 #include "update/totals.h"
 #include "update2012/program.h"
 #include "users/registration.h"

@@ -1,5 +1,5 @@
 // The shell's container panel and the splitter beside it (contract in tpanelc.h).
-#include "shell/layout/tpanelc.h"
+#include "shell/navigation/tpanelc.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@
 #include "gui/window_classes.h"
 #include "gui/window_rects.h"
 #include "shell/layout/shell_layout.h"
-#include "shell/layout/shell_state.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/shell_windows.h"
 #include "shell/navigation/tvmenu.h"
 

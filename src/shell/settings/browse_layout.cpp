@@ -1,5 +1,5 @@
 // A browse with its saved layout (contract in browse_layout.h).
-#include "shell/layout/browse_layout.h"
+#include "shell/settings/browse_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The dashboard module's drawing and system functions (contract in shell_drawing.h).
-#include "shell/dashboard/shell_drawing.h"
+#include "shell/navigation/shell_drawing.h"
 
 #include <map>
 #include <mutex>

@@ -1,55 +1,29 @@
-// The 2007 shell's left side and its module state (contracts in shell_left.h and shell_state.h).
-#include "shell/dashboard/texplorerbar.h"
-#include "shell/layout/shell_left.h"
-#include "shell/navigation/wndphoto.h"
-#include "shell/settings/colours_dialog.h"
-#include "shell/settings/environment_dialog.h"
+// The 2007 shell's left side (contract in shell_left.h).
+#include "shell/shell_left.h"
 
 #include "base/args.h"
 #include "base/registry.h"
 #include "controls/bars/tsplitterex.h"
-#include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/mdi/tmdi.h"
 #include "frame/system_routines.h"
 #include "gui/font.h"
 #include "shell/dashboard/tdashbord.h"
+#include "shell/dashboard/texplorerbar.h"
 #include "shell/favourites/favourites_list.h"
 #include "shell/layout/shell_layout.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
 #include "shell/navigation/outlook_load.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/shell_windows.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
 #include "shell/navigation/vmenu_load.h"
+#include "shell/navigation/wndphoto.h"
+#include "shell/settings/colours_dialog.h"
+#include "shell/settings/environment_dialog.h"
 
 namespace shell {
-
-// ---- Module state --------------------------------------------------------------------------------
-
-// The look's one speed flag: the shell's painters and the controls' read the same.
-bool LSPEED() { return controls::LSPEED(); }
-bool LSPEED(bool lOn) { return controls::LSPEED(lOn); }
-
-ShellState& shellState() {
-  static ShellState state;
-  return state;
-}
-
-TPanelC* OPANELLEFT() { return shellState().panelLeft.get(); }
-TVMenu* OLEFTTITLE() {
-  TPanelC* panel = OPANELLEFT();
-  return panel ? dynamic_cast<TVMenu*>(panel->oTop.get()) : nullptr;
-}
-TVMenu* OVMENU() { return shellState().vmenu.get(); }
-controls::TSplitterEx* OSPLIT() { return shellState().split.get(); }
-
-void resetShellState() {
-  shellState() = ShellState{};
-  (void)controls::LSPEED(true);
-  TVItem::resetIds();
-}
 
 // ---- The left side -------------------------------------------------------------------------------
 
