@@ -8,7 +8,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcheckbox.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"

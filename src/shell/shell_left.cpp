@@ -3,9 +3,9 @@
 
 #include "base/args.h"
 #include "base/registry.h"
-#include "controls/bars/tsplitterex.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/mdi/tsplitterex.h"
 #include "frame/system_routines.h"
 #include "gui/font.h"
 #include "shell/dashboard/tdashbord.h"

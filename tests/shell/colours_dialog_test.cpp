@@ -13,7 +13,7 @@
 #include "controls/kit/font_chooser.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/menus/tmenu.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"

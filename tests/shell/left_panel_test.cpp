@@ -14,7 +14,6 @@
 
 #include "base/registry.h"
 #include "controls/bars/tbar.h"
-#include "controls/bars/tsplitterex.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
@@ -22,6 +21,7 @@
 #include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/mdi/tsplitterex.h"
 #include "frame/frame_test_support.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"

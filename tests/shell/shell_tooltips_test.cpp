@@ -6,9 +6,9 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "controls/kit/tc5tooltip.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/kit/twindow.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"

@@ -17,7 +17,7 @@
 #include "controls/choices/tcombobox.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "dictionary/popup_menu.h"

@@ -19,7 +19,7 @@
 #include "controls/choices/tradmenu.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/delrecord.h"
 #include "frame/msgbox.h"
 #include "gui/messages.h"

@@ -7,7 +7,7 @@
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "gui/system_metrics.h"

@@ -5,8 +5,8 @@
 
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/tsay.h"
 #include "controls/labels/tmeter.h"
-#include "controls/labels/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "gui/application.h"
 #include "reports/print/report_engine.h"

@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 namespace reports {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/bars/bar_keys.h"
 #include "controls/browse/tqztreeview.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"

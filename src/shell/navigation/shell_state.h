@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "controls/bars/tsplitterex.h"
+#include "controls/mdi/tsplitterex.h"
 
 namespace controls {
 class TMdiFrame;

@@ -5,12 +5,12 @@
 
 
 #include "controls/bars/tbar.h"
-#include "controls/bars/tsplitterex.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tbrush.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/mdi/tsplitterex.h"
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/scroll_bar.h"

@@ -1,5 +1,5 @@
 // The glossy button of the black look (contract in glossy.h).
-#include "controls/drawing/glossy.h"
+#include "controls/pictures/glossy.h"
 
 #include "controls/pictures/kit_pictures.h"
 #include "gui/bitmap.h"

@@ -1,5 +1,5 @@
 // TSay over the label control.
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 #include "base/transform.h"
 #include "controls/kit/looks.h"

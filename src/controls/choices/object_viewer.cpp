@@ -1,12 +1,12 @@
 // The object inspector: its lines and its dialog.
-#include "controls/kit/object_viewer.h"
+#include "controls/choices/object_viewer.h"
 
 #include "base/text.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/clauses.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/tsay.h"
 #include "controls/kit/twindow.h"
-#include "controls/labels/tsay.h"
 #include "gui/session.h"
 
 namespace controls {

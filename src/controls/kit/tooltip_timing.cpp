@@ -1,12 +1,12 @@
 // The kit's tooltip timing: one watcher follows the mouse over every window's widget and shows the
 // rich tooltip after the delay, or at once while tooltips are showing.
-#include "controls/tooltips/tooltip_timing.h"
+#include "controls/kit/tooltip_timing.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "controls/kit/tc5tooltip.h"
 #include "controls/kit/twindow.h"
-#include "controls/tooltips/tc5tooltip.h"
 #include "gui/tooltip_watch.h"
 #include "gui/timer.h"
 

@@ -1,5 +1,5 @@
 // The splitter with its grip, fold and ratio menu.
-#include "controls/bars/tsplitterex.h"
+#include "controls/mdi/tsplitterex.h"
 
 #include <algorithm>
 

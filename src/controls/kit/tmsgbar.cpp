@@ -1,5 +1,5 @@
 // The message bar of a window (contract in tmsgbar.h).
-#include "controls/bars/tmsgbar.h"
+#include "controls/kit/tmsgbar.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and the picture-or-icon loader (LOADIMAGEEX2) of the tooltip's module.
 #include <array>
 
-#include "controls/tooltips/tc5tooltip.h"
+#include "controls/kit/tc5tooltip.h"
 #include "gui/bitmap.h"
 #include "gui/window_classes.h"
 #include "os/file.h"

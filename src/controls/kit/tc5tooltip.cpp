@@ -1,12 +1,11 @@
 // The rich tooltip: measuring, painting, showing over a window.
-#include "controls/tooltips/tc5tooltip.h"
+#include "controls/kit/tc5tooltip.h"
 
 #include <algorithm>
 #include <span>
 
 #include "base/registry.h"
 #include "base/text.h"
-#include "controls/drawing/draw_helpers.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/owner_drawn.h"
