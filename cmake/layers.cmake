@@ -15,10 +15,10 @@ set(ZS_UNITY_LAYER_SKIP
 # named by ROOMS, which sort a large layer's files by kind), headers included as "folder/name.h" or
 # "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library, nor
 # the files named by EXCLUDE (compiled once elsewhere and added by the folder's own CMakeLists).
-# With LAYERED the rooms are layers, listed from the base up: a room includes only the rooms before
-# it, the files directly in the folder any (scripts/check_layers holds the layer to it).
+# The rooms are layers, listed from the base up: a room includes only the rooms before it, the files
+# directly in the folder any room (scripts/check_layers holds every layer to it).
 function(zs_layer name)
-  cmake_parse_arguments(L "LAYERED" "" "DEPS;ROOMS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPS;ROOMS;EXCLUDE" ${ARGN})
   set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(_room IN LISTS L_ROOMS)
     if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_room})

@@ -1,53 +1,48 @@
 // The pictures of a report run's progress dialog (contract in run_progress_pictures.h).
 #include "reports/run/run_progress_pictures.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
+#include <array>
 
 #include "gui/bitmap.h"
+#include "gui/brush.h"
+#include "gui/device_context.h"
 
 namespace reports {
 
 namespace {
 
 // A green tick on a transparent square.
-QImage doneMark() {
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(20, 140, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  QPainterPath tick;
-  tick.moveTo(3, 8.5);
-  tick.lineTo(6.5, 12);
-  tick.lineTo(13, 4);
-  p.drawPath(tick);
-  return image;
+gui::Bitmap doneMark() {
+  gui::Bitmap bmp = gui::Bitmap::transparent(16, 16);
+  {
+    gui::DeviceContext dc(bmp);
+    (void)dc.selectPen(gui::Pen{gui::PenStyle::Solid, 2, gui::rgb(20, 140, 40)});
+    const std::array<gui::Point, 3> tick{gui::Point{3, 8}, gui::Point{6, 12}, gui::Point{13, 4}};
+    dc.polyline(tick);
+  }
+  return bmp;
 }
 
 // A blue disc with a white "i".
-QImage informationSign() {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(20, 60, 140), 1.5));
-  p.setBrush(QColor(50, 110, 200));
-  p.drawEllipse(QRectF(2, 2, 28, 28));
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(14, 7, 4, 4));
-  p.drawRoundedRect(QRectF(14, 13, 4, 12), 1, 1);
-  return image;
+gui::Bitmap informationSign() {
+  gui::Bitmap bmp = gui::Bitmap::transparent(32, 32);
+  {
+    gui::DeviceContext dc(bmp);
+    (void)dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, gui::rgb(20, 60, 140)});
+    (void)dc.selectBrush(gui::Brush::solid(gui::rgb(50, 110, 200)));
+    dc.ellipse(gui::Rect{2, 2, 30, 30});
+    constexpr gui::Color kWhite = gui::rgb(255, 255, 255);
+    dc.fillSolidRect(gui::Rect{7, 14, 11, 18}, kWhite);   // the dot
+    dc.fillSolidRect(gui::Rect{13, 14, 25, 18}, kWhite);  // the stem
+  }
+  return bmp;
 }
 
 }  // namespace
 
 void registerRunProgressPictures() {
-  if (!gui::findResourceBitmap(kStepDoneBitmap)) gui::registerResourceBitmap(kStepDoneBitmap, gui::Bitmap(doneMark()));
-  if (!gui::findResourceBitmap(kInformationBitmap))
-    gui::registerResourceBitmap(kInformationBitmap, gui::Bitmap(informationSign()));
+  if (!gui::findResourceBitmap(kStepDoneBitmap)) gui::registerResourceBitmap(kStepDoneBitmap, doneMark());
+  if (!gui::findResourceBitmap(kInformationBitmap)) gui::registerResourceBitmap(kInformationBitmap, informationSign());
 }
 
 }  // namespace reports
