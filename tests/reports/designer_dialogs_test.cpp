@@ -17,14 +17,14 @@
 #include "os/directory.h"
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "popup_probe.h"
+#include "reports/definitions/condition_dialogs.h"
 #include "reports/definitions/tinforme.h"
-#include "reports/designer/design_preview.h"
 #include "reports/designer/designer_columns_dialog.h"
-#include "reports/designer/designer_order.h"
+#include "reports/print/design_preview.h"
 #include "reports/print/report_device.h"
 #include "reports/run/report_run.h"
 #include "reports_test_support.h"
-#include "popup_probe.h"
 
 namespace {
 
