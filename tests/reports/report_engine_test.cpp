@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "base/text.h"
 #include "dbf/workarea.h"
@@ -767,6 +768,8 @@ struct DeviceCase {
   reports::DeviceKind kind;
   bool lDraft;
 };
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceFactoryTest : public ReportEngineTest, public testing::WithParamInterface<DeviceCase> {};
 
