@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/error.h"
+#include "base/registry.h"
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "reports/definitions/common.h"

@@ -14,6 +14,7 @@
 #include "expr/expression.h"
 #include "reports/run/live_columns.h"
 #include "reports/run/quick_calc.h"
+#include "reports/run/report_run.h"
 #include "reports/run/run_currency.h"
 #include "reports/run/run_rows.h"
 

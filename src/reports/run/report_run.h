@@ -23,9 +23,6 @@
 #include "base/value.h"
 #include "reports/definitions/run_definition.h"
 
-namespace base {
-class RuntimeError;
-}
 namespace dbf {
 class WorkArea;
 }
