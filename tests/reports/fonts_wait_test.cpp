@@ -9,8 +9,8 @@
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tsay.h"
 #include "os/syscall.h"
-#include "reports/print/fonts.h"
-#include "reports/run/wait_box.h"
+#include "reports/definitions/fonts.h"
+#include "reports/definitions/wait_box.h"
 #include "reports_test_support.h"
 
 namespace {

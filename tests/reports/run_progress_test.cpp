@@ -17,10 +17,10 @@
 #include "frame/users_state.h"
 #include "output/printer.h"
 #include "reports/print/report_engine.h"
+#include "reports/print/run_progress.h"
+#include "reports/print/run_progress_pictures.h"
 #include "reports/print/text_file_device.h"
 #include "reports/run/report_run.h"
-#include "reports/run/run_progress.h"
-#include "reports/run/run_progress_pictures.h"
 #include "reports_test_support.h"
 
 namespace {

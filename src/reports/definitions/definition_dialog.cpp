@@ -24,11 +24,11 @@
 #include "frame/views.h"
 #include "gui/messages.h"
 #include "reports/definitions/common.h"
+#include "reports/definitions/condition_dialogs.h"
+#include "reports/definitions/conditions.h"
+#include "reports/definitions/fonts.h"
 #include "reports/definitions/pickers.h"
 #include "reports/definitions/tinforme.h"
-#include "reports/designer/designer_conditions.h"
-#include "reports/designer/designer_order.h"
-#include "reports/print/fonts.h"
 
 namespace reports {
 

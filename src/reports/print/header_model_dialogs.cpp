@@ -2,7 +2,7 @@
 //
 // Sections: the item layout and the item dialog; the test print; the model dialog; the list of
 // models and its menu entry.
-#include "reports/definitions/header_model_dialogs.h"
+#include "reports/print/header_model_dialogs.h"
 
 #include <memory>
 
@@ -33,10 +33,10 @@
 #include "os/winpath.h"
 #include "output/printer.h"
 #include "reports/definitions/common.h"
+#include "reports/definitions/fonts.h"
 #include "reports/definitions/pickers.h"
 #include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_pictures.h"
-#include "reports/print/fonts.h"
 #include "reports/print/header_print.h"
 
 namespace reports {

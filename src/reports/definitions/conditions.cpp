@@ -1,5 +1,5 @@
-// The conditions of a report as the designer edits them (contract in designer_conditions.h).
-#include "reports/designer/designer_conditions.h"
+// The conditions of a report as the designer edits them (contract in conditions.h).
+#include "reports/definitions/conditions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The progress dialog of a report run (contract in run_progress.h).
-#include "reports/run/run_progress.h"
+#include "reports/print/run_progress.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "controls/pictures/tbitmap.h"
 #include "gui/application.h"
 #include "reports/print/report_engine.h"
-#include "reports/run/run_progress_pictures.h"
+#include "reports/print/run_progress_pictures.h"
 
 namespace reports {
 

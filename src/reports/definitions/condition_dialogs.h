@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dictionary/action_kind.h"
-#include "reports/designer/designer_conditions.h"
+#include "reports/definitions/conditions.h"
 
 namespace controls {
 class TDialog;

@@ -1,9 +1,9 @@
 // The designer's dialogs of sort, groupings, filters, end conditions and initial functions
-// (contract in designer_order.h).
+// (contract in condition_dialogs.h).
 //
 // Map: the sort and grouping dialogs (OrderBuilder), the list of conditions (FilterBuilder), one
 // condition (MngCondicion), one initial function (MngInicial).
-#include "reports/designer/designer_order.h"
+#include "reports/definitions/condition_dialogs.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // and written to its work copies only when the user accepts; their sentences and summaries; and the
 // small lists and masks the condition dialogs use.
 //
-// Nothing here opens a window: the dialogs (designer_order.cpp) edit these values and hand them back.
+// Nothing here opens a window: the dialogs (condition_dialogs.cpp) edit these values and hand them back.
 #pragma once
 
 #include <optional>

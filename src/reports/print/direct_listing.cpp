@@ -6,7 +6,7 @@
 // first, the remembered heading lines of the current group are printed again from the page's first
 // text row, each at its own offset, and the text that broke the page follows one line (or its own
 // offset, when larger) below them.
-#include "reports/run/direct_listing.h"
+#include "reports/print/direct_listing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,27 +77,12 @@ int TDirectList::lineHeight(const DirectText& t) const {
   return oDevice->GetTextHeight("0123456789", font);
 }
 
-std::unique_ptr<ReportDevice> directListingDevice(const ReportDestination& oDest) {
-  if (oDest.nDestino == kDestFile && !base::allTrim(oDest.cFileDst).empty()) {
-    auto file = std::make_unique<TQZRFile>(oDest.cFileDst);
-    file->cDocument = "Imprimiendo ...";
-    return file;
-  }
-  const bool screen = oDest.nDestino == kDestHtml || oDest.lPreview;
-  // A direct listing's preview is modal, as the reports' are.
-  std::unique_ptr<output::TPrinter> job = output::TPrinter::New("Imprimiendo ...", false, screen, {}, screen);
-  if (!job) return nullptr;
-  job->SetCopies(oDest.nCopias);
-  if (oDest.nModo == 2) job->DraftMode(true);
-  return std::make_unique<PrinterReportDevice>(std::move(job), screen);
-}
-
 bool TDirectList::Execute() {
   dbf::WorkArea* lines = dbf::areaOf(cAliasTmp);
   if (lines == nullptr) return false;
   if (!oDevice) {
     ReportDestination preview;
-    oDevice = directListingDevice(preview);
+    oDevice = deviceForDestination(preview, kDirectDocument, DeviceUse::DirectListing);
   }
   if (!oDevice || !oDevice->hasContext()) return false;
 
@@ -331,7 +316,7 @@ bool RunDirectInforme(std::string_view cCode, int nView, std::string_view cAlias
     list->End();
     return false;
   }
-  list->oDevice = directListingDevice(dest);
+  list->oDevice = deviceForDestination(dest, kDirectDocument, DeviceUse::DirectListing);
   const bool toFile = list->oDevice && list->oDevice->kind() == DeviceKind::TextFile;
   if (!list->Execute()) {
     // A text file that could not be made or written is said; the earlier file stays as it was.

@@ -1,5 +1,5 @@
 // The column designer's preview (contract in design_preview.h).
-#include "reports/designer/design_preview.h"
+#include "reports/print/design_preview.h"
 
 #include "base/text.h"
 #include "dbf/workarea.h"

@@ -92,10 +92,8 @@ class TDirectList {
   bool lReprinting_ = false;
 };
 
-// The device of a direct listing's destination: the text file when one is named, recorded pages when
-// the destination previews (the HTML destination has no output of its own here and previews too),
-// the printer with the copies asked otherwise. nullptr when no printer job can be made.
-std::unique_ptr<ReportDevice> directListingDevice(const ReportDestination& oDest);
+// The name of a direct listing's print job.
+inline constexpr const char* kDirectDocument = "Imprimiendo ...";
 
 // RunDirectInforme(): the report cCode run as a direct listing. Without a view or an alias the
 // report's initial function (its first Inicial row, the name up to the first "(") is called with an

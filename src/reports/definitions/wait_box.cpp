@@ -1,5 +1,5 @@
 // The wait box of the report engine (contract in wait_box.h).
-#include "reports/run/wait_box.h"
+#include "reports/definitions/wait_box.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,5 +1,5 @@
 // The fonts of a report's columns (contract in column_fonts.h).
-#include "reports/definitions/column_fonts.h"
+#include "reports/designer/column_fonts.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The fonts of reports (contract in fonts.h).
-#include "reports/print/fonts.h"
+#include "reports/definitions/fonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The pictures of a report run's progress dialog (contract in run_progress_pictures.h).
-#include "reports/run/run_progress_pictures.h"
+#include "reports/print/run_progress_pictures.h"
 
 #include <array>
 
