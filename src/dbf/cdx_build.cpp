@@ -3,16 +3,19 @@
 // in steps of 16 bytes: every item carries 16 weight bytes of its key as two integers, the items are
 // sorted by them, and each run of items that tie is refined with the next 16 bytes, so a key is
 // read once per step rather than once per comparison. Runs that tie on every weight are finished
-// by their bytes and record numbers. The first step runs in chunks on several threads and is
-// merged; the refinement is shared out among threads at run boundaries.
+// by their bytes and record numbers. A large run is shared out by its first 16 weight bytes into
+// ranges, each sorted on a thread of its own.
 //
 // A build holds at most its budget of pairs (SortedPairs, cdx_tree_p.h): more are sorted in runs
 // written to a scratch file and merged as they are read back, comparing the same weights. The
 // levels are written as the merge gives the pairs: the leaves a batch at a time, the entries of the
-// level above (one per leaf) kept for the interior levels, a few hundredths of the keys.
+// level above (one per leaf, a few hundredths of the keys) kept for the interior levels, in memory
+// up to a share of the budget and on a scratch file past it (LevelEntries).
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -47,7 +50,7 @@ const std::array<unsigned char, 256>& sortWeights(bool collated) {
 // A process that may start no helper threads (a forked worker: see os/ordered_runner.h) sorts on its
 // own thread.
 unsigned workerCount(std::size_t items) {
-  if (items < 200000 || !os::OrderedRunner::helperThreadsAllowed()) return 1;
+  if (items < 100000 || !os::OrderedRunner::helperThreadsAllowed()) return 1;
   return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
 
@@ -121,9 +124,13 @@ class PairSorter {
   const std::array<unsigned char, 256>& weight_;
 };
 
-// Sorts the items; scratch is room for a copy of them when the first step runs on several threads
-// (kept by the caller, so that a build of many runs faults its pages in once).
-void sortItems(SortItems& items, SortItems& scratch, const PairSorter& sorter) {
+// Sorts the items. Many are first shared out by their first 16 weight bytes into one range of the
+// array a thread, each range holding keys below the next one's (split points drawn from a sample of
+// the items; items of equal weights go to the same range, so the ties the refinement looks at never
+// cross a range), then each range is sorted on its thread. The items are moved within the array
+// (each to its range, as a count of each range's items says where the ranges start): a sort in
+// chunks merged into a second array would hold every item twice.
+void sortItems(SortItems& items, const PairSorter& sorter) {
   const std::size_t n = items.size();
   // Pairs given in their order already (the keys of a number that grows with the records) need no
   // sort: the first pair out of order, early in most runs, sends them to it.
@@ -131,46 +138,49 @@ void sortItems(SortItems& items, SortItems& scratch, const PairSorter& sorter) {
   while (inOrder < n && !sorter.pairLess(items[inOrder], items[inOrder - 1])) ++inOrder;
   if (inOrder >= n) return;
   const unsigned threads = workerCount(n);
-  // First step: all items by their first 16 weight bytes.
-  std::vector<std::size_t> bounds;
-  for (unsigned t = 0; t <= threads; ++t) bounds.push_back(n * t / threads);
-  const auto inParallel = [&](auto&& work) {
-    if (threads == 1) return work(0u);
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work, t);
-    for (auto& w : workers) w.join();
+  const auto sortRange = [&](SortItem* begin, SortItem* end) {
+    std::sort(begin, end, itemLess);     // by the first 16 weight bytes
+    sorter.refineRuns(begin, end, 16);  // then the ties
   };
-  inParallel(
-      [&](unsigned t) { std::sort(items.begin() + bounds[t], items.begin() + bounds[t + 1], itemLess); });
-  if (threads > 1) {
-    scratch.resize(n);
-    std::vector<std::size_t> runs = bounds;
-    while (runs.size() > 2) {
-      std::vector<std::size_t> merged{0};
-      std::vector<std::thread> workers;
-      for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-        const std::size_t lo = runs[r];
-        const std::size_t mid = runs[r + 1];
-        const std::size_t hi = r + 2 < runs.size() ? runs[r + 2] : mid;
-        workers.emplace_back([&, lo, mid, hi] {
-          std::merge(items.begin() + lo, items.begin() + mid, items.begin() + mid, items.begin() + hi,
-                     scratch.begin() + lo, itemLess);
-        });
-        merged.push_back(hi);
+  if (threads == 1) return sortRange(items.data(), items.data() + n);
+
+  // Split points: evenly spaced items of a sorted sample, each once.
+  constexpr std::size_t kSamplesPerRange = 64;
+  std::vector<SortItem> sample;
+  const std::size_t samples = kSamplesPerRange * threads;
+  for (std::size_t i = 0; i < samples; ++i) sample.push_back(items[i * n / samples]);
+  std::sort(sample.begin(), sample.end(), itemLess);
+  std::vector<SortItem> splits;
+  for (unsigned t = 1; t < threads; ++t) {
+    const SortItem& at = sample[t * samples / threads];
+    if (splits.empty() || itemLess(splits.back(), at)) splits.push_back(at);
+  }
+  const std::size_t ranges = splits.size() + 1;
+  // An item's range: the number of split points at or below it.
+  const auto rangeOf = [&splits](const SortItem& it) {
+    return static_cast<std::size_t>(
+        std::upper_bound(splits.begin(), splits.end(), it, itemLess) - splits.begin());
+  };
+  std::vector<std::size_t> next(ranges + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) ++next[rangeOf(items[i]) + 1];
+  for (std::size_t r = 1; r <= ranges; ++r) next[r] += next[r - 1];
+  const std::vector<std::size_t> bounds = next;
+  // Each item not in its range is swapped into it, and the item it displaces goes on to its own.
+  for (std::size_t r = 0; r < ranges; ++r) {
+    while (next[r] < bounds[r + 1]) {
+      SortItem moving = items[next[r]];
+      std::size_t to = rangeOf(moving);
+      while (to != r) {
+        std::swap(moving, items[next[to]++]);
+        to = rangeOf(moving);
       }
-      for (auto& w : workers) w.join();
-      items.swap(scratch);
-      runs = std::move(merged);
+      items[next[r]++] = moving;
     }
   }
-  // Then the ties, each thread taking a share that starts and ends at run boundaries.
-  for (unsigned t = 1; t < threads; ++t) {
-    std::size_t& b = bounds[t];
-    while (b > 0 && b < n && itemTies(items[b - 1], items[b])) ++b;
-  }
-  for (unsigned t = 1; t <= threads; ++t) bounds[t] = std::max(bounds[t], bounds[t - 1]);
-  inParallel(
-      [&](unsigned t) { sorter.refineRuns(items.data() + bounds[t], items.data() + bounds[t + 1], 16); });
+  std::vector<std::thread> workers;
+  for (std::size_t r = 0; r < ranges; ++r)
+    workers.emplace_back(sortRange, items.data() + bounds[r], items.data() + bounds[r + 1]);
+  for (auto& w : workers) w.join();
 }
 
 // Bytes a run of the merge reads at once, whatever the number of runs.
@@ -192,8 +202,8 @@ SortedPairs::SortedPairs(bool collated, int keyLength, bool unique, std::size_t 
       fileName_(std::move(fileName)),
       budget_(budget),
       weight_(sortWeights(collated)) {
-  // Room for the pairs of a run: the key, its record, its sort item and the item's copy.
-  runCapacity_ = std::max<std::size_t>(1024, budget / (pairBytes_ + 2 * sizeof(SortItem)));
+  // Room for the pairs of a run: the key, its record and its sort item.
+  runCapacity_ = std::max<std::size_t>(1024, budget / (pairBytes_ + sizeof(SortItem)));
 }
 
 SortedPairs::~SortedPairs() = default;
@@ -225,7 +235,33 @@ void SortedPairs::sortRun() {
     items_[i].idx = static_cast<std::uint32_t>(i);
     sorter.load(items_[i], 0);
   }
-  sortItems(items_, itemCopies_, sorter);
+  sortItems(items_, sorter);
+  taken_ = 0;
+}
+
+SortedPairs::Head SortedPairs::headOf(const char* key, std::uint32_t recno, std::uint32_t run) {
+  Head head;
+  head.key = key;
+  head.recno = recno;
+  head.run = run;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(key);
+  if (!collated_) {
+    head.weights = bytes;
+    return head;
+  }
+  const std::size_t length = static_cast<std::size_t>(keyLength_);
+  auto* slot = reinterpret_cast<unsigned char*>(headWeights_.data()) + static_cast<std::size_t>(run) * length;
+  for (std::size_t i = 0; i < length; ++i) slot[i] = weight_[bytes[i]];
+  head.weights = slot;
+  return head;
+}
+
+bool SortedPairs::nextOfRun(const char*& key, std::uint32_t& recno) {
+  if (taken_ >= items_.size()) return false;
+  const SortItem& it = items_[taken_++];
+  key = keys_.data() + static_cast<std::size_t>(it.idx) * static_cast<std::size_t>(keyLength_);
+  recno = recnos_[it.idx];
+  return true;
 }
 
 void SortedPairs::spillRun() {
@@ -247,11 +283,13 @@ void SortedPairs::spillRun() {
     scratchEnd_ += out.size();
     out.clear();
   };
-  for (const SortItem& it : items_) {
-    out.append(keys_.data() + static_cast<std::size_t>(it.idx) * length, length);
-    char recno[4];
-    std::memcpy(recno, &recnos_[it.idx], 4);
-    out.append(recno, 4);
+  const char* key = nullptr;
+  std::uint32_t recno = 0;
+  while (nextOfRun(key, recno)) {
+    out.append(key, length);
+    char bytes[4];
+    std::memcpy(bytes, &recno, 4);
+    out.append(bytes, 4);
     if (out.size() + pairBytes_ > out.capacity()) write();
   }
   if (!out.empty()) write();
@@ -269,22 +307,26 @@ void SortedPairs::finish() {
   }
   spillRun();
   // The memory of the runs goes before the merge takes its own.
-  keys_ = KeyBuffer();
+  KeyBuffer().swap(keys_);  // a move assignment of an empty string would keep the buffer
   recnos_ = RecnoBuffer();
   items_ = SortItems();
-  itemCopies_ = SortItems();
   const std::size_t share = std::max(kLeastRunRead, budget_ / 2 / runs_.size());
   const std::size_t perRead = std::max<std::size_t>(1, share / pairBytes_);
   heads_.reserve(runs_.size());
+  headWeights_.resize(runs_.size() * static_cast<std::size_t>(keyLength_));
   for (std::size_t r = 0; r < runs_.size(); ++r) {
     runs_[r].buffer.resize(std::min(perRead, runs_[r].count) * pairBytes_);
-    if (fillHead(static_cast<std::uint32_t>(r))) pushHead();
+    Head head;
+    if (readHead(static_cast<std::uint32_t>(r), head)) {
+      heads_.push_back(head);
+      pushHead();
+    }
   }
 }
 
-// Reads more of a run when its buffer is spent and sets the head pair of the run into
-// heads_.back() (pushed by the caller); false when the run is spent.
-bool SortedPairs::fillHead(std::uint32_t r) {
+// Reads more of a run when its buffer is spent and sets its next pair into head; false when the
+// run is spent.
+bool SortedPairs::readHead(std::uint32_t r, Head& head) {
   Run& run = runs_[r];
   if (run.at == run.held) {
     if (run.read == run.count) return false;
@@ -298,33 +340,17 @@ bool SortedPairs::fillHead(std::uint32_t r) {
   }
   const char* pair = run.buffer.data() + run.at * pairBytes_;
   ++run.at;
-  Head head;
-  head.key = pair;
-  std::memcpy(&head.recno, pair + keyLength_, 4);
-  head.run = r;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(pair);
-  for (int half = 0; half < 2; ++half) {
-    std::uint64_t p = 0;
-    for (int k = 0; k < 8; ++k) {
-      const int pos = half * 8 + k;
-      p = (p << 8) | (pos < keyLength_ ? weight_[bytes[pos]] : 0);
-    }
-    (half == 0 ? head.p0 : head.p1) = p;
-  }
-  heads_.push_back(head);
+  std::uint32_t recno = 0;
+  std::memcpy(&recno, pair + keyLength_, 4);
+  head = headOf(pair, recno, r);
   return true;
 }
 
 bool SortedPairs::headLess(const Head& a, const Head& b) const {
-  if (a.p0 != b.p0) return a.p0 < b.p0;
-  if (a.p1 != b.p1) return a.p1 < b.p1;
-  const auto* x = reinterpret_cast<const unsigned char*>(a.key);
-  const auto* y = reinterpret_cast<const unsigned char*>(b.key);
-  for (int i = 16; i < keyLength_; ++i)
-    if (weight_[x[i]] != weight_[y[i]]) return weight_[x[i]] < weight_[y[i]];
+  const std::size_t length = static_cast<std::size_t>(keyLength_);
+  if (const int c = std::memcmp(a.weights, b.weights, length); c != 0) return c < 0;
   if (collated_) {
-    const int c = std::memcmp(a.key, b.key, static_cast<std::size_t>(keyLength_));
-    if (c != 0) return c < 0;
+    if (const int c = std::memcmp(a.key, b.key, length); c != 0) return c < 0;
   }
   return a.recno < b.recno;
 }
@@ -340,7 +366,7 @@ void SortedPairs::pushHead() {
   }
 }
 
-// The top of the heap has changed (or been replaced by the last element): moves it down.
+// The top of the heap has changed (the next pair of its run, or the last element): moves it down.
 void SortedPairs::siftTop() {
   const std::size_t n = heads_.size();
   std::size_t i = 0;
@@ -355,23 +381,18 @@ void SortedPairs::siftTop() {
   }
 }
 
-// The run that gave the last pair moves on to its next one.
+// The run that gave the last pair moves on to its next one, which takes the top's place: one pass
+// down the heap for each pair.
 void SortedPairs::advanceTop() {
-  const std::uint32_t r = heads_.front().run;
-  heads_.front() = heads_.back();
-  heads_.pop_back();
+  if (!readHead(heads_.front().run, heads_.front())) {
+    heads_.front() = heads_.back();
+    heads_.pop_back();
+  }
   if (!heads_.empty()) siftTop();
-  if (fillHead(r)) pushHead();
 }
 
 bool SortedPairs::nextInOrder(const char*& key, std::uint32_t& recno) {
-  if (runs_.empty()) {
-    if (taken_ >= items_.size()) return false;
-    const SortItem& it = items_[taken_++];
-    key = keys_.data() + static_cast<std::size_t>(it.idx) * static_cast<std::size_t>(keyLength_);
-    recno = recnos_[it.idx];
-    return true;
-  }
+  if (runs_.empty()) return nextOfRun(key, recno);
   if (topTaken_) advanceTop();
   topTaken_ = false;
   if (heads_.empty()) return false;
@@ -451,23 +472,88 @@ class PageWriter {
 thread_local PageBatch PageWriter::keptBatch_;
 thread_local bool PageWriter::keptInUse_ = false;
 
-// The entries of one level of the tree: the greatest (key, record) of each node and its page.
-struct LevelEntries {
-  std::string keys;
-  std::vector<std::uint32_t> recnos;
-  std::vector<std::uint32_t> pages;
-  std::size_t size() const { return pages.size(); }
-  void reserve(std::size_t entries, std::size_t length) {
-    keys.reserve(entries * length);
-    recnos.reserve(entries);
-    pages.reserve(entries);
+// The entries of one level of the tree: the greatest (key, record) of each node and its page, each
+// as the key's bytes, then the record's and the page's 4 bytes. Given in order and read back in
+// order, once. Up to `held` bytes of them stay in memory; past that they go to a scratch file beside
+// the index (os/scratch_file.h) and are read back through a buffer: the leaves of a tag of millions
+// of keys give an entry each, megabytes that would grow with the table.
+class LevelEntries {
+ public:
+  LevelEntries(std::size_t keyLength, std::size_t held, IndexCore& core)
+      : length_(keyLength), entryBytes_(keyLength + 8), held_(std::max(held, kLeastHeld * entryBytes_)), core_(core) {}
+  LevelEntries(const LevelEntries&) = delete;
+  LevelEntries& operator=(const LevelEntries&) = delete;
+
+  std::size_t size() const { return count_; }
+  // Room for entries (the memory is not touched until they come), at most what is held.
+  void reserve(std::size_t entries) { bytes_.reserve(std::min(entries * entryBytes_, held_)); }
+  void add(const char* key, std::uint32_t recno, std::uint32_t page) {
+    if (bytes_.size() + entryBytes_ > held_) spill();
+    bytes_.append(key, length_);
+    char numbers[8];
+    std::memcpy(numbers, &recno, 4);
+    std::memcpy(numbers + 4, &page, 4);
+    bytes_.append(numbers, 8);
+    ++count_;
   }
-  void add(const char* key, std::size_t length, std::uint32_t recno, std::uint32_t page) {
-    keys.append(key, length);
-    recnos.push_back(recno);
-    pages.push_back(page);
+  // The next entry, in the order given: its key (valid until the next call), record and page.
+  const char* next(std::uint32_t& recno, std::uint32_t& page) {
+    if (!reading_) {
+      reading_ = true;
+      if (scratch_ && !bytes_.empty()) spill();  // the last entries join the others on the file
+    }
+    if (scratch_ && at_ == bytes_.size()) readMore();
+    const char* entry = bytes_.data() + at_;
+    std::memcpy(&recno, entry + length_, 4);
+    std::memcpy(&page, entry + length_ + 4, 4);
+    at_ += entryBytes_;
+    ++taken_;
+    return entry;
   }
+
+ private:
+  void spill() {
+    if (!scratch_) {
+      scratch_ = os::ScratchFile::createBeside(core_.store().hostPath());
+      if (!scratch_) fault("cannot create the temporary file of the build");
+    }
+    if (!scratch_->writeAt(static_cast<std::int64_t>(written_), bytes_))
+      fault("cannot write the temporary file of the build");
+    written_ += bytes_.size();
+    bytes_.clear();
+  }
+  void readMore() {
+    const std::size_t left = (count_ - taken_) * entryBytes_;
+    const std::size_t take = std::min(left, std::max(held_ / entryBytes_, std::size_t{1}) * entryBytes_);
+    bytes_.resize(take);
+    if (!scratch_->readAt(static_cast<std::int64_t>(read_), bytes_.data(), take))
+      fault("cannot read the temporary file of the build");
+    read_ += take;
+    at_ = 0;
+  }
+  [[noreturn]] void fault(const std::string& what) const {
+    const os::SystemError& error = os::lastSystemError();
+    throw Fault{Failure{FailureKind::Io, core_.fileName() + ": " + what + ": " + error.message(),
+                        error.code != 0 ? error.code : 29}};
+  }
+
+  static constexpr std::size_t kLeastHeld = 16;  // entries: fewer would be a write for each few of them
+  std::size_t length_;
+  std::size_t entryBytes_;
+  std::size_t held_;
+  IndexCore& core_;
+  std::string bytes_;  // entries held: those not yet written, or those read back
+  std::size_t count_ = 0;
+  std::size_t taken_ = 0;
+  std::size_t at_ = 0;  // the next entry's place in bytes_
+  bool reading_ = false;
+  std::optional<os::ScratchFile> scratch_;
+  std::uint64_t written_ = 0;
+  std::uint64_t read_ = 0;
 };
+
+// Bytes of level entries a build holds in memory: a share of its budget.
+std::size_t levelBytesHeld(std::size_t budget) { return budget / 16; }
 
 }  // namespace
 
@@ -490,19 +576,20 @@ void TagTree::build(PairSource& pairs) {
   // leaf is written once the next one has its page (its right sibling), the last one at the end.
   std::string leafKeys;
   std::vector<std::uint32_t> leafRecnos;
-  LevelEntries level;
+  const std::size_t held = levelBytesHeld(core_.buildBudget());
+  auto level = std::make_unique<LevelEntries>(length, held, core_);
   std::uint32_t previousPage = kNoPage;
   std::uint32_t page = core_.allocatePage();
   std::size_t leaves = 0;
   // Room for an entry per leaf there can be (every leaf but the last holds at least as many keys as
-  // fit with none of their bytes shared): grown by doubling instead, the entries of millions of
-  // pairs would for a moment be held twice over.
-  if (most != 0) level.reserve(leavesAtMost, length);
+  // fit with none of their bytes shared), up to what the level holds in memory: grown by doubling
+  // instead, the entries would for a moment be held twice over.
+  if (most != 0) level->reserve(leavesAtMost);
   const auto writeLeaf = [&](std::uint32_t right) {
     const int n = static_cast<int>(leafRecnos.size());
     encodeLeafPage(leafKeys.data(), leafRecnos.data(), n, keyLength, pad_, leaves == 0 && right == kNoPage,
                    previousPage, right, writer.add(page));
-    if (n > 0) level.add(leafKeys.data() + (leafRecnos.size() - 1) * length, length, leafRecnos.back(), page);
+    if (n > 0) level->add(leafKeys.data() + (leafRecnos.size() - 1) * length, leafRecnos.back(), page);
     ++leaves;
   };
   int data = 0;
@@ -546,12 +633,13 @@ void TagTree::build(PairSource& pairs) {
   int levels = 1;
   std::uint32_t root = page;
   const std::size_t maxKeys = static_cast<std::size_t>(maxInteriorKeys(keyLength));
-  while (level.size() > 1) {
-    const std::size_t m = level.size();
+  while (level->size() > 1) {
+    const std::size_t m = level->size();
     const std::size_t nodes = (m + maxKeys - 1) / maxKeys;
     std::vector<std::uint32_t> pages(nodes);
     for (auto& p : pages) p = core_.allocatePage();
-    LevelEntries upper;
+    auto upper = std::make_unique<LevelEntries>(length, held, core_);
+    upper->reserve(nodes);
     for (std::size_t j = 0; j < nodes; ++j) {
       const std::size_t from = m * j / nodes;
       const std::size_t to = m * (j + 1) / nodes;
@@ -562,16 +650,20 @@ void TagTree::build(PairSource& pairs) {
       n.root = nodes == 1;
       n.left = j > 0 ? pages[j - 1] : kNoPage;
       n.right = j + 1 < nodes ? pages[j + 1] : kNoPage;
-      n.keys.assign(level.keys, from * length, (to - from) * length);
-      n.recnos.assign(level.recnos.begin() + static_cast<std::ptrdiff_t>(from),
-                      level.recnos.begin() + static_cast<std::ptrdiff_t>(to));
-      n.children.assign(level.pages.begin() + static_cast<std::ptrdiff_t>(from),
-                        level.pages.begin() + static_cast<std::ptrdiff_t>(to));
+      n.keys.reserve((to - from) * length);
+      for (std::size_t e = from; e < to; ++e) {
+        std::uint32_t entryRecno = 0;
+        std::uint32_t child = 0;
+        const char* entryKey = level->next(entryRecno, child);
+        n.keys.append(entryKey, length);
+        n.recnos.push_back(entryRecno);
+        n.children.push_back(child);
+      }
       encodeNode(n, pad_, writer.add(n.page));
-      upper.add(level.keys.data() + (to - 1) * length, length, level.recnos[to - 1], n.page);
+      upper->add(n.keys.data() + (to - from - 1) * length, n.recnos.back(), n.page);
     }
     level = std::move(upper);
-    root = level.pages.front();
+    root = pages.front();
     ++levels;
   }
 

@@ -161,11 +161,13 @@ class SortedPairs final : public PairSource {
     std::size_t at = 0;        // the pair of the buffer that heads the run
     std::size_t held = 0;      // pairs in the buffer
   };
-  // The pair that heads a run in the merge, with its first 16 weight bytes as the sort has them.
+  // The pair that heads a run in the merge, with the sort weights of its key's bytes: those of a
+  // collated key held in its run's slot of keyLength bytes (one head a run at a time), a key of
+  // bytes its own. A comparison is then two byte compares, not a table look-up for every byte of
+  // keys that share long beginnings.
   struct Head {
-    std::uint64_t p0 = 0;
-    std::uint64_t p1 = 0;
     const char* key = nullptr;
+    const unsigned char* weights = nullptr;
     std::uint32_t recno = 0;
     std::uint32_t run = 0;
   };
@@ -173,7 +175,10 @@ class SortedPairs final : public PairSource {
   [[noreturn]] void scratchFault(const std::string& what) const;
   void sortRun();
   void spillRun();
-  bool fillHead(std::uint32_t run);
+  Head headOf(const char* key, std::uint32_t recno, std::uint32_t run);
+  // The pairs of the run in memory in order, after sortRun.
+  bool nextOfRun(const char*& key, std::uint32_t& recno);
+  bool readHead(std::uint32_t run, Head& head);
   bool headLess(const Head& a, const Head& b) const;
   void pushHead();
   void siftTop();
@@ -193,7 +198,6 @@ class SortedPairs final : public PairSource {
   KeyBuffer keys_;
   RecnoBuffer recnos_;
   SortItems items_;
-  SortItems itemCopies_;
   std::size_t added_ = 0;
   bool finished_ = false;
   std::size_t taken_ = 0;  // items of the run in memory given so far
@@ -202,6 +206,7 @@ class SortedPairs final : public PairSource {
   std::uint64_t scratchEnd_ = 0;
   std::vector<Run> runs_;
   std::vector<Head> heads_;
+  std::string headWeights_;  // the weights of the heads' keys (Head), a slot a run
   bool topTaken_ = false;  // the pair on top was given: its run moves on at the next call
   // The last pair given, for repeats.
   std::string last_;
@@ -494,8 +499,10 @@ class TagTree {
 };
 
 // What a tag build holds in memory at most for its pairs (SortedPairs): a tag of a million 49-byte
-// keys sorts in five runs.
-inline constexpr std::size_t kDefaultBuildBudget = std::size_t{24} << 20;
+// keys sorts in six runs. With the program itself, the table's pages of the scan and the levels
+// being written, a build of any size then stays within 24 MB of resident memory (the arrays are
+// mapped in 2 MB pages, so they hold up to one more of those each than their bytes).
+inline constexpr std::size_t kDefaultBuildBudget = std::size_t{14} << 20;
 
 // Key bytes of an interior node a search asks the processor for before it compares (TagTree::firstNotBelow).
 inline constexpr std::size_t kPrefetchedKeyBytes = 1024;

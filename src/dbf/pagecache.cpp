@@ -54,6 +54,13 @@ void PageCache::setReadsMapped(bool on) {
   dropView();  // the first read that needs a view makes it: a table opened only to look at its header maps nothing
 }
 
+void PageCache::setPageLimit(std::size_t pages) {
+  maxPages_ = std::max<std::size_t>(pages, 2);
+  while (pages_.size() > maxPages_) evictOne();
+  // The spare buffers stay within the limit too: they are memory a scan would not reuse.
+  if (spare_.size() > maxPages_) spare_.resize(maxPages_);
+}
+
 void PageCache::parkView() {
   if (view_ && file_) os::ReadMapping::park(*file_, std::move(*view_));
   dropView();

@@ -94,6 +94,11 @@ class PageCache {
   void setReadsThrough(bool on) { readsThrough_ = on; }
   // Contract (7).
   void setReadsMapped(bool on);
+  // The most pages held from now on (at least 2): pages past it go, the least used first, written
+  // back when they hold our writes (a failed write is remembered as an eviction's is). A scan that
+  // reads every page once keeps a few, not the many a walk in key order reuses.
+  void setPageLimit(std::size_t pages);
+  std::size_t pageLimit() const { return maxPages_; }
   // Lets the file's view go: it holds the file's locks (os/read_mapping.h), so this comes before
   // the file is closed. attach() makes a new one.
   void dropView() {

@@ -420,12 +420,16 @@ bool Table::readRecordRun(std::uint32_t first, std::uint32_t count, std::string&
 }
 
 void Table::beginWholeScan() {
-  if (wholeScans_++ == 0 && cache_) cache_->setReadsMapped(false);
+  if (wholeScans_++ > 0 || !cache_) return;
+  cache_->setReadsMapped(false);
+  pagesBeforeScan_ = cache_->pageLimit();
+  cache_->setPageLimit(std::min(pagesBeforeScan_, kScanPages));
 }
 
 void Table::endWholeScan() {
   if (wholeScans_ == 0 || --wholeScans_ > 0 || !cache_) return;
   cache_->setReadsMapped(true);
+  if (pagesBeforeScan_ > 0) cache_->setPageLimit(pagesBeforeScan_);
   // The pages the scan kept of a shared table would answer later reads with what the file held
   // then, not what another workstation has written since, as the view shows: they go. A failed
   // write of ours among them stays the cache's failure, which the next flush reports.

@@ -247,7 +247,10 @@ class Table {
   // process's memory for as long as the view lasts, so a scan of a large table through it would
   // hold the whole table (hundreds of MB for millions of records), where the pages of a scan are
   // few and reused. Scans nest; the view is made again by the first read after the last one ends,
-  // and a shared table's pages the scans kept are dropped then.
+  // and a shared table's pages the scans kept are dropped then. The cache holds kScanPages pages
+  // while they last: each page is read once, and the cache's usual pages would be megabytes held for
+  // nothing beside a build's sort.
+  static constexpr std::size_t kScanPages = 4;
   void beginWholeScan();
   void endWholeScan();
 
@@ -423,6 +426,7 @@ class Table {
   std::unique_ptr<os::OpenFile> file_;
   std::unique_ptr<PageCache> cache_;
   int wholeScans_ = 0;  // beginWholeScan() without its endWholeScan()
+  std::size_t pagesBeforeScan_ = 0;  // the cache's page limit before the scans
   std::unique_ptr<MemoFile> memo_;
   TableLocks locks_{nullptr, false};
 

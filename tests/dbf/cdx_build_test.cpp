@@ -124,6 +124,8 @@ TEST(CdxBuildTest, BuildsInRunsGiveTheIndexABuildInMemoryGives) {
       {"two full runs", textTagOf("NOMBRE", 20), namePairs(2048, 5)},
       {"one full run", textTagOf("NOMBRE", 20), namePairs(1024, 6)},
       {"no pairs", textTagOf("NOMBRE", 20), {}},
+      // Enough for the sort in memory to share the pairs out among threads.
+      {"many pairs", textTagOf("NOMBRE", 20), namePairs(150000, 12)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

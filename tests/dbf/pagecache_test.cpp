@@ -118,6 +118,27 @@ TEST_F(PageCacheTest, AfterADropTheOtherWritersBytesShowAndOursStay) {
   EXPECT_EQ(out, std::string(50, 'o') + "MINE" + std::string(46, 'o'));
 }
 
+// A lower limit (a scan's): the pages used least go at once, ours written back as they go, and the
+// pages kept still answer with what they read.
+TEST_F(PageCacheTest, ALowerPageLimitLetsTheLeastUsedPagesGoAndWritesOursBack) {
+  ASSERT_TRUE(file->writeAt(0, std::string(8 * 4096, 'x')));
+  PageCache cache(&*file, 4096, 8, 512);
+  ASSERT_TRUE(cache.write(10, "MINE"));
+  std::string out(4, '\0');
+  std::size_t got = 0;
+  for (int page = 1; page < 8; ++page) ASSERT_TRUE(cache.read(page * 4096, out.data(), out.size(), &got));
+  cache.setPageLimit(2);
+  EXPECT_EQ(cache.pageLimit(), 2u);
+  EXPECT_EQ(onDisk().substr(8, 8), "xxMINExx") << "written back as it went, with no flush";
+  EXPECT_FALSE(cache.hasPendingWrites());
+  ASSERT_TRUE(file->writeAt(1 * 4096, "oooo"));  // the other writer, on a page gone and on one kept
+  ASSERT_TRUE(file->writeAt(7 * 4096, "oooo"));
+  ASSERT_TRUE(cache.read(1 * 4096, out.data(), out.size(), &got));
+  EXPECT_EQ(out, "oooo");
+  ASSERT_TRUE(cache.read(7 * 4096, out.data(), out.size(), &got));
+  EXPECT_EQ(out, "xxxx");
+}
+
 // Read through (a shared table): a scattered read of bytes no page holds sees the other writer's
 // latest bytes at once, while a page holding a write of ours still answers with it.
 TEST_F(PageCacheTest, ReadThroughSeesTheOtherWriterAndKeepsOurPendingWrites) {
