@@ -28,6 +28,15 @@ std::string temporaryFolder() {
 std::optional<ScratchFile> ScratchFile::createBeside(const std::string& hostPath) {
   const std::string beside = hostPath.empty() ? detail::joinPath(temporaryFolder(), "build") : hostPath;
   ScratchFile file;
+  // A file without a name where the file system makes them: a program killed at any moment leaves
+  // nothing behind, not even in the instant between making a named one and removing its name.
+  file.fd_ = detail::createUnnamedBeside(beside, 0600);
+  if (file.fd_ >= 0) {
+    file.path_ = beside;
+    detail::succeed();
+    return file;
+  }
+  if (file.fd_ != detail::kNoUnnamedFiles) return std::nullopt;
   file.fd_ = detail::createTempBeside(beside, file.path_);
   if (file.fd_ < 0) return std::nullopt;
   // Its name goes at once: the descriptor keeps the bytes, and a killed program leaves nothing.

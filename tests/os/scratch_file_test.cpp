@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <vector>
 
 #include "os/error.h"
 #include "os/syscall.h"
@@ -33,6 +36,27 @@ TEST_F(ScratchFileTest, BytesWrittenComeBackAndTheFolderKeepsOnlyItsOwnFiles) {
   // Fewer bytes than asked for are a failure, not a short answer.
   char past[8];
   EXPECT_FALSE(scratch->readAt(18, past, 8));
+}
+
+// Where the file system makes files without a name, the scratch file never has one, not even for an
+// instant: a program killed while making it leaves nothing in the folder.
+std::vector<std::string> gNamedCreates;
+
+int recordingOpen(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) != 0) gNamedCreates.emplace_back(path);
+  return defaultSyscalls().open(path, flags, mode);
+}
+
+TEST_F(ScratchFileTest, NoNameIsEverMadeWhereTheFileSystemMakesFilesWithoutOne) {
+  const std::string beside = temp / "CLIENTES.CDX";
+  writeHostFile(beside, "indice");
+  gNamedCreates.clear();
+  syscalls().open = recordingOpen;
+  auto scratch = ScratchFile::createBeside(beside);
+  resetSyscalls();
+  ASSERT_TRUE(scratch.has_value()) << lastSystemError().message();
+  ASSERT_TRUE(scratch->writeAt(0, "x"));
+  EXPECT_EQ(gNamedCreates, std::vector<std::string>{});
 }
 
 TEST_F(ScratchFileTest, WithoutAFileToServeItIsMadeInTheTemporaryFolder) {
