@@ -332,6 +332,7 @@ CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, dou
       outcome.stack = base::callStack();
       outcome.error = base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what());
       outcome.writes = turn.takeSharedWrites();
+      outcome.missingFields = turn.takeMissingFields();
     }
   }
   stepsMeter.flush();
