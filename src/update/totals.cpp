@@ -39,30 +39,43 @@ constexpr int kSupplierWidth = 7;
 // Header and breakdown writes
 // ================================================================================================
 
-// Whether every write of the walk under way was stored. A field the table lacks is noted by the
-// valuation and passed over; a write the table refuses makes the walk a failure.
-bool g_writesStored = true;
+}  // namespace
 
-// The first failure of the walk under way, as the run-time error the bulk run raises for it: the
-// table it names and what went wrong there. genCode 0 while the walk goes well.
+// The first failure of a walk, as the run-time error the bulk run raises for it: the table it names
+// and what went wrong there. genCode 0 while the walk goes well.
 struct WalkFailure {
   int genCode = 0;
   std::string description;
   std::string table;
   std::string detail;
 };
-WalkFailure g_walkFailure;
 
-void walkFailed(int genCode, const char* description, std::string table, std::string detail) {
-  if (g_walkFailure.genCode == 0) g_walkFailure = {genCode, description, std::move(table), std::move(detail)};
+// One walk under way, handed down to the updates of its documents (DocumentTables::walk).
+struct DocumentWalk {
+  // Whether every write of the walk was stored. A field the table lacks is noted by the valuation and
+  // passed over; a write the table refuses makes the walk a failure.
+  bool writesStored = true;
+  WalkFailure failure;
+  // The tables a bulk run keeps open from one walk to the next, area numbers by table name; null
+  // outside a bulk run.
+  std::map<std::string, int>* keptTables = nullptr;
+
+  void failed(int genCode, const char* description, std::string table, std::string detail) {
+    if (failure.genCode == 0) failure = {genCode, description, std::move(table), std::move(detail)};
+  }
+};
+
+namespace {
+
+// A write of a document's update: one refused makes the walk the update is part of a failure (an
+// update of one document by itself answers nothing).
+void stored(const DocumentTables& t, bool ok, dbf::WorkArea* area) {
+  if (t.walk == nullptr) return;
+  t.walk->writesStored = t.walk->writesStored && ok;
+  if (!ok && area != nullptr) t.walk->failed(base::EG_WRITE, "Write error", area->table().path(), area->table().lastFailure().message);
 }
 
-void stored(bool ok, dbf::WorkArea* area) {
-  g_writesStored = g_writesStored && ok;
-  if (!ok && area != nullptr) walkFailed(base::EG_WRITE, "Write error", area->table().path(), area->table().lastFailure().message);
-}
-
-void put(const std::string& alias, std::string_view field, double value) {
+void put(const DocumentTables& t, const std::string& alias, std::string_view field, double value) {
   dbf::WorkArea* area = areaNamed(alias);
   if (area == nullptr) return;
   const int pos = area->fieldPos(field);
@@ -70,7 +83,7 @@ void put(const std::string& alias, std::string_view field, double value) {
     (void)storeLimited(*area, field, value);  // notes the field the table lacks
     return;
   }
-  stored(storeLimited(*area, pos, value), area);
+  stored(t, storeLimited(*area, pos, value), area);
 }
 
 // Values the document on which the header stands, in computing mode.
@@ -93,14 +106,14 @@ void deleteRows(dbf::WorkArea* rows, const Value& key, const std::function<bool(
 
 // Appends one locked breakdown row and lets `fill` write it; a row whose append fails is left out,
 // and the walk is a failure.
-void appendRow(dbf::WorkArea* rows, const std::function<void()>& fill) {
+void appendRow(const DocumentTables& t, dbf::WorkArea* rows, const std::function<void()>& fill) {
   KeepArea keep;
   if (!dbf::selectArea(rows->number()) || !frame::LNETRECADD()) {
-    stored(false, rows);
+    stored(t, false, rows);
     return;
   }
   fill();
-  stored(rows->unlock(), rows);
+  stored(t, rows->unlock(), rows);
 }
 
 // The key of a document in its breakdown table and lines, and the test that a row still has it.
@@ -123,7 +136,9 @@ BreakdownKey numberKey(dbf::WorkArea* header, dbf::WorkArea* rows, std::string_v
   return {Value(number), [=] { return !rows->eof() && num(rows, field) == number; }};
 }
 
-void markCalculated(dbf::WorkArea* header) { stored(header->fieldPut("lCalcula", Value(true)), header); }
+void markCalculated(const DocumentTables& t, dbf::WorkArea* header) {
+  stored(t, header->fieldPut("lCalcula", Value(true)), header);
+}
 
 // ================================================================================================
 // Client invoices
@@ -161,35 +176,35 @@ void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
   const ValuationFigures& v = valuation.figures();
   const double s = base::allTrim(txt(header, "cSerie")) == "C" ? -1 : 1;
   const Totals& tot = v.totals;
-  put(t.header, "nTotBruto", v.grossTotal);
-  put(t.header, "nTotNeto", s * tot.slot(1));
-  put(t.header, "nTotFac", v.documentTotal);
-  put(t.header, "nTotalIva", s * tot.slot(2));
-  put(t.header, "nTotalRec", s * tot.slot(3));
-  put(t.header, "nSuplidos", s * tot.slot(4));
-  put(t.header, "nTotIrpf", s * tot.slot(5));
-  put(t.header, "nTotRecFin", s * tot.slot(6));
-  put(t.header, "nTotPV", s * tot.slot(7));
-  put(t.header, "nTotAnti", s * tot.slot(8));
-  put(t.header, "nBaseCom", v.commissionBase);
-  put(t.header, "nImpCom", v.commission);
-  put(t.header, "nBaseEsp", v.specialBase);
+  put(t, t.header, "nTotBruto", v.grossTotal);
+  put(t, t.header, "nTotNeto", s * tot.slot(1));
+  put(t, t.header, "nTotFac", v.documentTotal);
+  put(t, t.header, "nTotalIva", s * tot.slot(2));
+  put(t, t.header, "nTotalRec", s * tot.slot(3));
+  put(t, t.header, "nSuplidos", s * tot.slot(4));
+  put(t, t.header, "nTotIrpf", s * tot.slot(5));
+  put(t, t.header, "nTotRecFin", s * tot.slot(6));
+  put(t, t.header, "nTotPV", s * tot.slot(7));
+  put(t, t.header, "nTotAnti", s * tot.slot(8));
+  put(t, t.header, "nBaseCom", v.commissionBase);
+  put(t, t.header, "nImpCom", v.commission);
+  put(t, t.header, "nBaseEsp", v.specialBase);
 
   const ClientDifference diff = clientDifference(t, v);
   const Totals& dt = diff.figures.totals;
-  put(t.header, "NTOTBRUTOD", diff.scalars.gross);
-  put(t.header, "NTOTNETOD", s * dt.slot(1));
-  put(t.header, "NTOTFACD", diff.scalars.total);
-  put(t.header, "NSUPLIDOSD", s * dt.slot(4));
-  put(t.header, "NBASECOMD", diff.scalars.commissionBase);
-  put(t.header, "NIMPCOMD", diff.scalars.commission);
-  put(t.header, "NBASEESPD", diff.scalars.specialBase);
-  put(t.header, "NTOTALIVAD", s * dt.slot(2));
-  put(t.header, "NTOTALRECD", s * dt.slot(3));
-  put(t.header, "NTOTIRPFD", s * dt.slot(5));
-  put(t.header, "NTOTRECFID", s * dt.slot(6));
-  put(t.header, "NTOTPVD", s * dt.slot(7));
-  put(t.header, "NTOTANTID", s * dt.slot(8));
+  put(t, t.header, "NTOTBRUTOD", diff.scalars.gross);
+  put(t, t.header, "NTOTNETOD", s * dt.slot(1));
+  put(t, t.header, "NTOTFACD", diff.scalars.total);
+  put(t, t.header, "NSUPLIDOSD", s * dt.slot(4));
+  put(t, t.header, "NBASECOMD", diff.scalars.commissionBase);
+  put(t, t.header, "NIMPCOMD", diff.scalars.commission);
+  put(t, t.header, "NBASEESPD", diff.scalars.specialBase);
+  put(t, t.header, "NTOTALIVAD", s * dt.slot(2));
+  put(t, t.header, "NTOTALRECD", s * dt.slot(3));
+  put(t, t.header, "NTOTIRPFD", s * dt.slot(5));
+  put(t, t.header, "NTOTRECFID", s * dt.slot(6));
+  put(t, t.header, "NTOTPVD", s * dt.slot(7));
+  put(t, t.header, "NTOTANTID", s * dt.slot(8));
 
   if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
     const int d = documentDecimals(header);
@@ -202,30 +217,30 @@ void ACTUALIZARTOTALESFACTURACLIENTES(const DocumentTables& t) {
       const VatRow& row = v.vat.row(i);
       if (v.rowNet.at(i) == 0 && row.rate == 0) continue;
       const VatRow& drow = diff.figures.vat.row(i);
-      appendRow(rows, [&] {
-        stored(rows->fieldPut("cSerie", Value(series)), rows);
-        put(t.breakdown, "nNumFac", number);
+      appendRow(t, rows, [&] {
+        stored(t, rows->fieldPut("cSerie", Value(series)), rows);
+        put(t, t.breakdown, "nNumFac", number);
         const double base = s * v.rowNet.at(i);
-        put(t.breakdown, "nBase", base);
-        put(t.breakdown, "nIva", row.rate);
-        put(t.breakdown, "nImpIva", s * v.rowVat.at(i));
+        put(t, t.breakdown, "nBase", base);
+        put(t, t.breakdown, "nIva", row.rate);
+        put(t, t.breakdown, "nImpIva", s * v.rowVat.at(i));
         if (surcharge) {
-          put(t.breakdown, "nRec", row.surchargeRate);
-          put(t.breakdown, "nImpRec", rnd(base * row.surchargeRate / 100, d));
+          put(t, t.breakdown, "nRec", row.surchargeRate);
+          put(t, t.breakdown, "nImpRec", rnd(base * row.surchargeRate / 100, d));
         }
-        put(t.breakdown, "nImpPV", row.fee);
-        put(t.breakdown, "nAnticipo", row.advance);
-        put(t.breakdown, "nBaseBruta", row.gross + row.fee);
-        put(t.breakdown, "nBaseD", s * diff.figures.net.at(i));
-        put(t.breakdown, "nImpIvaD", s * diff.figures.vatAmount.at(i));
-        if (surcharge) put(t.breakdown, "nImpRecD", s * diff.figures.surcharge.at(i));
-        put(t.breakdown, "nImpPVD", drow.fee);
-        put(t.breakdown, "nAnticipoD", drow.advance);
-        put(t.breakdown, "nBaseBrutD", drow.gross + drow.fee);
+        put(t, t.breakdown, "nImpPV", row.fee);
+        put(t, t.breakdown, "nAnticipo", row.advance);
+        put(t, t.breakdown, "nBaseBruta", row.gross + row.fee);
+        put(t, t.breakdown, "nBaseD", s * diff.figures.net.at(i));
+        put(t, t.breakdown, "nImpIvaD", s * diff.figures.vatAmount.at(i));
+        if (surcharge) put(t, t.breakdown, "nImpRecD", s * diff.figures.surcharge.at(i));
+        put(t, t.breakdown, "nImpPVD", drow.fee);
+        put(t, t.breakdown, "nAnticipoD", drow.advance);
+        put(t, t.breakdown, "nBaseBrutD", drow.gross + drow.fee);
       });
     }
   }
-  markCalculated(header);
+  markCalculated(t, header);
 }
 
 // ================================================================================================
@@ -271,11 +286,11 @@ void supplierGrossBases(const DocumentTables& t, dbf::WorkArea* header, bool for
   for (int i = 1; i <= 3; ++i) {
     const std::string n = std::to_string(i);
     const double gross = table.row(i).gross, withCarriage = carriageOf[static_cast<std::size_t>(i - 1)];
-    put(t.header, "nBaseBrut" + n, gross + withCarriage);
+    put(t, t.header, "nBaseBrut" + n, gross + withCarriage);
     if (force) {
-      put(t.header, "nBase" + n,
+      put(t, t.header, "nBase" + n,
           rnd(gross * (1 - num(header, "nDtoEsp") / 100) * (1 - num(header, "nDpp") / 100), d) + withCarriage);
-      put(t.header, "nIva" + n,
+      put(t, t.header, "nIva" + n,
           table.row(i).rate + (withCarriage != 0 && gross == 0 ? num(header, "nIvaPortes") : 0));
     }
   }
@@ -291,14 +306,14 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
   const DocumentValuation valuation = valueDocument(t, "15");
   const ValuationFigures& v = valuation.figures();
   const Totals& tot = v.totals;
-  put(t.header, "nTotBruto", v.grossTotal);
-  put(t.header, "nTotNeto", tot.slot(1));
-  put(t.header, "nTotFac", v.documentTotal);
-  put(t.header, "nTotalIva", tot.slot(2));
-  put(t.header, "nTotalRec", tot.slot(3));
-  put(t.header, "nTotIrpf", tot.slot(5));
-  put(t.header, "nTotRecFin", tot.slot(6));
-  put(t.header, "nBaseEsp", v.specialBase);
+  put(t, t.header, "nTotBruto", v.grossTotal);
+  put(t, t.header, "nTotNeto", tot.slot(1));
+  put(t, t.header, "nTotFac", v.documentTotal);
+  put(t, t.header, "nTotalIva", tot.slot(2));
+  put(t, t.header, "nTotalRec", tot.slot(3));
+  put(t, t.header, "nTotIrpf", tot.slot(5));
+  put(t, t.header, "nTotRecFin", tot.slot(6));
+  put(t, t.header, "nBaseEsp", v.specialBase);
 
   SavedInvoice diff;
   diff.totals = v.totals;
@@ -318,18 +333,18 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
     const SupplierInvoiceTables tables{t.header, t.rectified, t.creditNotes, t.vatRates, t.breakdown};
     NTOTFACPROPORDIF_RECALCULAR(diff, scalars, tables, true, true, false);
   }
-  put(t.header, "NTOTBRUTOD", scalars.gross);
-  put(t.header, "NTOTNETOD", diff.totals.slot(1));
-  put(t.header, "NTOTFACD", scalars.total);
-  put(t.header, "NBASEESPD", scalars.specialBase);
-  put(t.header, "NTOTALIVAD", diff.totals.slot(2));
-  put(t.header, "NTOTALRECD", diff.totals.slot(3));
-  put(t.header, "NTOTIRPFD", diff.totals.slot(5));
-  put(t.header, "NTOTRECFID", diff.totals.slot(6));
+  put(t, t.header, "NTOTBRUTOD", scalars.gross);
+  put(t, t.header, "NTOTNETOD", diff.totals.slot(1));
+  put(t, t.header, "NTOTFACD", scalars.total);
+  put(t, t.header, "NBASEESPD", scalars.specialBase);
+  put(t, t.header, "NTOTALIVAD", diff.totals.slot(2));
+  put(t, t.header, "NTOTALRECD", diff.totals.slot(3));
+  put(t, t.header, "NTOTIRPFD", diff.totals.slot(5));
+  put(t, t.header, "NTOTRECFID", diff.totals.slot(6));
   for (int i = 1; i <= 3; ++i) {
     const std::string n = std::to_string(i);
-    put(t.header, "NBASEBRU" + n + "D", scalars.grossBases[static_cast<std::size_t>(i - 1)]);
-    put(t.header, "NBASE" + n + "D", scalars.netBases[static_cast<std::size_t>(i - 1)]);
+    put(t, t.header, "NBASEBRU" + n + "D", scalars.grossBases[static_cast<std::size_t>(i - 1)]);
+    put(t, t.header, "NBASE" + n + "D", scalars.netBases[static_cast<std::size_t>(i - 1)]);
   }
 
   if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
@@ -342,23 +357,23 @@ void ACTUALIZARTOTALESFACTURAPROVEEDOR(const DocumentTables& t, bool force) {
     for (int i = 1; i <= 4; ++i) {
       const VatRow& row = v.vat.row(i);
       if (v.rowNet.at(i) == 0 && row.rate == 0) continue;
-      appendRow(rows, [&] {
-        stored(rows->fieldPut("cSerie", Value(series)), rows);
-        put(t.breakdown, "nNumFac", number);
-        put(t.breakdown, "nBase", v.rowNet.at(i));
-        put(t.breakdown, "nIva", row.rate);
-        put(t.breakdown, "nImpIva", v.rowVat.at(i));
-        put(t.breakdown, "nRec", row.surchargeRate);
-        if (surcharge) put(t.breakdown, "nImpRec", rnd(v.rowNet.at(i) * row.surchargeRate / 100, d));
-        put(t.breakdown, "nBaseBruta", row.gross);
-        put(t.breakdown, "NBASED", diff.net.at(i));
-        put(t.breakdown, "NIMPIVAD", diff.vatAmount.at(i));
-        if (surcharge) put(t.breakdown, "NIMPRECD", diff.surcharge.at(i));
-        put(t.breakdown, "NBASEBRUTD", diff.vat.row(i).gross);
+      appendRow(t, rows, [&] {
+        stored(t, rows->fieldPut("cSerie", Value(series)), rows);
+        put(t, t.breakdown, "nNumFac", number);
+        put(t, t.breakdown, "nBase", v.rowNet.at(i));
+        put(t, t.breakdown, "nIva", row.rate);
+        put(t, t.breakdown, "nImpIva", v.rowVat.at(i));
+        put(t, t.breakdown, "nRec", row.surchargeRate);
+        if (surcharge) put(t, t.breakdown, "nImpRec", rnd(v.rowNet.at(i) * row.surchargeRate / 100, d));
+        put(t, t.breakdown, "nBaseBruta", row.gross);
+        put(t, t.breakdown, "NBASED", diff.net.at(i));
+        put(t, t.breakdown, "NIMPIVAD", diff.vatAmount.at(i));
+        if (surcharge) put(t, t.breakdown, "NIMPRECD", diff.surcharge.at(i));
+        put(t, t.breakdown, "NBASEBRUTD", diff.vat.row(i).gross);
       });
     }
   }
-  markCalculated(header);
+  markCalculated(t, header);
   (void)header->unlock();
 }
 
@@ -376,15 +391,15 @@ void updateClientDocument(const DocumentTables& t, std::string_view kind, std::s
   const DocumentValuation valuation = valueDocument(t, kind);
   const ValuationFigures& v = valuation.figures();
   const std::string numberField = CCAMPOPRINCIPALPORTIPO(kind);
-  put(t.header, "nTotBruto", v.grossTotal);
-  put(t.header, "nTotNeto", v.netTotal);
-  put(t.header, totalField, v.goodsNetWithCarriage);
-  put(t.header, "nTotFac", v.runningTotal);
-  put(t.header, "nTotalIva", v.totals.slot(2));
-  put(t.header, "nTotalRec", v.totals.slot(3));
-  put(t.header, "nTotIrpf", v.totals.slot(5));
-  put(t.header, "nBaseEsp", v.specialBase);
-  if (advances) put(t.header, "nTotAnti", v.totals.slot(8));
+  put(t, t.header, "nTotBruto", v.grossTotal);
+  put(t, t.header, "nTotNeto", v.netTotal);
+  put(t, t.header, totalField, v.goodsNetWithCarriage);
+  put(t, t.header, "nTotFac", v.runningTotal);
+  put(t, t.header, "nTotalIva", v.totals.slot(2));
+  put(t, t.header, "nTotalRec", v.totals.slot(3));
+  put(t, t.header, "nTotIrpf", v.totals.slot(5));
+  put(t, t.header, "nBaseEsp", v.specialBase);
+  if (advances) put(t, t.header, "nTotAnti", v.totals.slot(8));
   if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
     const int d = documentDecimals(header);
     const double number = num(header, numberField);
@@ -393,20 +408,20 @@ void updateClientDocument(const DocumentTables& t, std::string_view kind, std::s
     for (int i = 1; i <= 4; ++i) {
       const VatRow& row = v.vat.row(i);
       if (v.rowNet.at(i) == 0 && row.rate == 0) continue;
-      appendRow(rows, [&] {
-        put(t.breakdown, numberField, number);
-        put(t.breakdown, "nBase", v.rowNet.at(i));
-        put(t.breakdown, "nIva", row.rate);
-        put(t.breakdown, "nImpIva", v.rowVat.at(i));
+      appendRow(t, rows, [&] {
+        put(t, t.breakdown, numberField, number);
+        put(t, t.breakdown, "nBase", v.rowNet.at(i));
+        put(t, t.breakdown, "nIva", row.rate);
+        put(t, t.breakdown, "nImpIva", v.rowVat.at(i));
         if (v.surchargeApplies) {
-          put(t.breakdown, "nRec", row.surchargeRate);
-          put(t.breakdown, "nImpRec", num(rows, "nImpRec") + rnd(v.rowNet.at(i) * row.surchargeRate / 100, d));
+          put(t, t.breakdown, "nRec", row.surchargeRate);
+          put(t, t.breakdown, "nImpRec", num(rows, "nImpRec") + rnd(v.rowNet.at(i) * row.surchargeRate / 100, d));
         }
-        put(t.breakdown, "nBaseBruta", row.gross);
+        put(t, t.breakdown, "nBaseBruta", row.gross);
       });
     }
   }
-  markCalculated(header);
+  markCalculated(t, header);
 }
 
 void updateSupplierDocument(const DocumentTables& t, std::string_view kind, std::string_view totalField) {
@@ -415,8 +430,8 @@ void updateSupplierDocument(const DocumentTables& t, std::string_view kind, std:
   KeepStatus keep(t.header);
   const DocumentValuation valuation = valueDocument(t, kind);
   const ValuationFigures& v = valuation.figures();
-  put(t.header, totalField, v.runningTotal);
-  markCalculated(header);
+  put(t, t.header, totalField, v.runningTotal);
+  markCalculated(t, header);
 }
 
 }  // namespace
@@ -433,12 +448,12 @@ void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
   KeepStatus keep(t.header);
   const DocumentValuation valuation = valueDocument(t, "13");
   const ValuationFigures& v = valuation.figures();
-  put(t.header, "nTotBruto", v.grossTotal);
-  put(t.header, "nTotNeto", v.netTotal);
-  put(t.header, "nTotalIva", v.totals.slot(2));
-  put(t.header, "nBaseCom", v.commissionBase);
-  put(t.header, "nImpCom", v.commission);
-  put(t.header, "nBaseEsp", v.specialBase);
+  put(t, t.header, "nTotBruto", v.grossTotal);
+  put(t, t.header, "nTotNeto", v.netTotal);
+  put(t, t.header, "nTotalIva", v.totals.slot(2));
+  put(t, t.header, "nBaseCom", v.commissionBase);
+  put(t, t.header, "nImpCom", v.commission);
+  put(t, t.header, "nBaseEsp", v.specialBase);
   if (dbf::WorkArea* rows = areaNamed(t.breakdown)) {
     const std::string series = txt(header, "cSerie");
     const double number = num(header, "nNumTicket");
@@ -447,17 +462,17 @@ void ACTUALIZARTOTALESTICKET(const DocumentTables& t) {
     for (int i = 1; i <= 6; ++i) {
       const VatRow& row = v.vat.row(i);
       if (v.ticketNet.at(i) == 0 && row.rate == 0) continue;
-      appendRow(rows, [&] {
-        stored(rows->fieldPut("cSerie", Value(series)), rows);
-        put(t.breakdown, "nNumTicket", number);
-        put(t.breakdown, "nBase", v.ticketNet.at(i));
-        put(t.breakdown, "nIva", row.rate);
-        put(t.breakdown, "nImpIva", v.ticketVat.at(i));
-        put(t.breakdown, "nBaseBruta", row.gross);
+      appendRow(t, rows, [&] {
+        stored(t, rows->fieldPut("cSerie", Value(series)), rows);
+        put(t, t.breakdown, "nNumTicket", number);
+        put(t, t.breakdown, "nBase", v.ticketNet.at(i));
+        put(t, t.breakdown, "nIva", row.rate);
+        put(t, t.breakdown, "nImpIva", v.ticketVat.at(i));
+        put(t, t.breakdown, "nBaseBruta", row.gross);
       });
     }
   }
-  markCalculated(header);
+  markCalculated(t, header);
 }
 
 // ================================================================================================
@@ -539,20 +554,16 @@ BreakdownKey documentKey(const WalkDefinition& w, dbf::WorkArea* header, dbf::Wo
 // The tables every walk reads besides its documents (rates, articles, the party, receipts and the
 // rectifying links), kept open from one walk to the next while a bulk run lasts
 // (RECALCULARDOCUMENTOS), which would otherwise open them again for each of its nine walks: area
-// numbers by table name. Null outside a bulk run.
-std::map<std::string, int>* g_keptTables = nullptr;
-
-// Keeps the shared tables of the walks open for the time of a bulk run, and closes them at its end,
-// whichever way it ends.
+// numbers by table name, closed at the run's end, whichever way it ends.
 class KeptTables {
  public:
-  KeptTables() { g_keptTables = &tables_; }
+  KeptTables() = default;
   ~KeptTables() {
-    g_keptTables = nullptr;
     for (const auto& [name, number] : tables_) (void)dbf::closeArea(number);
   }
   KeptTables(const KeptTables&) = delete;
   KeptTables& operator=(const KeptTables&) = delete;
+  std::map<std::string, int>* tables() { return &tables_; }
 
  private:
   std::map<std::string, int> tables_;
@@ -562,7 +573,9 @@ class KeptTables {
 // except those a bulk run keeps, which an earlier walk may have opened already.
 class WalkTables {
  public:
+  explicit WalkTables(DocumentWalk& walk) : walk_(walk) {}
   bool open(std::string_view folder, const WalkDefinition& w) {
+    std::map<std::string, int>* const kept = walk_.keptTables;
     std::vector<std::string> names{w.header, w.lines};
     if (*w.breakdown != '\0') names.emplace_back(w.breakdown);
     for (const char* other : {"Ivas", "Articulo"}) names.emplace_back(other);
@@ -579,24 +592,24 @@ class WalkTables {
     }
     for (const std::string& name : names) {
       const bool shared = name != w.header && name != w.lines && name != w.breakdown;
-      if (shared && g_keptTables != nullptr) {
-        auto kept = g_keptTables->find(name);
-        if (kept != g_keptTables->end() && dbf::selectArea(kept->second)) {
+      if (shared && kept != nullptr) {
+        auto open = kept->find(name);
+        if (open != kept->end() && dbf::selectArea(open->second)) {
           // As a new open leaves it: in order 1, on its first record.
           dbf::WorkArea& area = *dbf::currentArea();
           (void)area.setOrderNumber(1);
           (void)area.goTop();
-          walked_.push_back(kept->second);
+          walked_.push_back(open->second);
           problemsAtOpen_.push_back(area.table().problems().size());
           continue;
         }
       }
       const std::string path = std::string(folder) + name;
       if (!frame::LNETUSE(path, true, 1, name)) {
-        walkFailed(base::EG_OPEN, "Open error", dbf::tableFilePath(path), dbf::lastOpenError().message);
+        walk_.failed(base::EG_OPEN, "Open error", dbf::tableFilePath(path), dbf::lastOpenError().message);
         return false;
       }
-      if (shared && g_keptTables != nullptr) (*g_keptTables)[name] = dbf::currentAreaNumber();
+      if (shared && kept != nullptr) (*kept)[name] = dbf::currentAreaNumber();
       else areas_.push_back(dbf::currentAreaNumber());
       walked_.push_back(dbf::currentAreaNumber());
       dbf::WorkArea& area = *dbf::currentArea();
@@ -604,7 +617,7 @@ class WalkTables {
       // document tables would find nothing, and the update would value documents without their lines.
       const bool seeked = name == w.header || name == w.lines || name == w.breakdown;
       if ((seeked || area.table().hasProductionIndex()) && area.orderCount() == 0) {
-        walkFailed(base::EG_CORRUPTION, "Corruption detected", area.table().path(),
+        walk_.failed(base::EG_CORRUPTION, "Corruption detected", area.table().path(),
                    area.table().problems().empty() ? "the table opens without its index orders"
                                                    : area.table().problems().back());
         return false;
@@ -620,7 +633,7 @@ class WalkTables {
     for (std::size_t i = 0; i < walked_.size() && i < problemsAtOpen_.size(); ++i) {
       const dbf::Table& table = dbf::areaAt(walked_[i])->table();
       if (table.problems().size() > problemsAtOpen_[i]) {
-        walkFailed(base::EG_READ, "Read error", table.path(), table.problems()[problemsAtOpen_[i]]);
+        walk_.failed(base::EG_READ, "Read error", table.path(), table.problems()[problemsAtOpen_[i]]);
         return false;
       }
     }
@@ -631,23 +644,24 @@ class WalkTables {
   }
 
  private:
+  DocumentWalk& walk_;
   std::vector<int> areas_;                   // the areas this walk opened and closes
   std::vector<int> walked_;                  // every area of the walk, kept ones too
   std::vector<std::size_t> problemsAtOpen_;  // problems() of each table of walked_ once it was open
 };
 
-bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, bool pendingOnly) {
+// One walk; `walk` says how it went, its kept tables those of the bulk run it is part of.
+bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, bool pendingOnly, DocumentWalk& walk) {
   const WalkDefinition& w = definitionOf(kind);
-  const DocumentTables t = tablesOf(w);
+  DocumentTables t = tablesOf(w);
+  t.walk = &walk;
   const DocumentTotalsFlags& flags = documentTotalsFlags();
-  g_walkFailure = {};
-  WalkTables tables;
+  WalkTables tables(walk);
   if (!tables.open(folder, w)) return false;
-  g_writesStored = true;
   dbf::WorkArea* header = areaNamed(w.header);
   dbf::WorkArea* rows = areaNamed(w.breakdown);
   if (pendingOnly && !header->setOrderNumber(w.pendingTag)) {
-    walkFailed(base::EG_CORRUPTION, "Corruption detected", header->table().path(),
+    walk.failed(base::EG_CORRUPTION, "Corruption detected", header->table().path(),
                "the table has no order " + std::to_string(w.pendingTag) + " (documents to calculate)");
     return false;
   }
@@ -712,9 +726,14 @@ bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, 
     os::runPendingEvents();  // the walk's records were shown at a pace: its end is shown at once
   }
   // The last document's writes reach the files here: a refusal is the walk's failure.
-  stored(header->commit(), header);
-  if (rows != nullptr) stored(rows->commit(), rows);
-  return tables.noNewProblems() && g_writesStored;
+  stored(t, header->commit(), header);
+  if (rows != nullptr) stored(t, rows->commit(), rows);
+  return tables.noNewProblems() && walk.writesStored;
+}
+
+bool runWalk(std::string_view folder, WalkKind kind, RecalculationMeter& meter, bool pendingOnly) {
+  DocumentWalk walk;
+  return runWalk(folder, kind, meter, pendingOnly, walk);
 }
 
 }  // namespace
@@ -788,32 +807,23 @@ void RECALCULARDOCUMENTOS(std::string_view folder, RecalculationMeter& meter, bo
   flags.full = full;
   const bool withRowsPending = !flags.full && !flags.missingRows;
   if (!withRowsPending) meter.show();
-  const KeptTables kept;
+  KeptTables kept;
   // After the kept tables: the memo's answers come from tables those keep open.
   const LookUpMemoScope lookUps;
-  using Walk = bool (*)(std::string_view, RecalculationMeter&, bool);
-  static const struct {
-    Walk walk;
-    WalkKind kind;
-  } walks[] = {
-      {RECALCULARPEDIDOSPROVEEDORES, WalkKind::SupplierOrders},
-      {RECALCULARALBARANESPROVEEDORES, WalkKind::SupplierNotes},
-      {RECALCULARFACTURASPROVEEDORES, WalkKind::SupplierInvoices},
-      {RECALCULARPRESUPUESTOSCLIENTES, WalkKind::Quotes},
-      {RECALCULARPEDIDOSCLIENTES, WalkKind::ClientOrders},
-      {RECALCULARALBARANESCLIENTES, WalkKind::ClientNotes},
-      {RECALCULARFACTURASCLIENTES, WalkKind::ClientInvoices},
-      {RECALCULARTICKET, WalkKind::Tickets},
-      {RECALCULARHTICKET, WalkKind::ClosedTickets},
-  };
-  for (const auto& w : walks) {
-    const bool noBreakdown = w.kind == WalkKind::SupplierOrders || w.kind == WalkKind::SupplierNotes;
-    meter.setText(definitionOf(w.kind).meterText);
+  // The nine walks in the order of their routines (RECALCULARPEDIDOSPROVEEDORES ...).
+  static constexpr WalkKind walks[] = {WalkKind::SupplierOrders, WalkKind::SupplierNotes, WalkKind::SupplierInvoices,
+                                       WalkKind::Quotes,         WalkKind::ClientOrders,  WalkKind::ClientNotes,
+                                       WalkKind::ClientInvoices, WalkKind::Tickets,     WalkKind::ClosedTickets};
+  for (const WalkKind kind : walks) {
+    const bool noBreakdown = kind == WalkKind::SupplierOrders || kind == WalkKind::SupplierNotes;
+    meter.setText(definitionOf(kind).meterText);
+    DocumentWalk walk;
+    walk.keptTables = kept.tables();
     // A walk that failed leaves documents with the totals of before: the run cannot be called done.
-    if (!w.walk(folder, meter, noBreakdown ? !flags.full : withRowsPending)) {
-      WalkFailure failure = g_walkFailure;
+    if (!runWalk(folder, kind, meter, noBreakdown ? !flags.full : withRowsPending, walk)) {
+      WalkFailure failure = walk.failure;
       if (failure.genCode == 0) {
-        failure = {base::EG_WRITE, "Write error", std::string(folder) + definitionOf(w.kind).header,
+        failure = {base::EG_WRITE, "Write error", std::string(folder) + definitionOf(kind).header,
                    "a document of the table could not be updated"};
       }
       conversionFailed(failure.genCode, failure.description, failure.table, failure.detail);

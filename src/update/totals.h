@@ -20,11 +20,17 @@ namespace update {
 // calls show(): the dialog shows itself.
 using RecalculationMeter = Progress;
 
-// The tables an update works on, by alias (those a kind does not use stay empty).
+struct DocumentWalk;
+
+// The tables an update works on, by alias (those a kind does not use stay empty), and the walk it is
+// part of.
 struct DocumentTables {
   std::string header, lines, breakdown, vatRates, articles, party;  // party: Clientes or Proveedo
   std::string receipts, receiptGroups;                              // invoices
   std::string rectified, creditNotes;  // FacRecD / FacRecDP and FacRec / FacRecP
+  // The walk of a recalculation the update is part of, told of each write refused; null for one
+  // document updated by itself.
+  DocumentWalk* walk = nullptr;
 };
 
 // The updates of one document, on the current record of the header alias.

@@ -17,6 +17,7 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "update/field_text_p.h"
+#include "update/run/company_turn.h"
 #include "update/run/run_state.h"
 #include "update/run/table_conversion.h"
 
@@ -185,8 +186,7 @@ std::string CCODAGE(char& letter, int& number) {
 
 double NPRECIO(int kind, double net, double vatIncluded, bool throughPriceTable) {
   double price = kind == 1 ? net : vatIncluded;
-  const RunState& run = runState();
-  const double inputMode = run.carried.inputPriceMode;
+  const double inputMode = companyTurn().carried().inputPriceMode;
   if (kind == static_cast<int>(inputMode)) return price;
   dbf::WorkArea* ivas = dbf::areaOf("Ivas");
   dbf::WorkArea* articles = dbf::areaOf("Articulo");
@@ -208,7 +208,7 @@ double NPRECIO(int kind, double net, double vatIncluded, bool throughPriceTable)
 }
 
 int NPOSEMP(std::string_view code) {
-  const std::vector<std::string>& employees = runState().oldEmployees;
+  const std::vector<std::string>& employees = originEmployees().oldCodes;
   const auto it = std::find(employees.begin(), employees.end(), code);
   return it == employees.end() ? 1 : static_cast<int>(it - employees.begin()) + 1;
 }
@@ -227,7 +227,7 @@ bool STOCKS(double quantity, int warehouse) {
 }
 
 const std::vector<std::string>& originOrderKeys(const std::string& table, std::string_view keyExpression) {
-  std::map<std::string, std::vector<std::string>, std::less<>>& built = runState().originOrderKeys;
+  std::map<std::string, std::vector<std::string>, std::less<>>& built = companyTurn().originOrderKeys();
   const std::string name = base::upper(table) + "|" + std::string(keyExpression);
   if (auto it = built.find(name); it != built.end()) return it->second;
   std::vector<std::string> keys;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <numeric>
 
@@ -18,6 +19,7 @@
 #include "frame/locks.h"
 #include "frame/msgbox.h"
 #include "update/document_fields_p.h"
+#include "update/run/company_turn.h"
 #include "update/run/table_conversion.h"
 
 namespace update {
@@ -188,17 +190,24 @@ struct LookUpMemo {
   LookUpAnswers<std::string, bool> advances;  // by the article's code as the line holds it
   LookUpAnswers<double, double> surcharges;   // by VAT rate
 };
-LookUpMemo* g_lookUps = nullptr;  // while a LookUpMemoScope lives
+// The memo of the bulk run under way in the company's turn (a LookUpMemoScope lives): the bulk run is
+// called by name, and its valuations reach the look-ups far below it.
+struct LookUpMemoSlot {
+  std::shared_ptr<LookUpMemo> memo;
+};
+
+LookUpMemo* lookUps() { return companyTurn().stepState<LookUpMemoSlot>().memo.get(); }
 
 // LANTICIPO of a line's article, remembered where the memo may answer it.
 bool isAdvanceArticle(const Value& article, std::string_view articlesAlias) {
-  dbf::WorkArea* area = g_lookUps != nullptr && article.isText() ? areaNamed(articlesAlias) : nullptr;
+  LookUpMemo* const memo = lookUps();
+  dbf::WorkArea* area = memo != nullptr && article.isText() ? areaNamed(articlesAlias) : nullptr;
   const std::optional<LookUpSource> source = area != nullptr ? sourceOf(area) : std::nullopt;
   if (!source) return frame::LANTICIPO(article, articlesAlias);
-  if (const bool* known = g_lookUps->advances.find(*source, article.text())) return *known;
+  if (const bool* known = memo->advances.find(*source, article.text())) return *known;
   const bool advance = frame::LANTICIPO(article, articlesAlias);
   // The look-up stores nothing and moves back where it was: its source is as it found it.
-  if (sourceOf(area) == source) g_lookUps->advances.keep(article.text(), advance);
+  if (sourceOf(area) == source) memo->advances.keep(article.text(), advance);
   return advance;
 }
 
@@ -214,20 +223,18 @@ double lookUpSurchargeRate(std::string_view vatRatesAlias, double rate) {
 
 }  // namespace
 
-LookUpMemoScope::LookUpMemoScope() { g_lookUps = new LookUpMemo; }
+LookUpMemoScope::LookUpMemoScope() { companyTurn().stepState<LookUpMemoSlot>().memo = std::make_shared<LookUpMemo>(); }
 
-LookUpMemoScope::~LookUpMemoScope() {
-  delete g_lookUps;
-  g_lookUps = nullptr;
-}
+LookUpMemoScope::~LookUpMemoScope() { companyTurn().stepState<LookUpMemoSlot>().memo.reset(); }
 
 double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
-  dbf::WorkArea* rates = g_lookUps != nullptr ? areaNamed(vatRatesAlias) : nullptr;
+  LookUpMemo* const memo = lookUps();
+  dbf::WorkArea* rates = memo != nullptr ? areaNamed(vatRatesAlias) : nullptr;
   const std::optional<LookUpSource> source = rates != nullptr ? sourceOf(rates) : std::nullopt;
   if (!source) return lookUpSurchargeRate(vatRatesAlias, rate);
-  if (const double* known = g_lookUps->surcharges.find(*source, rate)) return *known;
+  if (const double* known = memo->surcharges.find(*source, rate)) return *known;
   const double surcharge = lookUpSurchargeRate(vatRatesAlias, rate);
-  if (sourceOf(rates) == source) g_lookUps->surcharges.keep(rate, surcharge);
+  if (sourceOf(rates) == source) memo->surcharges.keep(rate, surcharge);
   return surcharge;
 }
 

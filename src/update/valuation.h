@@ -177,9 +177,9 @@ struct RatePlacement {
 // The surcharge rate (nPorcReq) that goes with a VAT rate in the VAT-rates table; 0 when none.
 double surchargeRateOf(std::string_view vatRatesAlias, double rate);
 
-// While one lives (a bulk run), the valuation remembers what its look-ups in the articles and
-// VAT-rate tables answered (whether an article is an advance, the surcharge rate of a VAT rate),
-// which a run asks again for nearly every line. An answer is used again only while the table it came
+// While one lives (a bulk run), the valuations of the company's turn remember what their look-ups in
+// the articles and VAT-rate tables answered (whether an article is an advance, the surcharge rate of a
+// VAT rate), which a run asks again for nearly every line. An answer is used again only while the table it came
 // from is the same one, held exclusively, unchanged since (no record stored, appended or refreshed,
 // no change of its tags, order, filter or SET DELETED): a look-up again would land on the same
 // record. The tables must stay open for the memo's lifetime (the run keeps them open).

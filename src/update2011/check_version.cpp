@@ -50,7 +50,7 @@ bool refuse(const char* text) {
 
 // An origin that failed its checks: the run ends as failed, the destination untouched.
 bool rejectOrigin(const std::string& text) {
-  runState().originRejected = true;
+  runSetUp().originRejected = true;
   frame::MsgStop(Value(text), Value("Atención"));
   return false;
 }
@@ -133,7 +133,7 @@ OriginClass classifyOrigin(std::string_view origin) {
 }
 
 bool LCHECKVER() {
-  RunState& run = runState();
+  RunState& run = runSetUp();
   const std::string& origin = run.originFolder;
   const std::string& destination = run.destinationFolder;
   const std::vector<std::string> oldIndexes = filesOf(os::joinPath(destination, "DBF"), "*.cdx");
@@ -178,7 +178,7 @@ bool LCHECKVER() {
     // it could not open would be taken for a table the origin lacks. One held for a moment is waited
     // for; one still held stops the run, the open saying so with its own message.
     if (!heldTableLetGo(fault->file, look, [](const std::string& table) { return frame::openForReading(table, "EnUso"); })) {
-      runState().originRejected = true;
+      runSetUp().originRejected = true;
       return false;
     }
   }

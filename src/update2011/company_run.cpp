@@ -160,10 +160,7 @@ void singleCompany() {
   std::uint32_t recno = 0;
   if (dbf::WorkArea* area = empresa()) {
     (void)area->setOrderNumber(1);
-    if (area->goTop()) {
-      recno = area->recNo();
-      update::setCompanyRecord(recno);
-    }
+    if (area->goTop()) recno = area->recNo();
   }
   (void)update::runCompanyHere(code, recno, [&](update::CompanyTurn&) {
     (void)COPIAEMP(code);
@@ -239,7 +236,7 @@ void ACTUALIZADASHBOARD() {
 }
 
 bool ACTUA(ProgressDialog& dialog) {
-  RunState& run = runState();
+  const RunState& run = runState();
   // The whole conversion is one batch of writes: until Correcto.txt is written the destination
   // counts as not updated and the run is made again, so its thousands of files are synced to disk
   // once, before that mark, rather than each as it is written.

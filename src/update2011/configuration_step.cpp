@@ -48,15 +48,13 @@ using namespace support;
 // 1. State of the step and folders
 // =====================================================================================================
 
+// The step's state for the time of its company's turn: the origin's settings it read, for the
+// later steps of the same company.
 struct StepState {
-  bool firstCompany = true;  // the common tables, users and reports are converted once a run
   OriginSettings origin;
 };
 
-StepState& state() {
-  static StepState s;
-  return s;
-}
+StepState& state() { return companyTurn().stepState<StepState>(); }
 
 // The step's folders: the company's (C), the common (S) and the origin company's, and these.
 struct Folders : StepFolders {
@@ -537,7 +535,7 @@ void cashRegisters(const Folders& f) {
   c.fixes.push_back({"LVERINVEN", [](dbf::WorkArea& t) {
                        forEachRecord(t, [&] { (void)put(t, "cCodAlmRet", field(t, "cCodAlm")); });
                      }});
-  c.fixes.push_back({"", [](dbf::WorkArea&) { runState().carried.registersTakeAgent = false; }});
+  c.fixes.push_back({"", [](dbf::WorkArea&) { companyTurn().carried().registersTakeAgent = false; }});
   convert(c, f.common, f.originCommon);
 }
 
@@ -941,7 +939,7 @@ void pointOfSaleAndAccounts(dbf::WorkArea& t, const Folders& f) {
   }
   dbf::WorkArea* p = tpvSettings ? &tpvSettings->area() : nullptr;
   if (p != nullptr) p->goTop();
-  auto& carried = runState().carried;
+  auto& carried = companyTurn().carried();
   if (p != nullptr) {
     carried.inputPriceMode = hasField(*p, "nInputPrec") ? number(*p, "nInputPrec") : 1.0;
     carried.sizes = logical(*p, "lTallas");
@@ -1152,14 +1150,14 @@ void claves(const Folders& f, const OriginClaves& origin, const DosRates* rates)
                        if (t.eof()) {
                          // A company without settings takes none from the company converted before it.
                          const CarriedSettings starting;
-                         auto& carried = runState().carried;
+                         auto& carried = companyTurn().carried();
                          carried.stockControl = starting.stockControl;
                          carried.priceDecimals = starting.priceDecimals;
                          carried.carriageVat = starting.carriageVat;
                          return;
                        }
                        defaultsByFieldCount(t, f, n);
-                       auto& carried = runState().carried;
+                       auto& carried = companyTurn().carried();
                        carried.stockControl = logical(t, "lCtrlStock");
                        carried.priceDecimals = number(t, "nDecPrecio");
                        carried.carriageVat = number(t, "nIvaPortes");
@@ -1311,24 +1309,25 @@ void TABLAS(const std::string& destinationCompany, const std::string& originComp
   const OriginClaves claves = readOriginClaves(f);
 
   companyConfiguration(f, claves, rates ? &*rates : nullptr);
-  if (state().firstCompany) {
+  // The common tables, users and reports are converted once a run, by the company whose turn
+  // converts the common tables.
+  const bool first = companyTurn().convertsCommonTables();
+  if (first) {
     commonTables(f);
   } else {
     for (int i = 0; i < 7; ++i) SETMTR();
   }
   documentFormats(f);
-  if (state().firstCompany) {
+  if (first) {
     usersAndListings(f);
   } else {
     for (int i = 0; i < 2; ++i) SETMTR();
   }
-  state().firstCompany = false;
   update2011::claves(f, claves, rates ? &*rates : nullptr);
   lastTables(f);
 }
 
 void registerConfigurationSteps() {
-  state() = StepState{};
   update::registerSharedRoutine(kMarkJournal, [](const std::vector<std::string>& a) {
     if (a.size() == 2) markJournal(a[0], a[1]);
   });

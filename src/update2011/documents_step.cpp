@@ -36,6 +36,7 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/document_routines.h"
+#include "update/run/company_turn.h"
 #include "update/run/run_state.h"
 #include "update/run/table_conversion.h"
 #include "update/update_routines.h"
@@ -233,7 +234,7 @@ TableFix euroFix(Carriage carriage, const Folders& f) {
             (void)dbf::selectArea(t.number());
             forEachRecord(t, [&] {
               (void)put(t, "nValEuro", Value(NVALEURO(number(t, "nValDiv"), text(t, "cCodDiv"))));
-              if (carriage == Carriage::Carried) (void)put(t, "nIvaPortes", Value(runState().carried.carriageVat));
+              if (carriage == Carriage::Carried) (void)put(t, "nIvaPortes", Value(companyTurn().carried().carriageVat));
               if (carriage == Carriage::FromSupplier) {
                 (void)put(t, "nIvaPortes", lookUp(suppliers, field(t, "cCodPro"), "nIvaPortes").value_or(Value(0)));
               }
@@ -918,7 +919,7 @@ void clientInvoiceHeaders(const Folders& f) {
 
 // The price of an old line without VAT when the origin entered VAT-inclusive prices.
 double netPrice(double price, double vat) {
-  const update::CarriedSettings& carried = runState().carried;
+  const update::CarriedSettings& carried = companyTurn().carried();
   if (!carried.vatInclusivePrices) return price;
   return base::roundHalfAway(price / (1 + vat / 100), static_cast<int>(carried.priceDecimals));
 }

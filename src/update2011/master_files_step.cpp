@@ -31,6 +31,7 @@
 #include "os/file.h"
 #include "os/winpath.h"
 #include "services/error_handler.h"
+#include "update/run/company_turn.h"
 #include "update/run/run_state.h"
 #include "update/run/table_conversion.h"
 #include "update/update_routines.h"
@@ -136,12 +137,12 @@ void employeesAsAgents(const Folders& f, dbf::WorkArea& agents) {
     const std::string code = CCODAGE(letter, number);
     (void)appendRecord(agents, {{"cCodAge", Value(code)}, {"cApeAge", field(e, "cNbrEmp")}, {"cCodDep", field(e, "cCodSec")},
                                 {"nComCliCon", field(e, "nComision")}, {"cCodProv", Value("0028")}});
-    runState().oldEmployees.push_back(text(e, "cCodEmp"));
-    runState().employeeAgents.push_back(code);
+    originEmployees().oldCodes.push_back(text(e, "cCodEmp"));
+    originEmployees().agents.push_back(code);
   });
   (void)dbf::selectArea(current);
-  if (runState().carried.registersTakeAgent && !runState().employeeAgents.empty()) {
-    firstRegisterEmployee(f, runState().employeeAgents.front());
+  if (companyTurn().carried().registersTakeAgent && !originEmployees().agents.empty()) {
+    firstRegisterEmployee(f, originEmployees().agents.front());
   }
 }
 
@@ -167,7 +168,7 @@ void agents(const Folders& f) {
   }
   c.fixes.push_back(everyRecord("LVERCONFTAC", [](dbf::WorkArea& t) { (void)put(t, "cDes_Tac", field(t, "cApeAge")); }));
   c.fixes.push_back({"", [&f](dbf::WorkArea& t) {
-                       if (!runState().carried.registersTakeAgent) return;
+                       if (!companyTurn().carried().registersTakeAgent) return;
                        t.goTop();
                        if (!t.eof()) firstRegisterEmployee(f, text(t, "cCodAge"));
                      }});
@@ -384,7 +385,7 @@ void articleFixes(dbf::WorkArea& t, const Folders& f, const OriginClaves& claves
   forEachRecord(t, [&] {
     if (!releaseFlag("LVERCONFIG")) {
       recomputePrices(t, false);
-      (void)put(t, "lCtrlStock", Value(runState().carried.stockControl));
+      (void)put(t, "lCtrlStock", Value(companyTurn().carried().stockControl));
       if (!withBarCodeTable && barCodes->isOpen() && !base::allTrim(text(t, "cCodeBar")).empty()) {
         (void)appendRecord(barCodes->area(), {{"cRef", field(t, "cRef")}, {"cDetalle", field(t, "cDetalle")},
                                               {"cCodeBar", field(t, "cCodeBar")}});
@@ -566,7 +567,7 @@ void articles(const Folders& f, const OriginClaves& claves, const std::string& s
     c.refill = Refill::ByPosition;
     c.pointOfSaleShift = true;
     const bool tpv = LORIGENTPV();
-    const bool series = runState().carried.series;
+    const bool series = companyTurn().carried().series;
     if (generation == kGenerationWindows && tpv) {
       c.originMap = {from("nPVP", "nPSinIva"), from("nPreMayor", "nPMSinIva"), from("nPConIva", "nPVP"),
                      from("nPMConIva", "nPreMayor"),
@@ -1121,7 +1122,7 @@ void platforms(const Folders& f) {
 // 9. The step and its registration
 // =====================================================================================================
 
-const std::vector<std::string>& employeeAgents() { return runState().employeeAgents; }
+const std::vector<std::string>& employeeAgents() { return originEmployees().agents; }
 
 void MAESTROS(const std::string& destinationCompany, const std::string& originCompany) {
   const Folders f = stepFolders(destinationCompany, originCompany);

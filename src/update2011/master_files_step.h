@@ -12,8 +12,8 @@ namespace update2011 {
 // MAESTROS(cDestinationCompany, cOriginCompany): folders with their final separator.
 void MAESTROS(const std::string& destinationCompany, const std::string& originCompany);
 
-// The agent codes given to the employees of a point-of-sale origin (runState().employeeAgents), in
-// the order of the old employee codes (runState().oldEmployees).
+// The agent codes given to the employees of a point-of-sale origin (originEmployees().agents), in
+// the order of the old employee codes (originEmployees().oldCodes).
 const std::vector<std::string>& employeeAgents();
 
 // Registers MAESTROS by name (called by registerConfigurationSteps).

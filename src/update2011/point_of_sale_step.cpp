@@ -20,6 +20,7 @@
 #include "dbf/tableappend.h"
 #include "dbf/workarea.h"
 #include "os/file.h"
+#include "update/run/company_turn.h"
 #include "update/run/run_state.h"
 #include "update/run/table_conversion.h"
 #include "update/update_routines.h"
@@ -467,8 +468,8 @@ void pendingEntries(const Folders& f) {
 // =====================================================================================================
 
 std::string employeeAgent(const std::string& employee) {
-  // The master files step keeps the list; a run state that carries it (tests, later steps) wins.
-  const std::vector<std::string>& agents = runState().employeeAgents.empty() ? employeeAgents() : runState().employeeAgents;
+  // The master files step keeps the list (originEmployees()).
+  const std::vector<std::string>& agents = employeeAgents();
   if (agents.empty()) return {};
   const int position = NPOSEMP(employee);
   return position >= 1 && position <= static_cast<int>(agents.size()) ? agents[position - 1] : agents.front();

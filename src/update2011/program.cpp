@@ -105,7 +105,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
       return kExitRefused;
     }
   }
-  RunState& run = runState();
+  RunState& run = runSetUp();
   run.deleteSwitch = arguments.deleteSwitch;
   run.originTyped = origin;
   run.destinationTyped = arguments.destination;

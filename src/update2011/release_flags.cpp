@@ -61,7 +61,7 @@ bool LESMISIMO(std::string_view root, std::string_view versionTable, std::string
 }
 
 void setReleaseFlags() {
-  RunState& run = runState();
+  RunState& run = runSetUp();
   run.releaseFlags.clear();
   for (const char* flag : kReleaseFlags) run.releaseFlags[flag] = false;
   if (run.originGeneration != kGenerationWindowsMenu) return;

@@ -13,7 +13,7 @@ namespace update2011 {
 // at least cYear (as texts); the table is opened once, for reading, and closed; .F. when it cannot be.
 bool LESMISIMO(std::string_view root, std::string_view versionTable, std::string_view year);
 
-// Sets runState().releaseFlags for the run's origin (all .F. unless generation 9). Only a table that is
+// Sets runSetUp().releaseFlags for the run's origin (all .F. unless generation 9). Only a table that is
 // not there counts as a release the origin lacks: one that is there and cannot be opened (held by
 // another program) stops the run, the run-time error of conversionFailed naming it.
 void setReleaseFlags();

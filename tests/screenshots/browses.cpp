@@ -98,7 +98,7 @@ ZS_SCREENSHOTS(controlsBrowses) {
       if (!area->append() || !area->fieldPut(1, Value("0" + std::to_string(i + 1))) || !area->fieldPut(2, Value(names[i])))
         return;
     (void)area->commit();
-    update::runState().currentCompany = "02";
+    update::runSetUp().currentCompany = "02";
     gui::ScopedModalHandler h(shots::saveAs("dlgins_marks", [](gui::ModalRun& run) { run.close(); }));
     (void)update::runProgressDialog(
         update::ProgressTexts{"Proceso de actualización 2011", "C:\\OLVARIN\\EXE", true, "C:\\OLVARIN2011\\EXE"},
@@ -106,7 +106,7 @@ ZS_SCREENSHOTS(controlsBrowses) {
           dialog.oMeterCompanies->Set(2);
           dialog.oBrw->GoToRow(3);
         });
-    update::runState().currentCompany = " ";
+    update::runSetUp().currentCompany = " ";
     dbf::resetWorkAreas();
     std::filesystem::remove_all(folder);
   }

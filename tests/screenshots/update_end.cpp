@@ -58,7 +58,7 @@ ZS_SCREENSHOTS(upgradeEnd) {
       update::setCompanyWorkers(0);
     }
   }
-  update::runState().currentCompany = " ";
+  update::runSetUp().currentCompany = " ";
   dbf::resetWorkAreas();
   std::filesystem::remove_all(folder);
 }

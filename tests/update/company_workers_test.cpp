@@ -45,8 +45,8 @@ class CompanyWorkersWalkTest : public testing::UpdateTest {
     fixtures::DestinationPlan plan;
     plan.companies = companies();
     ASSERT_TRUE(fixtures::buildDestination(destination(), plan));
-    runState().destinationFolder = destination();
-    runState().originFolder = path("ORIGEN");
+    runSetUp().destinationFolder = destination();
+    runSetUp().originFolder = path("ORIGEN");
     ASSERT_TRUE(frame::LNETUSE(destination() + "\\DBF\\Empresa", true, 1, "Empresa"));
     ASSERT_TRUE(dbf::areaOf("Empresa")->createTag("CodEmp", "CodEmp"));
   }
@@ -211,11 +211,11 @@ TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {
 }
 
 // A walk of more companies than workers forks no more workers than it runs at once: a worker that
-// ended its company well converts the next one, which meets what a worker of its own would meet (the
-// state the program forked it with), whatever the company before it left behind: a runtime setting,
-// the company's folder, a carried setting, an origin order built, a currency cached, another area
-// selected. A company
-// that leaves a table of its own open is its worker's last: the next one gets a worker of its own.
+// ended its company well converts the next one, which meets what the walk started from, whatever the
+// company before it left behind, in its worker or in the program: a runtime setting, the company's
+// folder, a carried setting, an origin order built, a currency cached, another area selected. A
+// company that leaves a table of its own open is its worker's last: the next one gets a worker of its
+// own.
 TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
   const struct {
     int workers;
@@ -230,13 +230,14 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
     const std::string marks = dir();
     const std::string openCode = leavesTableOpen;
     const std::string usuarios = destination() + "\\DBF\\Usuarios";
+    const std::string startFolder = frame::CPATHDBF();
+    const std::size_t startCurrencies = frame::cachedCurrencies().size();
     forEachCompanyAside(
         [&](CompanyTurn& turn) {
           const std::string& code = turn.code();
-          RunState& run = runState();
           dbf::WorkArea* current = dbf::currentArea();
           std::string seen = std::string(base::settings().exact ? "exacto" : "-") + "|" + frame::CPATHDBF() + "|" +
-                             std::to_string(run.originOrderKeys.size()) + "|" + (run.carried.stockControl ? "stock" : "-") +
+                             std::to_string(turn.originOrderKeys().size()) + "|" + (turn.carried().stockControl ? "stock" : "-") +
                              "|" + (current ? current->alias() : "-") + "|" + (dbf::areaOf("DEJADA") ? "dejada" : "-") +
                              "|" + std::to_string(frame::cachedCurrencies().size());
           if (!turn.convertsCommonTables()) {
@@ -244,9 +245,9 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
           }
           base::settings().exact = !base::settings().exact;
           (void)frame::CPATHDBF("C:\\OTRA\\" + code);
-          run.missingFields.push_back("Tabla: " + code);
-          run.originOrderKeys["Tabla " + code] = {code};
-          run.carried.stockControl = !run.carried.stockControl;
+          turn.noteMissingField("Tabla: " + code);
+          turn.originOrderKeys()["Tabla " + code] = {code};
+          turn.carried().stockControl = !turn.carried().stockControl;
           std::vector<frame::CurrencyRow> currencies = frame::cachedCurrencies();
           currencies.push_back({code, {}, {}, 0, 0, false, 0});
           frame::restoreCachedCurrencies(std::move(currencies));
@@ -260,29 +261,56 @@ TEST_F(CompanyWorkersWalkTest, AWorkerTakesTheNextCompanyAsAWorkerOfItsOwn) {
         companyWorkers());
     os::setBeforeWorkerFork({});
     EXPECT_EQ(forked, forks);
-    // Every company of a worker met the state the first one, run in the program, left.
+    // Every company of a worker met the state the walk started from.
     std::set<std::string> pids;
     for (const char* folder : {"DBF01", "DBF04", "DBF05", "DBF30"}) {
       const std::string mark = fixtures::readBytes(marks + "visto_" + folder);
       const std::size_t line = mark.find('\n');
       ASSERT_NE(line, std::string::npos) << folder;
-      EXPECT_EQ(mark.substr(0, line), "exacto|C:\\OTRA\\ 2|1|stock|EMPRESA|-|1") << folder;
+      EXPECT_EQ(mark.substr(0, line), "-|" + startFolder + "|0|-|EMPRESA|-|" + std::to_string(startCurrencies)) << folder;
       pids.insert(mark.substr(line + 1));
       std::remove((marks + "visto_" + folder).c_str());
     }
     EXPECT_EQ(pids.size(), static_cast<std::size_t>(forks));
     const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", "hecho"}, {"05", "hecho"}, {"3 ", "hecho"}};
     EXPECT_EQ(written(), expected);
-    // The program's own state goes on from the first company's, with each company's missing field.
+    // The program's own state is as the walk found it, with each company's missing field.
     EXPECT_EQ(runState().missingFields.size(), 5u);
-    base::settings().exact = false;
-    runState().missingFields.clear();
-    runState().originOrderKeys.clear();
-    frame::resetCurrencies();
-    runState().carried = {};
-    (void)frame::CPATHDBF("");
+    EXPECT_FALSE(base::settings().exact);
+    EXPECT_EQ(frame::CPATHDBF(), startFolder);
+    EXPECT_EQ(frame::cachedCurrencies().size(), startCurrencies);
+    runSetUp().missingFields.clear();
     ASSERT_TRUE(dbf::selectArea(dbf::areaOf("Empresa")->number()));
     if (dbf::WorkArea* left = dbf::areaOf("DEJADA")) dbf::closeArea(left->number());
+  }
+}
+
+// What a company's steps keep and change is its turn's: the next company walked, in the same worker,
+// in the program or in none, starts without it. Each company says through its shared write what it
+// found (a carried setting, an origin order, the steps counted, a step's own state) before it sets
+// its own.
+TEST_F(CompanyWorkersWalkTest, ACompanyStartsWithoutWhatTheCompanyBeforeItKept) {
+  struct Remembered {
+    std::string by;  // the company that kept it
+  };
+  for (const int workers : {kNoCompanyWorkers, 1, 2}) {
+    SCOPED_TRACE(workers);
+    setCompanyWorkers(workers);
+    forEachCompanyAside(
+        [](CompanyTurn& turn) {
+          std::string seen = std::string(turn.carried().stockControl ? "stock" : "-") + "|" + std::to_string(turn.originOrderKeys().size()) +
+                             "|" + std::to_string(static_cast<int>(turn.stepsDone())) + "|" + turn.stepState<Remembered>().by;
+          turn.carried().stockControl = true;
+          turn.originOrderKeys()["Tabla"] = {turn.code()};
+          turn.setStepsDone(7);
+          turn.stepState<Remembered>().by = turn.code();
+          turn.putCompanyFields({{"cFtpDir", base::Value(seen)}}, true);
+          return true;
+        },
+        companyWorkers());
+    const std::map<std::string, std::string> expected = {
+        {" 2", "-|0|0|"}, {"01", "-|0|0|"}, {"04", "-|0|0|"}, {"05", "-|0|0|"}, {"3 ", "-|0|0|"}};
+    EXPECT_EQ(written(), expected);
   }
 }
 

@@ -188,8 +188,8 @@ TEST_F(RecalculationDialogTest, TheWorkersRecalculationsShowOnOneWaitingDialog) 
   fixtures::DestinationPlan plan;
   plan.companies = fixtures::companiesWithCodes("EMPRESA", 4);
   ASSERT_TRUE(fixtures::buildDestination(destination(), plan));
-  runState().destinationFolder = destination();
-  runState().originFolder = path("ORIGEN");
+  runSetUp().destinationFolder = destination();
+  runSetUp().originFolder = path("ORIGEN");
   ASSERT_TRUE(frame::LNETUSE(destination() + "\\DBF\\Empresa", true, 1, "Empresa"));
   ASSERT_TRUE(dbf::areaOf("Empresa")->createTag("CodEmp", "CodEmp"));
   setCompanyWorkers(1);

@@ -1,5 +1,6 @@
 // The small routines of the conversion steps: account and IBAN check digits, euro values, tax
 // number kinds, code generators and look-ups, time sums and widths.
+#include "update/run/company_turn.h"
 #include "update/update_routines.h"
 
 #include <filesystem>
@@ -100,10 +101,10 @@ TEST_F(LookupTest, PricesAreWorkedOutFromTheOtherKindWithTheArticlesVat) {
   ASSERT_TRUE(dbf::useTable(path("Ivas.dbf"), dbf::UseOptions{"Ivas", true}));
   ASSERT_TRUE(dbf::currentArea()->createTag("Tipo", "cTipoIva"));
   ASSERT_TRUE(dbf::useTable(path("Articulo.dbf"), dbf::UseOptions{"Articulo", true}));
-  runState().carried.inputPriceMode = 2;  // the origin entered VAT-inclusive prices
+  companyTurn().carried().inputPriceMode = 2;  // the origin entered VAT-inclusive prices
   EXPECT_EQ(NPRECIO(1, 0, 121), 100);
   EXPECT_EQ(NPRECIO(2, 100, 999), 999);  // the kind the origin used is taken as it is
-  runState().carried.inputPriceMode = 1;
+  companyTurn().carried().inputPriceMode = 1;
   EXPECT_EQ(NPRECIO(2, 100, 0), 121);
 }
 

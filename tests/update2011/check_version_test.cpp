@@ -97,8 +97,8 @@ TEST_F(CheckVersionTest, RefusesUnusableOriginsWithTheirMessagesAndTouchesNothin
     if (!row.withProgram) {
       ASSERT_TRUE(os::eraseFile(root + "\\EXE\\OLVARINW.EXE"));
     }
-    runState().originFolder = root;
-    runState().destinationFolder = destination();
+    runSetUp().originFolder = root;
+    runSetUp().destinationFolder = destination();
     seen.clear();
     auto handler = acceptAll();
     EXPECT_FALSE(LCHECKVER());
@@ -146,8 +146,8 @@ TEST_F(CheckVersionTest, OriginsWithoutACompanyTableGiveTheSingleCompany) {
   for (OriginKind kind : {OriginKind::Windows7, OriginKind::Dos51}) {
     SCOPED_TRACE(static_cast<int>(kind));
     fixtures::TempFolder temp;
-    runState().originFolder = temp.file("O");
-    runState().destinationFolder = temp.file("D");
+    runSetUp().originFolder = temp.file("O");
+    runSetUp().destinationFolder = temp.file("D");
     ASSERT_TRUE(fixtures::buildOrigin(runState().originFolder, fixtures::originOf(kind)));
     ASSERT_TRUE(fixtures::buildDestination(runState().destinationFolder, {}));
     ASSERT_TRUE(LCHECKVER());

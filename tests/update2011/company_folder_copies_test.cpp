@@ -19,6 +19,7 @@
 #include "os/sync_batch.h"
 #include "os/syscall.h"
 #include "os/worker.h"
+#include "update/run/company_turn.h"
 #include "update/run/company_folder.h"
 #include "update/run/progress.h"
 #include "update_test_support.h"
@@ -100,7 +101,7 @@ class CompanyFolderCopiesTest : public testing::UpdateTest {
       }
     }
     useRoots();
-    runState().originGeneration = kGenerationWindowsMenu;
+    runSetUp().originGeneration = kGenerationWindowsMenu;
   }
 
   // The files COPIAEMP copies into the company folder: every template that is not a common table
@@ -161,7 +162,7 @@ TEST_F(CompanyFolderCopiesTest, EveryTemplateAndPictureIsCopiedWholeWithItsTimes
   EXPECT_FALSE(os::fileExists(destination() + "/DBF02/Empresa.dbf"));  // a common table is not copied
 
   // The meter advanced once per template and picture, in order, from this thread only.
-  EXPECT_EQ(runState().stepsMeter, meterSteps());
+  EXPECT_EQ(companyTurn().stepsDone(), meterSteps());
   ASSERT_EQ(steps.totals.size(), 1u);
   EXPECT_EQ(steps.totals[0], meterSteps() + 192);
   ASSERT_EQ(steps.values.size(), static_cast<std::size_t>(meterSteps()) + 1);
@@ -239,7 +240,7 @@ TEST_F(CompanyFolderCopiesTest, CopiesMadeAheadAreTakenWhereTheirSourcesStillHol
     if (std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.second == name; })) copiedNow.push_back(name);
   }
   EXPECT_EQ(copiedNow, std::vector<std::string>{"Plant05.dbf"});
-  EXPECT_EQ(runState().stepsMeter, meterSteps());
+  EXPECT_EQ(companyTurn().stepsDone(), meterSteps());
   EXPECT_FALSE(steps.otherThread);
 
   // Copies ahead of a company whose turn does not come are removed with their folder.
@@ -313,7 +314,7 @@ TEST_F(CompanyFolderCopiesTest, ACopyThatFailsLeavesItsFileOutAndFailsTheStep) {
       EXPECT_EQ(gRefusedTargets.count(e.name), 0u) << e.name;  // nothing of it under any name
     }
     // The meter ends where it ends when every copy is made; nothing is shown.
-    EXPECT_EQ(runState().stepsMeter, meterSteps());
+    EXPECT_EQ(companyTurn().stepsDone(), meterSteps());
     EXPECT_EQ(steps.values.size(), static_cast<std::size_t>(meterSteps()) + 1);
     EXPECT_FALSE(steps.otherThread);
     EXPECT_TRUE(seen.empty());

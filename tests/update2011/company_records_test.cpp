@@ -312,7 +312,7 @@ TEST_F(CompanyRecordsTest, AMemoThatCannotBeReadFailsItsTablesConversion) {
   for (const MemoDamage& d : kMemoDamages) {
     SCOPED_TRACE(d.id);
     restart();
-    runState().originGeneration = kGenerationWindowsMenu;
+    runSetUp().originGeneration = kGenerationWindowsMenu;
     ASSERT_TRUE(os::makeFolders(path("D")));
     ASSERT_TRUE(os::makeFolders(path("O")));
     fixtures::TablePlan notesTemplate = notes();

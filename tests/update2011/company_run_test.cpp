@@ -91,7 +91,7 @@ TEST_F(CompanyRunTest, ReleaseFlagsFollowTheOriginsVersionFilesAndFields) {
   plan.version = "2010 R01";
   ASSERT_TRUE(fixtures::buildOrigin(origin(), plan));
   useRoots();
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   setReleaseFlags();
   for (const char* flag : {"LVERWIN", "LVERCONFIG", "LVER2003", "LVER2009", "LVER2009NACISO", "LVER2009IVADEDUC",
                            "LVER2010", "LVER2010L340", "LVER2010ASIVA", "LVER2007PDF"}) {
@@ -101,7 +101,7 @@ TEST_F(CompanyRunTest, ReleaseFlagsFollowTheOriginsVersionFilesAndFields) {
     EXPECT_FALSE(releaseFlag(flag)) << flag;
   }
   // Generation 7 and DOS origins have none of them, so every fix runs.
-  runState().originGeneration = kGenerationWindows;
+  runSetUp().originGeneration = kGenerationWindows;
   setReleaseFlags();
   for (const char* flag : kReleaseFlags) EXPECT_FALSE(releaseFlag(flag)) << flag;
 }

@@ -5,6 +5,7 @@
 
 #include "conversion_step_test_support.h"
 #include "os/save_file.h"
+#include "update/run/company_turn.h"
 #include "update/update_routines.h"
 #include "update2011/memfile.h"
 
@@ -234,7 +235,7 @@ TEST_F(ConfigurationStepTest, DosSettingsComeFromTheOldSettingsTable) {
   runStep();
   EXPECT_EQ(rows(company() + "Claves", {"nPedCli", "lPagados", "cCtaCli", "nDecCant", "nIvaPortes", "lNumPed"}),
             (TextRows{{{"nPedCli", "41"}, {"lPagados", "T"}, {"cCtaCli", "430"}, {"nDecCant", "2"}, {"nIvaPortes", "7"}, {"lNumPed", "T"}}}));
-  EXPECT_EQ(runState().carried.carriageVat, 7);
+  EXPECT_EQ(companyTurn().carried().carriageVat, 7);
 }
 
 TEST_F(ConfigurationStepTest, CommonTablesAreConvertedForTheFirstCompanyOnly) {
@@ -250,7 +251,11 @@ TEST_F(ConfigurationStepTest, CommonTablesAreConvertedForTheFirstCompanyOnly) {
     ASSERT_TRUE(os::makeFolders(destination() + "/DBF02"));
     ASSERT_TRUE(os::copyFile(destination() + "/DBF01/" + e.name, destination() + "/DBF02/" + e.name, true));
   }
-  TABLAS(destination() + "\\DBF02\\", origin() + "\\DBF01\\", destination(), origin());
+  {
+    // The second company's turn: the first one converted the common tables.
+    const update::CompanyTurn second("02", 0, false);
+    TABLAS(destination() + "\\DBF02\\", origin() + "\\DBF01\\", destination(), origin());
+  }
   EXPECT_EQ(rows(common() + "Agenda", {"cApellidos"}), (TextRows{{{"cApellidos", "PUESTO A MANO"}}}));
   EXPECT_EQ(rows(destination() + "\\DBF02\\Ivas", {"cTipoIva"}).size(), rows(company() + "Ivas", {"cTipoIva"}).size());
 }

@@ -47,7 +47,7 @@ class ConversionStepTest : public UpdateTest {
     for (const os::DirectoryEntry& e : os::directory(destination() + "/DBF/*.*")) {
       ASSERT_TRUE(os::copyFile(destination() + "/DBF/" + e.name, destination() + "/DBF01/" + e.name, true));
     }
-    RunState& run = runState();
+    RunState& run = runSetUp();
     run.originGeneration = generation;
     run.originTpv = plan.kind == fixtures::OriginKind::PointOfSale;
     useRoots();

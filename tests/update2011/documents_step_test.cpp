@@ -40,9 +40,9 @@ class DocumentsStepTest : public testing::UpdateTest {
   }
   // Every flag set (the origin has every release) but those named.
   void originLacks(const std::vector<std::string>& missing) {
-    runState().releaseFlags.clear();
-    for (const std::string& f : kFlags) runState().releaseFlags[f] = true;
-    for (const std::string& f : missing) runState().releaseFlags[f] = false;
+    runSetUp().releaseFlags.clear();
+    for (const std::string& f : kFlags) runSetUp().releaseFlags[f] = true;
+    for (const std::string& f : missing) runSetUp().releaseFlags[f] = false;
   }
   std::string d, o;
 };
@@ -50,7 +50,7 @@ class DocumentsStepTest : public testing::UpdateTest {
 TEST_F(DocumentsStepTest, DosSupplierOrdersGoThroughTheirMapWithCurrencyPaymentAndEuroFixes) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("dos");
-  runState().originGeneration = kGenerationDos6;
+  runSetUp().originGeneration = kGenerationDos6;
   ASSERT_TRUE(writeTable(d + "PedProT.dbf",
                          {{"nNumPed", 'N', 9},  {"dFecPed", 'D', 8},  {"cCodPro", 'C', 6},  {"cCodAlm", 'C', 3},
                           {"cCodDiv", 'C', 3},  {"dFecEnt", 'D', 8},  {"cEstado", 'C', 1},  {"cSuPed", 'C', 10},
@@ -105,7 +105,7 @@ TEST_F(DocumentsStepTest, SupplierInvoiceFixesRunWhenTheOriginLacksTheirRelease)
     for (bool lacking : {true, false}) {
       SCOPED_TRACE(std::string(c.flag) + " " + c.field + (lacking ? " lacking" : " present"));
       useFolders("c" + std::to_string(n++));
-      runState().originGeneration = kGenerationWindowsMenu;
+      runSetUp().originGeneration = kGenerationWindowsMenu;
       originLacks(lacking ? std::vector<std::string>{c.flag} : std::vector<std::string>{});
       ASSERT_TRUE(writeTable(d + "FacProT.dbf",
                              {{"cSerie", 'C', 1}, {"nNumFac", 'N', 9}, {"cCodPro", 'C', 6}, {"dFecFac", 'D', 8},
@@ -145,7 +145,7 @@ TEST_F(DocumentsStepTest, SupplierInvoiceFixesRunWhenTheOriginLacksTheirRelease)
 TEST_F(DocumentsStepTest, OrderLinesNumberTheirServicesAndTakeTheirBarCodes) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("lines");
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   originLacks({"LVERFONTS", "LVERMTRCA"});
   const testing::Fields fields = {{"nNumPed", 'N', 9}, {"cRef", 'C', 18}, {"cProp1", 'C', 20},
                                   {"cProp2", 'C', 20}, {"nServicio", 'N', 3}, {"cCodBar", 'C', 18}};
@@ -173,7 +173,7 @@ TEST_F(DocumentsStepTest, OrderLinesNumberTheirServicesAndTakeTheirBarCodes) {
 TEST_F(DocumentsStepTest, CreditNoteLinesBeyondTheCorrectedInvoiceAreCredited) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("rect");
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   originLacks({"LVER2006"});
   const testing::Fields fields = {{"cSerie", 'C', 1},    {"nNumFac", 'N', 9},   {"cRef", 'C', 18},    {"nPreUnit", 'N', 12, 3},
                                   {"nDto", 'N', 6, 2},   {"nDtoLin", 'N', 12, 2}, {"lRectifica", 'L', 1}, {"nPrecioRec", 'N', 12, 3},
@@ -199,7 +199,7 @@ TEST_F(DocumentsStepTest, CreditNoteLinesBeyondTheCorrectedInvoiceAreCredited) {
 TEST_F(DocumentsStepTest, QuoteHeadersRightAlignTheirInvoiceNumber) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("quotes");
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   originLacks({"LVER2006PORTALES"});
   const testing::Fields fields = {{"nNumPre", 'N', 9}, {"cCodCli", 'C', 6}, {"cFactura", 'C', 10},
                                   {"nNumPed", 'N', 9}, {"cCodAge", 'C', 3}, {"lCalcula", 'L', 1}};
@@ -244,7 +244,7 @@ TEST_F(DocumentsStepTest, ClientInvoiceFixesRunWhenTheOriginLacksTheirRelease) {
     for (bool lacking : {true, false}) {
       SCOPED_TRACE(std::string(c.flag) + " " + c.field + (lacking ? " lacking" : " present"));
       useFolders("cli" + std::to_string(n++));
-      runState().originGeneration = kGenerationWindowsMenu;
+      runSetUp().originGeneration = kGenerationWindowsMenu;
       originLacks(lacking ? std::vector<std::string>{c.flag} : std::vector<std::string>{});
       ASSERT_TRUE(writeTable(d + "FacCliT.dbf", kClientInvoiceFields, {}));
       ASSERT_TRUE(writeTable(o + "FacCliT.dbf",
@@ -271,7 +271,7 @@ TEST_F(DocumentsStepTest, ClientInvoiceFixesRunWhenTheOriginLacksTheirRelease) {
 TEST_F(DocumentsStepTest, DosClientInvoiceLinesSplitIntoLinesDeliveryNoteReferencesAndComments) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("dosfac");
-  runState().originGeneration = kGenerationDos6;
+  runSetUp().originGeneration = kGenerationDos6;
   ASSERT_TRUE(writeTable(d + "FacCliT.dbf", kClientInvoiceFields, {}));
   ASSERT_TRUE(writeTable(d + "FacCliC.dbf", {{"cSerie", 'C', 1}, {"nNumFac", 'N', 9}, {"cComent", 'C', 40}}, {}));
   // The reference of a delivery-note line holds the word, its mark and the note's number (20 places).
@@ -316,7 +316,7 @@ TEST_F(DocumentsStepTest, DosClientInvoiceLinesSplitIntoLinesDeliveryNoteReferen
 TEST_F(DocumentsStepTest, DosReceiptsTakeTheirCounterAndStateFromTheOldNumberAndMarks) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("dosrec");
-  runState().originGeneration = kGenerationDos6;
+  runSetUp().originGeneration = kGenerationDos6;
   ASSERT_TRUE(writeTable(d + "Recibos.dbf",
                          {{"cSerie", 'C', 1},    {"nNumFac", 'N', 9},   {"cContador", 'C', 2}, {"nNumRem", 'N', 7},
                           {"dFecVcto", 'D', 8},  {"cCodCli", 'C', 6},   {"dFecCierre", 'D', 8}, {"nContador", 'N', 1},
@@ -358,7 +358,7 @@ TEST_F(DocumentsStepTest, VatBreakdownsAreEmptiedAndRefilledOnlyFromAnOriginThat
   for (bool kept : {false, true}) {
     SCOPED_TRACE(kept ? "2011 R03 origin" : "older origin");
     useFolders(kept ? "vat1" : "vat0");
-    runState().originGeneration = kGenerationWindowsMenu;
+    runSetUp().originGeneration = kGenerationWindowsMenu;
     originLacks(kept ? std::vector<std::string>{} : std::vector<std::string>{"LVER2011R03"});
     for (const auto& [name, fields] : tables) {
       ASSERT_TRUE(writeTable(d + name + ".dbf", fields, {{{"nBase", Value(1)}}}));  // left by an earlier run
@@ -374,7 +374,7 @@ TEST_F(DocumentsStepTest, VatBreakdownsAreEmptiedAndRefilledOnlyFromAnOriginThat
 TEST_F(DocumentsStepTest, SupplierCreditNotesOfA2005OriginGetTheirLinksAndCorrectedNumber) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("links");
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   originLacks({"LVER2006", "LVER2006PORTALES", "LVER2007PDF"});
   const testing::Fields invoiceFields = {{"cSerie", 'C', 1}, {"nNumFac", 'N', 7}, {"cCodPro", 'C', 6},  {"dFecFac", 'D', 8},
                                          {"lContab", 'L', 1}, {"lCalcula", 'L', 1}, {"cNumFacRec", 'C', 12}};
@@ -398,7 +398,7 @@ TEST_F(DocumentsStepTest, SupplierCreditNotesOfA2005OriginGetTheirLinksAndCorrec
 TEST_F(DocumentsStepTest, ReturnedPaymentsAndWarehouseEntryOfAnOldOrigin) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("returned");
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   originLacks({"LVERWIN", "LVER2011R03", "LVER2005"});
   for (const char* name : {"PagDev", "PagDevP"}) {
     const testing::Fields fields = {{"cSerie", 'C', 1},    {"nNumFac", 'N', 9},   {"cContador", 'C', 2}, {"cCodCli", 'C', 6},
@@ -431,8 +431,8 @@ TEST_F(DocumentsStepTest, ReturnedPaymentsAndWarehouseEntryOfAnOldOrigin) {
 TEST_F(DocumentsStepTest, GiftOrdersOfAPointOfSaleOriginMarkEveryLineGivenAtFullDiscount) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("gifts");
-  runState().originGeneration = kGenerationWindowsMenu;
-  runState().originTpv = true;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originTpv = true;
   originLacks({"LVERWIN"});
   const testing::Fields headers = {{"nNumPed", 'N', 9}, {"cCodCli", 'C', 6}, {"cCodAge", 'C', 3}, {"lCalcula", 'L', 1}, {"lRegalo", 'L', 1}};
   ASSERT_TRUE(writeTable(d + "PedCliT.dbf", headers, {}));
@@ -459,7 +459,7 @@ TEST_F(DocumentsStepTest, GiftOrdersOfAPointOfSaleOriginMarkEveryLineGivenAtFull
 TEST_F(DocumentsStepTest, DosClientDeliveryNotesTakeTheirClientSeriesAndKeepTheirCommentsApart) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("dosalb");
-  runState().originGeneration = kGenerationDos6;
+  runSetUp().originGeneration = kGenerationDos6;
   ASSERT_TRUE(writeTable(d + "AlbCliT.dbf",
                          {{"nNumAlb", 'N', 9}, {"cCodCli", 'C', 6}, {"cCodAge", 'C', 3}, {"lCalcula", 'L', 1}, {"dFecAlb", 'D', 8},
                           {"lFacturado", 'L', 1}, {"nNumPed", 'N', 9}, {"nTipoAlb", 'N', 1}, {"cSerie", 'C', 1}, {"cCodDiv", 'C', 3},
@@ -503,7 +503,7 @@ TEST_F(DocumentsStepTest, DosClientDeliveryNotesTakeTheirClientSeriesAndKeepThei
 TEST_F(DocumentsStepTest, RemittancesSettlementsAndProductionOrdersOfAnOldWindowsOrigin) {
   auto answered = acceptAll();  // the tables a test does not write are missing: their messages are answered
   useFolders("old");
-  runState().originGeneration = kGenerationWindowsMenu;
+  runSetUp().originGeneration = kGenerationWindowsMenu;
   originLacks({"LVERWIN", "LVERCONFIG", "LVER2011R03"});
   const testing::Fields remittances = {{"nNumRem", 'N', 7}, {"nTrans", 'N', 6}, {"lContab", 'L', 1}, {"cCodDiv", 'C', 3},
                                        {"cSCGasEmp", 'C', 12}};

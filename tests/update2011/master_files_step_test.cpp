@@ -69,7 +69,7 @@ TEST_F(MasterFilesStepTest, EmployeesOfAPointOfSaleOriginBecomeAgentsWithFreeCod
                   {{"cCodAge", "E02"}, {"cApeAge", "ANA"}, {"nComCliCon", "0"}, {"cCodProv", "0028"}},
                   {{"cCodAge", "E03"}, {"cApeAge", "LUIS"}, {"nComCliCon", "0"}, {"cCodProv", "0028"}},
                   {{"cCodAge", "E04"}, {"cApeAge", "EVA"}, {"nComCliCon", "4"}, {"cCodProv", "0028"}}}));
-  EXPECT_EQ(runState().oldEmployees, (std::vector<std::string>{"1  ", "2  ", "3  "}));
+  EXPECT_EQ(originEmployees().oldCodes, (std::vector<std::string>{"1  ", "2  ", "3  "}));
   EXPECT_EQ(employeeAgents(), (std::vector<std::string>{"E02", "E03", "E04"}));
 }
 

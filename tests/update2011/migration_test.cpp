@@ -319,7 +319,7 @@ TEST(CarriedAccessMap, MatchesOptionsByNameAndGivesTheAdministratorsEverything) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    runState().releaseFlags["LVER2010"] = c.release2010;
+    runSetUp().releaseFlags["LVER2010"] = c.release2010;
     EXPECT_EQ(carriedAccessMap(c.oldMap, oldMenu, newMenu, c.holder), c.expected);
   }
   resetRunState();
@@ -327,7 +327,7 @@ TEST(CarriedAccessMap, MatchesOptionsByNameAndGivesTheAdministratorsEverything) 
 
 TEST(CarriedAccessMap, AnOptionMovedFromFifthToNinthKeepsItsCharacter) {
   resetRunState();
-  runState().releaseFlags["LVER2010"] = true;
+  runSetUp().releaseFlags["LVER2010"] = true;
   const MenuNames oldMenu = {"A", "B", "C", "D", "FACCLI"};
   const MenuNames newMenu = {"N1", "N2", "A", "B", "C", "D", "N3", "N4", "FACCLI"};
   EXPECT_EQ(carriedAccessMap("22221", oldMenu, newMenu, {}), "00222200" "1");
@@ -347,9 +347,9 @@ TEST_F(MigrationTest, UsersAreRefilledWithCarriedMapsAndTheirOwnFields) {
                {"ACCESOS2", Value("0")}, {"LACTIVO", Value(true)}, {"CCLAVE", Value("XYZ")}},
               {{"CCODIGO", Value("01")}, {"CNOMBRE", Value("ANA")}, {"ACCESOS1", Value("10")}, {"GRUPO", Value("001")}}});
   writeTable(path("UsuDes.dbf"), users::usuariosStructure(), {{{"CCODIGO", Value("99")}}});
-  runState().releaseFlags["LVER2010"] = true;
-  runState().releaseFlags["LVER2011"] = false;
-  runState().releaseFlags["LVER2012"] = true;
+  runSetUp().releaseFlags["LVER2010"] = true;
+  runSetUp().releaseFlags["LVER2011"] = false;
+  runSetUp().releaseFlags["LVER2012"] = true;
   {
     dbf::UseOptions exclusive;
     exclusive.exclusive = true;
@@ -380,7 +380,7 @@ TEST_F(MigrationTest, GroupsAreRefilledWithTheirCodeDescriptionAndCarriedMap) {
                         {"DIASVIGEN", Value(30)}};
   writeTable(path("GrpOri.dbf"), users::grpUserStructure(), {admins, sales});
   writeTable(path("GrpDes.dbf"), users::grpUserStructure(), {});
-  runState().releaseFlags["LVER2010"] = true;
+  runSetUp().releaseFlags["LVER2010"] = true;
   {
     dbf::UseOptions exclusive;
     exclusive.exclusive = true;
@@ -452,7 +452,7 @@ TEST_F(MigrationTest, TheReportsToRestoreFollowTheOriginsFilesAndReleases) {
   touch("Inven.Dbf");
   EXPECT_FALSE(has(reportsToRestore(origin()), "LSTPAGOS"));
 
-  for (const char* flag : {"LVER2006", "LVER2006PORTALES", "LVER2009", "LVER2010"}) runState().releaseFlags[flag] = true;
+  for (const char* flag : {"LVER2006", "LVER2006PORTALES", "LVER2009", "LVER2010"}) runSetUp().releaseFlags[flag] = true;
   EXPECT_EQ(reportsToRestore(origin()), (Strings{"LSTCONSU4", "CIERRE", "ARQUEO"}));
 }
 

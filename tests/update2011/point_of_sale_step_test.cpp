@@ -38,7 +38,7 @@ class PointOfSaleStepTest : public testing::UpdateTest {
     UpdateTest::SetUp();
     ASSERT_TRUE(os::makeFolders(path("DBF01")));
     ASSERT_TRUE(os::makeFolders(path("ORIGEN")));
-    runState().originGeneration = kGenerationWindowsMenu;
+    runSetUp().originGeneration = kGenerationWindowsMenu;
   }
   std::string company() const { return path("DBF01") + "\\"; }
   std::string originCompany() const { return path("ORIGEN") + "\\"; }
@@ -223,7 +223,7 @@ TEST_F(ClientRiskTest, DeliveryNotesCreditNotesAndReceiptsMakeTheRisk) {
 }
 
 TEST_F(ClientRiskTest, AnOriginWithFontsLeavesCreditNotesOut) {
-  runState().releaseFlags["LVERFONTS"] = true;
+  runSetUp().releaseFlags["LVERFONTS"] = true;
   receipts({});
   ASSERT_TRUE(recomputeClientRisk(company()));
   EXPECT_DOUBLE_EQ(numbers("Clientes", "nRiesgoAlc")[0], 50);
@@ -232,7 +232,7 @@ TEST_F(ClientRiskTest, AnOriginWithFontsLeavesCreditNotesOut) {
 // The settings' nDecRes is 0 after the configuration step for every origin; a euro company's risk
 // keeps its cents all the same (the euro's two decimals), and a receipt's cents are not rounded away.
 TEST_F(ClientRiskTest, AEuroCompanysRiskKeepsItsCents) {
-  runState().releaseFlags["LVERFONTS"] = true;
+  runSetUp().releaseFlags["LVERFONTS"] = true;
   make("Claves", {C("cCodDivEmp", 3), N("nDecRes", 1, 0), L("lIrpfAgr")}, {{Value("EUR"), Value(0.0), Value(false)}});
   // The euro, with two decimals for totals, in the currency cache as the run loads it.
   make("DivOri", {C("cCodDiv", 3), N("nEntPrec", 2, 0), N("nDecPrec", 1, 0), N("nEntRes", 2, 0), N("nDecRes", 1, 0),
@@ -294,7 +294,7 @@ TEST_F(PointOfSaleStepTest, PendingEntriesAreRefilledByPositionAndMarkedFor340) 
   makeOrigin("TempDia", fields,
              {{Value("1"), Value(base::makeDate(2010, 3, 1)), Value("4300001"), Value(5.0), Value(0.0), Value("F5"), Value("A")},
               {Value("2"), Value(base::makeDate(2010, 3, 2)), Value("REGULARIZACI"), Value(5.0), Value(0.0), Value("F5"), Value("A")}});
-  runState().releaseFlags["LVERMTRCA"] = true;
+  runSetUp().releaseFlags["LVERMTRCA"] = true;
   auto handler = acceptAll();
   PROCESOS2(company(), originCompany());
   EXPECT_EQ(texts("TempDia", "Asien"), (std::vector<std::string>{"1", "2"}));
@@ -307,10 +307,10 @@ TEST_F(PointOfSaleStepTest, PendingEntriesAreRefilledByPositionAndMarkedFor340) 
 // ---- A point-of-sale origin's tickets -----------------------------------------------------------
 
 TEST_F(PointOfSaleStepTest, PointOfSaleTicketsAreRebuiltAsClosedTicketsWithTheirMovements) {
-  runState().originTpv = true;
-  runState().oldEmployees = {"07", "09"};
-  runState().employeeAgents = {"E01", "E02"};
-  runState().releaseFlags["LVERCONFTAC"] = true;
+  runSetUp().originTpv = true;
+  originEmployees().oldCodes = {"07", "09"};
+  originEmployees().agents = {"E01", "E02"};
+  runSetUp().releaseFlags["LVERCONFTAC"] = true;
   const base::Date closingDate = base::makeDate(2009, 5, 31);
   const base::Date day = base::makeDate(2009, 5, 30);
   // The closings are copied by position: the destination's fields stand where the origin's do.
@@ -387,8 +387,8 @@ TEST_F(PointOfSaleStepTest, PointOfSaleTicketsAreRebuiltAsClosedTicketsWithTheir
 }
 
 TEST_F(PointOfSaleStepTest, AnEmployeeNotListedTakesTheFirstAgent) {
-  runState().oldEmployees = {"07", "09"};
-  runState().employeeAgents = {"E01", "E02"};
+  originEmployees().oldCodes = {"07", "09"};
+  originEmployees().agents = {"E01", "E02"};
   EXPECT_EQ(employeeAgent("09"), "E02");
   EXPECT_EQ(employeeAgent("07"), "E01");
   EXPECT_EQ(employeeAgent("55"), "E01");

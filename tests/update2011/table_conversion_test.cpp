@@ -1,5 +1,6 @@
 // Converting one table: tags on the template, emptied and refilled from the origin by name, by
 // position or through a DOS field map, fixes by release flag, and the text of DOS tables.
+#include "update/run/company_turn.h"
 #include "update/run/table_conversion.h"
 
 #include <string_view>
@@ -34,7 +35,7 @@ class TableConversionTest : public testing::UpdateTest {
     ASSERT_TRUE(os::makeFolders(path("D")));
     ASSERT_TRUE(os::makeFolders(path("O")));
     folders = {path("D") + "/", path("O") + "/"};
-    runState().originGeneration = kGenerationWindowsMenu;
+    runSetUp().originGeneration = kGenerationWindowsMenu;
     base::settings().deleted = true;  // as the start-up leaves it
   }
   // The rows of a destination table as texts of its fields, in natural order.
@@ -68,7 +69,7 @@ TEST_F(TableConversionTest, RefillsByNameWithExactlyTheListedTags) {
   auto handler = acceptAll();
   EXPECT_TRUE(convertTable(conversion, folders));
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(runState().stepsMeter, 1);
+  EXPECT_EQ(companyTurn().stepsDone(), 1);
   const std::vector<std::vector<std::string>> expected = {{"000002", "ZAPATOS", ""}, {"000001", "ÁLAMOS", ""}};
   EXPECT_EQ(rows("Clientes"), expected);  // the template's record and the deleted one are gone
   base::settings().deleted = false;
@@ -89,7 +90,7 @@ TEST_F(TableConversionTest, RefillsByPositionWithTheCodeRuleAndThePointOfSaleShi
   ASSERT_TRUE(makeTable(path("D/Familia.dbf"), {{"cCodigo", 'C', 4}, {"cNombre", 'C', 20}, {"nOrden", 'N', 3}}));
   ASSERT_TRUE(makeTable(path("O/Familia.dbf"), {{"nCodigo", 'N', 3}, {"cTerminal", 'C', 2}, {"cNombre", 'C', 20}, {"nOrden", 'N', 3}},
                         {{Value(5.0), Value("T1"), Value("BEBIDAS"), Value(7.0)}, {Value(123.0), Value("T1"), Value("OTRAS"), Value(8.0)}}));
-  runState().originTpv = true;
+  runSetUp().originTpv = true;
   TableConversion conversion = conversionOf("Familia", {{"Codigo", "cCodigo"}});
   conversion.refill = TableConversion::Refill::ByPosition;
   conversion.pointOfSaleShift = true;
@@ -99,7 +100,7 @@ TEST_F(TableConversionTest, RefillsByPositionWithTheCodeRuleAndThePointOfSaleShi
 }
 
 TEST_F(TableConversionTest, DosTablesGoThroughTheirFieldMapWithDefaults) {
-  runState().originGeneration = kGenerationDos6;
+  runSetUp().originGeneration = kGenerationDos6;
   ASSERT_TRUE(makeTable(path("D/Agentes.dbf"), {{"cCodigo", 'C', 3}, {"cNombre", 'C', 20}, {"nComision", 'N', 5, 2}, {"lActivo", 'L', 1}}));
   ASSERT_TRUE(makeTable(path("O/AGENTES.DBF"), {{"CODAGE", 'N', 3}, {"NOMAGE", 'C', 20}},
                         {{Value(4.0), Value("LÓPEZ")}, {Value(12.0), Value("RUIZ")}}));
@@ -140,14 +141,14 @@ TEST_F(TableConversionTest, MissingTablesAreReportedAndTheRunGoesOn) {
   EXPECT_NE(seen[0].text.find("Ausente.dbf"), std::string::npos);
   EXPECT_NE(seen[1].text.find("Bancos.dbf"), std::string::npos);
   EXPECT_TRUE(rows("Bancos").empty());
-  EXPECT_EQ(runState().stepsMeter, 2);
+  EXPECT_EQ(companyTurn().stepsDone(), 2);
   EXPECT_EQ(dbf::areaOf("ORIGEN"), nullptr);
 }
 
 TEST_F(TableConversionTest, FixesRunForTheReleasesTheOriginLacks) {
   ASSERT_TRUE(makeTable(path("D/Claves.dbf"), {{"cCodigo", 'C', 2}, {"nA", 'N', 2}, {"nB", 'N', 2}, {"nC", 'N', 2}}));
   ASSERT_TRUE(makeTable(path("O/Claves.dbf"), {{"cCodigo", 'C', 2}}, {{Value("01")}}));
-  runState().releaseFlags = {{"LVER2009", true}, {"LVER2010", false}};
+  runSetUp().releaseFlags = {{"LVER2009", true}, {"LVER2010", false}};
   auto set = [](const char* field) {
     return [field](dbf::WorkArea& t) { ASSERT_TRUE(t.fieldPut(field, Value(1.0))); };
   };
@@ -190,7 +191,7 @@ TEST_F(TableConversionTest, OriginsOutsideTheTablesScopeLeaveTheTemplateWithItsT
   };
   for (const ScopeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    runState().originGeneration = c.generation;
+    runSetUp().originGeneration = c.generation;
     ASSERT_TRUE(makeTable(path("D/Zonas.dbf"), {{"cCodigo", 'C', 2}}, {{Value("PL")}}));
     ASSERT_TRUE(makeTable(path("O/Zonas.dbf"), {{"cCodigo", 'C', 2}}, {{Value("OR")}}));
     TableConversion conversion = conversionOf("Zonas", {{"Codigo", "cCodigo"}});
@@ -199,7 +200,7 @@ TEST_F(TableConversionTest, OriginsOutsideTheTablesScopeLeaveTheTemplateWithItsT
     conversion.dosTable = "Zonas";
     EXPECT_TRUE(convertTable(conversion, folders));
     EXPECT_EQ(rows("Zonas"), c.expected);
-    EXPECT_EQ(runState().stepsMeter, 0);
+    EXPECT_EQ(companyTurn().stepsDone(), 0);
     ASSERT_TRUE(dbf::useTable(path("D/Zonas"), dbf::UseOptions{"Z", true}));
     EXPECT_EQ(dbf::areaOf("Z")->orderCount(), 1);
     dbf::closeArea(dbf::areaOf("Z")->number());

@@ -42,8 +42,8 @@ class UpdateTest : public frame::testing::FrameTest {
 
   // Sets the run's two roots as the program does before LCHECKVER.
   void useRoots() {
-    update::runState().originFolder = origin();
-    update::runState().destinationFolder = destination();
+    update::runSetUp().originFolder = origin();
+    update::runSetUp().destinationFolder = destination();
   }
 };
 

@@ -39,9 +39,10 @@ std::vector<std::string> oldCompanyEntries(std::string_view destination) {
 }
 
 void setStepsTotal(double total) {
-  runState().stepsMeter = 0;
-  stepsProgress().setTotal(total);
-  stepsProgress().setValue(0);
+  CompanyTurn& turn = companyTurn();
+  turn.setStepsDone(0);
+  turn.stepsProgress().setTotal(total);
+  turn.stepsProgress().setValue(0);
 }
 
 void eraseMatching(std::string_view folder, std::string_view pattern) {

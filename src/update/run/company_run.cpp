@@ -12,6 +12,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "update/run/company_folder.h"
+#include "update/run/company_turn.h"
 #include "update/field_text_p.h"
 #include "update/run/progress.h"
 #include "update/run/run_state.h"
@@ -34,7 +35,7 @@ std::string companyStepText() {
 }
 
 void showCompany(std::string_view code, std::string_view stepText) {
-  RunState& run = runState();
+  RunState& run = runSetUp();
   run.currentCompany = std::string(code);
   run.companiesMeter += 1;
   stepsProgress().setText(stepText);
@@ -97,7 +98,6 @@ void forEachCompany(const std::function<bool(std::uint32_t recno, const std::str
     walk.at = i;
     area = dbf::areaOf("Empresa");
     if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(records[i])) break;
-    setCompanyRecord(records[i]);
     const std::string code = fieldText(*area, "CodEmp");
     if (!companySteps([&] { return each(records[i], code); })) break;
   }
@@ -109,10 +109,9 @@ std::optional<std::string> nextCompanyCode() {
   return walk.codes[walk.at + 1];
 }
 
-void setCompanyRecord(std::uint32_t recno) { runState().companyRecord = recno; }
+dbf::WorkArea* companyRecord() { return companyRecord(companyTurn().record()); }
 
-dbf::WorkArea* companyRecord() {
-  const std::uint32_t recno = runState().companyRecord;
+dbf::WorkArea* companyRecord(std::uint32_t recno) {
   dbf::WorkArea* area = dbf::areaOf("Empresa");
   if (recno == 0 || area == nullptr || !dbf::selectArea(area->number())) return nullptr;
   if (area->recNo() != recno || area->eof()) {

@@ -29,7 +29,7 @@ void showCompany(std::string_view code, std::string_view stepText);
 bool companySteps(const std::function<bool()>& steps);
 
 // Every record of the open Empresa in its order 1, as the walk starts: each is selected and current
-// when `each` is called with its record number and code, and is the run's company record. The walk
+// when `each` is called with its record number and code. The walk
 // stops when Empresa is no longer open or the record cannot be reached, and when `each` answers false.
 // Each company's `each` runs as companySteps.
 void forEachCompany(const std::function<bool(std::uint32_t recno, const std::string& code)>& each);
@@ -37,12 +37,11 @@ void forEachCompany(const std::function<bool(std::uint32_t recno, const std::str
 // walk began; nullopt for the last one and outside a walk.
 std::optional<std::string> nextCompanyCode();
 
-// The company being converted becomes Empresa's record recno: what companyRecord() stands on.
-void setCompanyRecord(std::uint32_t recno);
-
-// Empresa standing on the record of the company being converted (selected as the current area), for
-// a read or a write of the company's own fields; nullptr when Empresa is not open or the run has no
-// company record (nothing is then read from another company's record).
+// Empresa standing on the record of the company being converted (the current turn's, selected as the
+// current area), for a read or a write of the company's own fields; nullptr when Empresa is not open
+// or the turn has no company record (nothing is then read from another company's record).
 dbf::WorkArea* companyRecord();
+// The same on Empresa's record `recno`.
+dbf::WorkArea* companyRecord(std::uint32_t recno);
 
 }  // namespace update

@@ -16,10 +16,7 @@
 #include "base/error.h"
 #include "base/packing.h"
 #include "base/registry.h"
-#include "base/settings.h"
 #include "dbf/workarea.h"
-#include "frame/currency.h"
-#include "frame/folders.h"
 #include "frame/msgbox.h"
 #include "gui/cursors.h"
 #include "os/clock.h"
@@ -99,7 +96,7 @@ void relay(Progress& meter, std::int64_t change, const Value& v) {
 // =====================================================================================================
 
 // Runs a company's steps under its turn and answers how they ended: the run-time error they ended in
-// is the outcome's, with the shared writes handed over before it.
+// is the outcome's, with the shared writes handed over and the missing fields noted before it.
 CompanyOutcome runTurn(const CompanyStepsOf& steps, CompanyTurn& turn) {
   CompanyOutcome outcome;
   try {
@@ -110,6 +107,7 @@ CompanyOutcome runTurn(const CompanyStepsOf& steps, CompanyTurn& turn) {
     outcome.goOn = false;
   }
   outcome.writes = turn.takeSharedWrites();
+  outcome.missingFields = turn.takeMissingFields();
   return outcome;
 }
 
@@ -119,17 +117,16 @@ CompanyOutcome runTurn(const CompanyStepsOf& steps, CompanyTurn& turn) {
 // Answers whether the walk goes on. (A company without a record, recno 0, writes on whatever record
 // the run stands on.)
 bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
-  if (recno != 0) setCompanyRecord(recno);
-  outcome.writes.make();
-  if (outcome.error) {
-    base::keepUnwoundStack(std::move(outcome.stack));
-    throw *outcome.error;
-  }
-  RunState& run = runState();
+  outcome.writes.make(recno != 0 ? recno : companyTurn().record());
+  RunState& run = runSetUp();
   for (std::string& entry : outcome.missingFields) {
     if (std::find(run.missingFields.begin(), run.missingFields.end(), entry) == run.missingFields.end()) {
       run.missingFields.push_back(std::move(entry));
     }
+  }
+  if (outcome.error) {
+    base::keepUnwoundStack(std::move(outcome.stack));
+    throw *outcome.error;
   }
   if (!os::SyncBatch::adoptNoted({std::move(outcome.syncFiles), std::move(outcome.syncFolders)})) {
     const os::SystemError failure = os::lastSystemError();
@@ -230,6 +227,9 @@ void enterWorker(os::WorkerChannel& channel) {
   static WorkerLine line{channel};
   g_line = &line;
   frame::setAlertRelay(relayAlert);
+  // The program's meters are its windows': the worker's companies report through their own.
+  static Progress silent;
+  runSetUp().meters = {&silent, &silent};
   base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Effects::WritesTables, recalculateInWorker);
   base::registerFunction("RECALCULARDOCUMENTOS", base::Effects::WritesTables, recalculateInWorker);
   // The tables the program holds open (Empresa among them) are its own: the worker reads them and
@@ -248,23 +248,16 @@ void enterWorker(os::WorkerChannel& channel) {
   os::refuseWritesIn(shared);
 }
 
-// What every company of a worker starts from: the program's state as the worker was forked. A worker
-// converts company after company, and each must convert as it would in a worker of its own. Before
-// each company after the first, the run state its steps change (the company, the meters, the settings
-// carried from the origin, the fields found missing, the origin orders built), the company's folders,
-// the currencies cached and the runtime's settings go back to the start, and the folder listings the
-// company's look-ups kept are let go (os::leaveLastWork), so that the worker's memory does not grow
-// with its companies. The tables open at the start are the program's, each put back where it stood;
-// a company that leaves a table of its own open, or a filter on one of the program's, leaves the
-// worker unfit for another.
+// The tables the program held open as the worker was forked, each where it stood: the worker's own
+// check between its companies. A company's turn puts back what the frame and the runtime keep for a
+// company (company_turn.h) and takes its own state with it; the tables are the program's, each put
+// back where it stood, and the folder listings the company's look-ups kept are let go
+// (os::leaveLastWork), so that the worker's memory does not grow with its companies. A company that
+// leaves a table of its own open, or a filter on one of the program's, leaves the worker unfit for
+// another.
 class WorkerStart {
  public:
-  WorkerStart()
-      : run_(runState()),
-        settings_(base::settings()),
-        folders_(Folders::now()),
-        currencies_(frame::cachedCurrencies()),
-        current_(dbf::currentAreaNumber()) {
+  WorkerStart() : current_(dbf::currentAreaNumber()) {
     for (int n = 1; n <= dbf::kMaxAreas; ++n) {
       if (dbf::WorkArea* area = dbf::areaAt(n)) {
         areas_.push_back({n, area->alias(), area->orderNumber(), area->recNo(), area->filter()});
@@ -287,12 +280,8 @@ class WorkerStart {
     return open == areas_.size();
   }
 
-  // Back to the start, for the next company; false when a table cannot stand where it stood.
+  // The tables back where they stood, for the next company; false when one cannot stand there.
   bool restore() const {
-    runState() = run_;
-    base::settings() = settings_;
-    folders_.restore();
-    frame::restoreCachedCurrencies(currencies_);
     os::leaveLastWork();
     for (const Area& kept : areas_) {
       dbf::WorkArea* area = dbf::areaAt(kept.number);
@@ -311,29 +300,6 @@ class WorkerStart {
     std::uint32_t recno;
     std::shared_ptr<expr::Expression> filter;
   };
-  // The company's folders and codes the frame keeps (CPATHDBF ...).
-  struct Folders {
-    std::string pathDbf, pathTmp, dbfConta, dbfConta2, codEmp, codEmp2;
-    bool newConta = false, dremtal = false;
-    static Folders now() {
-      return {frame::CPATHDBF(), frame::CPATHTMP(),  frame::CDBFCONTA(), frame::CDBFCONTA2(),
-              frame::CCODEMP(),  frame::CCODEMP2(), frame::LNEWCONTA(), frame::LDREMTAL()};
-    }
-    void restore() const {
-      (void)frame::CPATHDBF(pathDbf);
-      (void)frame::CPATHTMP(pathTmp);
-      (void)frame::CDBFCONTA(dbfConta);
-      (void)frame::CDBFCONTA2(dbfConta2);
-      (void)frame::CCODEMP(codEmp);
-      (void)frame::CCODEMP2(codEmp2);
-      (void)frame::LNEWCONTA(newConta);
-      (void)frame::LDREMTAL(dremtal);
-    }
-  };
-  RunState run_;
-  base::Settings settings_;
-  Folders folders_;
-  std::vector<frame::CurrencyRow> currencies_;
   int current_;
   std::vector<Area> areas_;
 };
@@ -344,15 +310,13 @@ CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, dou
                                const CompanyStepsOf& steps) {
   WorkerMeter stepsMeter(WorkerWord::StepsMeter);
   g_line->stepsMeter = &stepsMeter;
-  Progress silent;
-  RunMeters meters(silent, stepsMeter);
-  RunState& run = runState();
+  // The walk's display as the program shows it in the company's turn.
+  RunState& run = runSetUp();
   run.currentCompany = code;
   run.companiesMeter = companiesMeter;
-  const std::size_t missingBefore = run.missingFields.size();
   CompanyOutcome outcome;
   {
-    CompanyTurn turn(code, recno, false);
+    CompanyTurn turn(code, recno, false, &stepsMeter);
     try {
       (void)companySteps([&] {
         outcome = runTurn(steps, turn);
@@ -368,12 +332,12 @@ CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, dou
       outcome.stack = base::callStack();
       outcome.error = base::RuntimeError(base::EG_NOFUNC, "BASE", 0, "Unexpected error", e.what());
       outcome.writes = turn.takeSharedWrites();
+      outcome.missingFields = turn.takeMissingFields();
     }
   }
   stepsMeter.flush();
   g_line->stepsMeter = nullptr;
   if (!outcome.error) {
-    outcome.missingFields.assign(run.missingFields.begin() + static_cast<std::ptrdiff_t>(missingBefore), run.missingFields.end());
     os::NotedSyncs noted = os::SyncBatch::takeNoted();
     outcome.syncFiles = std::move(noted.files);
     outcome.syncFolders = std::move(noted.folders);
@@ -414,7 +378,6 @@ int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32
     if (!start.restore() || empresa == nullptr || !dbf::selectArea(empresa->number()) || !empresa->goTo(recno)) {
       ::_exit(os::kWorkerThrew);
     }
-    setCompanyRecord(recno);
   }
 }
 
@@ -586,12 +549,10 @@ class Walk {
     return false;
   }
 
-  // Empresa selected and on record i, the run's company record; false when that cannot be.
+  // Empresa selected and on record i; false when that cannot be.
   bool stand(std::size_t i) {
     dbf::WorkArea* area = dbf::areaOf("Empresa");
-    if (area == nullptr || !dbf::selectArea(area->number()) || !area->goTo(records_[i])) return false;
-    setCompanyRecord(records_[i]);
-    return true;
+    return area != nullptr && dbf::selectArea(area->number()) && area->goTo(records_[i]);
   }
 
   // The waiting dialog of the companies' recalculations: one for the whole walk, built when the first

@@ -1,26 +1,29 @@
 // The meters of the run under way (see progress.h).
 #include "update/run/progress.h"
 
+#include "update/run/company_turn.h"
+#include "update/run/run_state.h"
+
 namespace update {
-namespace {
 
-Progress g_silent;  // reports go nowhere while no run installs its meters
-Progress* g_companies = &g_silent;
-Progress* g_steps = &g_silent;
-
-}  // namespace
-
-Progress& companiesProgress() { return *g_companies; }
-Progress& stepsProgress() { return *g_steps; }
-
-RunMeters::RunMeters(Progress& companies, Progress& steps) : savedCompanies_(g_companies), savedSteps_(g_steps) {
-  g_companies = &companies;
-  g_steps = &steps;
+Progress& companiesProgress() {
+  static Progress silent;  // reports go nowhere while no run installs its meters
+  Progress* installed = runState().meters.companies;
+  return installed != nullptr ? *installed : silent;
 }
 
-RunMeters::~RunMeters() {
-  g_companies = savedCompanies_;
-  g_steps = savedSteps_;
+Progress& stepsProgress() { return companyTurn().stepsProgress(); }
+
+Progress& runStepsProgress() {
+  static Progress silent;
+  Progress* installed = runState().meters.steps;
+  return installed != nullptr ? *installed : silent;
 }
+
+RunMeters::RunMeters(Progress& companies, Progress& steps) : saved_(runState().meters) {
+  runSetUp().meters = {&companies, &steps};
+}
+
+RunMeters::~RunMeters() { runSetUp().meters = saved_; }
 
 }  // namespace update

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "update/run/run_state.h"
+
 namespace update {
 
 // One meter: a text, a total and how far the work is towards it.
@@ -23,9 +25,13 @@ class Progress {
 
 // The two meters of a run over the companies of an installation: the companies done, and the steps of
 // the company under way. While a window shows the run it installs its meters (RunMeters); the
-// conversion reports to whatever is installed, and to nothing between runs.
+// conversion reports to whatever is installed, and to nothing between runs. A company's steps report
+// to their turn's steps meter (CompanyTurn::stepsProgress): the run's, unless the turn was given one of
+// its own (a worker's).
 Progress& companiesProgress();
 Progress& stepsProgress();
+// The run's installed steps meter, whatever turn is current.
+Progress& runStepsProgress();
 
 // Installs two meters for the time of a run and puts back the ones before it when it ends.
 class RunMeters {
@@ -36,8 +42,7 @@ class RunMeters {
   RunMeters& operator=(const RunMeters&) = delete;
 
  private:
-  Progress* savedCompanies_;
-  Progress* savedSteps_;
+  RunState::Meters saved_;
 };
 
 }  // namespace update

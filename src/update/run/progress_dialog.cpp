@@ -113,7 +113,7 @@ void MeterProgress::complete() {
 }
 
 void setCurrentCompany(std::string_view code) {
-  runState().currentCompany = std::string(code);
+  runSetUp().currentCompany = std::string(code);
   if (g_current != nullptr && g_current->oBrw) g_current->oBrw->Refresh();
 }
 

@@ -1,29 +1,41 @@
+// The run's state (see run_state.h).
 #include "update/run/run_state.h"
+
+#include "update/run/company_turn.h"
 
 namespace update {
 namespace {
 
-RunState& state() {
-  static RunState s;
-  return s;
+struct Run {
+  RunState state;
+  OriginEmployees employees;
+};
+
+Run& run() {
+  static Run r;
+  return r;
 }
 
 }  // namespace
 
-RunState& runState() { return state(); }
+const RunState& runState() { return run().state; }
+RunState& runSetUp() { return run().state; }
+OriginEmployees& originEmployees() { return run().employees; }
 
 void resetRunState() {
-  state() = RunState{};
-  resetCarriedSettings();
+  const RunState::Meters meters = run().state.meters;
+  run() = Run{};
+  run().state.meters = meters;
+  resetLoneTurn();
 }
 
-void resetCarriedSettings() { state().carried = CarriedSettings{}; }
+void resetCarriedSettings() { companyTurn().carried() = CarriedSettings{}; }
 
 bool releaseFlag(std::string_view name) {
-  const auto it = state().releaseFlags.find(name);
-  return it != state().releaseFlags.end() && it->second;
+  const auto it = runState().releaseFlags.find(name);
+  return it != runState().releaseFlags.end() && it->second;
 }
 
-bool LORIGENTPV() { return state().originTpv; }
+bool LORIGENTPV() { return runState().originTpv; }
 
 }  // namespace update

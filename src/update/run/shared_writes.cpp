@@ -49,7 +49,7 @@ void SharedWrites::callShared(const std::string& name, std::vector<std::string> 
   writes_.push_back(std::move(w));
 }
 
-void SharedWrites::make(const Write& w) {
+void SharedWrites::make(const Write& w, std::uint32_t record) {
   if (w.kind == Kind::Routine) {
     if (const auto found = routines().find(w.key); found != routines().end()) found->second(w.args);
     return;
@@ -58,16 +58,16 @@ void SharedWrites::make(const Write& w) {
     (void)frame::SETCONFIGPATH(w.key, w.folder, w.mode, w.company, w.user);
     return;
   }
-  dbf::WorkArea* area = companyRecord();
+  dbf::WorkArea* area = companyRecord(record);
   if (area == nullptr) return;
   for (const auto& [field, value] : w.fields) storedOrFailed(area->fieldPut(field, value), *area);
   if (w.commit) storedOrFailed(area->commit(), *area);
 }
 
-void SharedWrites::make() {
+void SharedWrites::make(std::uint32_t record) {
   // A write that fails ends the company's end with its error: the ones after it are not made.
   const std::vector<Write> writes = std::exchange(writes_, {});
-  for (const Write& w : writes) make(w);
+  for (const Write& w : writes) make(w, record);
 }
 
 void SharedWrites::pack(base::Packer& out) const {

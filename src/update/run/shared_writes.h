@@ -4,6 +4,7 @@
 // makes the list at the company's end, in the order of the companies, wherever the steps ran.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,9 +30,9 @@ void registerSharedRoutine(const std::string& name, SharedRoutine routine);
 // The shared writes of one company, in the order its steps asked for them.
 class SharedWrites {
  public:
-  // Fields put into the company's record of Empresa (companyRecord()), the record committed when
-  // `commit`; at make() a refused write is the run-time error of storedOrFailed. Nothing without a
-  // company record.
+  // Fields put into the company's record of Empresa (the record make() is given), the record
+  // committed when `commit`; at make() a refused write is the run-time error of storedOrFailed.
+  // Nothing without a company record.
   void putCompanyFields(const CompanyFields& fields, bool commit);
   // SETCONFIGPATH(key, folder, mode, company) for the user logged in now: a folder the company's old
   // settings named, remembered.
@@ -42,8 +43,9 @@ class SharedWrites {
   bool empty() const { return writes_.empty(); }
   std::size_t size() const { return writes_.size(); }
 
-  // Makes every write in its order (and keeps none from then on).
-  void make();
+  // Makes every write in its order, the company's fields on Empresa's record `record` (and keeps none
+  // from then on).
+  void make(std::uint32_t record);
 
   void pack(base::Packer& out) const;
   // The writes pack() wrote; false when the bytes are not such a list (nothing is kept then).
@@ -60,7 +62,7 @@ class SharedWrites {
     int mode = 0;
     std::vector<std::string> args;  // a routine's, its name in key
   };
-  static void make(const Write& w);
+  static void make(const Write& w, std::uint32_t record);
   std::vector<Write> writes_;
 };
 

@@ -23,6 +23,7 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/winpath.h"
+#include "update/run/company_turn.h"
 #include "update/run/progress.h"
 #include "update/run/run_state.h"
 
@@ -337,9 +338,7 @@ void INDEXDATA(std::span<const dbf::TagRequest> tags) {
 }
 
 void noteMissingField(const dbf::WorkArea& area, std::string_view field) {
-  std::string entry = area.table().path() + ": " + std::string(field);
-  std::vector<std::string>& missing = runState().missingFields;
-  if (std::find(missing.begin(), missing.end(), entry) == missing.end()) missing.push_back(std::move(entry));
+  companyTurn().noteMissingField(area.table().path() + ": " + std::string(field));
 }
 
 void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const Value& value) {
@@ -368,9 +367,9 @@ bool COPIAREG(std::string_view sourceAlias, bool pointOfSale) {
 }
 
 void SETMTR() {
-  RunState& run = runState();
-  run.stepsMeter += 1;
-  stepsProgress().setValue(run.stepsMeter);
+  CompanyTurn& turn = companyTurn();
+  turn.setStepsDone(turn.stepsDone() + 1);
+  turn.stepsProgress().setValue(turn.stepsDone());
   os::runPendingEventsPaced();
 }
 

@@ -141,7 +141,7 @@ bool copyByPosition(dbf::WorkArea& target, dbf::WorkArea& source, bool shift);
 // the value. Anything else (another kind of field or value, a field the table lacks) passes.
 void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const base::Value& value);
 
-// Notes in the run state (missingFields) that a value for the field was dropped because the table of
+// Notes in the company's turn (its missing fields) that a value for the field was dropped because the table of
 // the work area lacks it.
 void noteMissingField(const dbf::WorkArea& area, std::string_view field);
 
