@@ -42,8 +42,12 @@ std::string invoiceFolder(const RunItem& item) { return companyFolder(productNum
 
 }  // namespace
 
-void TC_SETSAY(const StepDisplay& display, int id, std::optional<std::string> text) {
-  if (display.say) display.say(id, std::move(text));
+void TC_SETSAY(const StepDisplay& display, StepLabel label, std::optional<std::string> text) {
+  if (display.say) display.say(static_cast<int>(label), std::move(text));
+}
+
+void hideStepLabels(const StepDisplay& display, StepLabel first) {
+  for (int id = static_cast<int>(first); id <= kStepLabelLast; ++id) TC_SETSAY(display, static_cast<StepLabel>(id));
 }
 
 std::vector<ListedFile> listPatternFiles(const std::vector<std::string>& patterns) {
@@ -200,7 +204,7 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
 
 // Shows job i while the packers pack it, letting the windows live until it is done.
 void followPacking(ArchiveJob& job, const StepDisplay& display, os::OrderedRunner& packers, std::size_t i) {
-  TC_SETSAY(display, 95, packingText(job));
+  TC_SETSAY(display, StepLabel::File, packingText(job));
   if (display.meter) display.meter(kFilesMeter, 0, 1);
   packers.waitFor(i);
   if (display.meter) display.meter(kFilesMeter, 1, 1);
@@ -234,12 +238,12 @@ bool endOfStepOne(const StepDisplay& display) {
   const std::string done = run.leftOut.empty() ? "El primer paso ha finalizado con éxito.\n\r"
                                                : "El primer paso ha finalizado, pero la copia no incluye todas "
                                                  "las empresas.\n\r";
-  TC_SETSAY(display, 90,
+  TC_SETSAY(display, StepLabel::Explanation,
             done + "El programa está preparado para copiar los datos " + "a la unidad seleccionada.");
-  TC_SETSAY(display, 91,
+  TC_SETSAY(display, StepLabel::Progress,
             std::string("Pulse Finalizar para copiar los ficheros recién creados a la unidad/directorio destino "
                         "seleccionado"));
-  for (int id = 92; id <= 95; ++id) TC_SETSAY(display, id);
+  hideStepLabels(display, StepLabel::StateCaption);
   return true;
 }
 
@@ -249,7 +253,7 @@ bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
   if (index >= backupRun().items.size()) return true;
   const std::unique_ptr<ArchiveJob> job = prepareArchive(index);
   if (!job->pack) return true;
-  TC_SETSAY(display, 95, packingText(*job));
+  TC_SETSAY(display, StepLabel::File, packingText(*job));
   if (display.meter) display.meter(kFilesMeter, 0, 1);
   packArchive(*job);
   if (display.meter) display.meter(kFilesMeter, 1, 1);
@@ -265,12 +269,12 @@ bool TC_COMPRIME(const StepDisplay& display) {
   BackupRun& run = backupRun();
   const std::string temp = temporaryFolder(productNumber());
   if (!os::folderExists(temp)) (void)os::makeFolders(temp);
-  TC_SETSAY(display, 91, std::string("Comprimiendo empresas, espere por favor..."));
+  TC_SETSAY(display, StepLabel::Progress, std::string("Comprimiendo empresas, espere por favor..."));
   const double total = static_cast<double>(run.items.size());
   if (archiveNamesRepeat()) {
     for (std::size_t i = 0; i < run.items.size(); ++i) {
       if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
-      TC_SETSAY(display, 93, run.items[i].name);
+      TC_SETSAY(display, StepLabel::State, run.items[i].name);
       os::runPendingEvents();
       (void)TC_MAKEZIPFILE(i, display);
     }
@@ -302,7 +306,7 @@ bool TC_COMPRIME(const StepDisplay& display) {
 
   for (std::size_t i = 0; i < run.items.size(); ++i) {
     if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
-    TC_SETSAY(display, 93, run.items[i].name);
+    TC_SETSAY(display, StepLabel::State, run.items[i].name);
     os::runPendingEvents();
     if (!jobs[i]->pack) continue;
     followPacking(*jobs[i], display, packers, i);

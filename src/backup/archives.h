@@ -23,13 +23,25 @@ struct StepDisplay {
   std::function<void(int id, double value, double total)> meter;
 };
 
-// Labels and meters of the step dialog TC_ZIPMAIN.
-inline constexpr int kStepLabelFirst = 90;   // labels 90 to 95
+// The labels of the step dialog TC_ZIPMAIN, by their control ids.
+enum class StepLabel : int {
+  Explanation = 90,   // what the step does
+  Progress = 91,      // what to do next, or that the step is working
+  StateCaption = 92,  // the caption of State ("Empresa :", "Estado")
+  State = 93,         // the company or the disk being worked on
+  FileCaption = 94,   // the caption of File ("Fichero :")
+  File = 95,          // the archive being made or copied
+};
+inline constexpr int kStepLabelFirst = static_cast<int>(StepLabel::Explanation);
+inline constexpr int kStepLabelLast = static_cast<int>(StepLabel::File);
+// Its meters.
 inline constexpr int kItemsMeter = 150;
 inline constexpr int kFilesMeter = 160;
 
 // TC_SETSAY(label, [text]): shows the label with the text, or hides it without one.
-void TC_SETSAY(const StepDisplay& display, int id, std::optional<std::string> text = std::nullopt);
+void TC_SETSAY(const StepDisplay& display, StepLabel label, std::optional<std::string> text = std::nullopt);
+// Hides the labels from `first` to File.
+void hideStepLabels(const StepDisplay& display, StepLabel first);
 
 // TC_MAKEZIPFILE(item): makes the archive of the run list's item (0-based) in the temporary folder.
 // An item whose patterns match no file gets no archive. True in every case; a failure shows its

@@ -16,6 +16,7 @@
 #include "backup/removable_drive.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
+#include "backup/data/catalogue_format.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
@@ -34,14 +35,14 @@
 
 namespace backup {
 
+using catalogue::Field;
+
 namespace {
 
 FreeSpaceProbe& probe() {
   static FreeSpaceProbe p;
   return p;
 }
-
-bool g_failed = false;
 
 using detail::atencion;
 
@@ -207,8 +208,8 @@ class FloppyCopy {
   bool prepare(std::int64_t total, bool& diskRefused) {
     const int disks = disksNeeded(total);
     if (!frame::MsgYesNo(base::Value(floppyQuestion(disks)), atencion())) return false;
-    TC_SETSAY(display_, 92, std::string("Estado"));
-    TC_SETSAY(display_, 94, std::string("Fichero"));
+    TC_SETSAY(display_, StepLabel::StateCaption, std::string("Estado"));
+    TC_SETSAY(display_, StepLabel::FileCaption, std::string("Fichero"));
     while (true) {
       (void)frame::MsgInfo(base::Value("Introduzca el disco nº 1"), atencion());
       (void)mapDiskDrives();
@@ -236,7 +237,7 @@ class FloppyCopy {
         return true;
       }
       if (frame::MsgYesNo(base::Value(kNoRoomText), atencion())) {
-        TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
+        TC_SETSAY(display_, StepLabel::State, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = 1;
         if (disks > 1 && !LCOMANDLINE()) break;
@@ -252,8 +253,8 @@ class FloppyCopy {
   DiskPlace copy(const RunItem& item, const std::string& tempFolder, bool& failed) {
     DiskPlace place;
     if (display_.meter) display_.meter(kItemsMeter, 0, static_cast<double>(item.size));
-    TC_SETSAY(display_, 93, "Copiando disquete nº " + std::to_string(disk_));
-    TC_SETSAY(display_, 95, item.archive);
+    TC_SETSAY(display_, StepLabel::State, "Copiando disquete nº " + std::to_string(disk_));
+    TC_SETSAY(display_, StepLabel::File, item.archive);
     std::int64_t room = freeSpace(drive_) - reserve_;
     std::optional<os::OpenFile> source =
         os::OpenFile::open(tempFolder + "\\" + item.archive, os::AccessMode::ReadOnly, os::ShareMode::Exclusive);
@@ -282,12 +283,12 @@ class FloppyCopy {
     while (offset < item.size) {
       if (parts > 0) {
         ++disk_;
-        TC_SETSAY(display_, 93, "Copiando disquete nº " + std::to_string(disk_));
+        TC_SETSAY(display_, StepLabel::State, "Copiando disquete nº " + std::to_string(disk_));
       }
       const bool fresh = disk_ != prepared_;
       if (fresh) {
         askForDisk(drive_, disk_);
-        TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
+        TC_SETSAY(display_, StepLabel::State, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = disk_;
         room = freeSpace(drive_) - reserve_;
@@ -348,9 +349,9 @@ class FloppyCopy {
 // restore could not find the archive's disks).
 bool writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& place) {
   if (!area.goTo(recno) || !area.rLock(recno)) return false;
-  const bool stored = area.fieldPut("DISCOS", base::Value(static_cast<double>(place.last))) &&
-                      area.fieldPut("DISCOST", base::Value(static_cast<double>(place.first))) &&
-                      area.fieldPut("DISCOEND", base::Value(static_cast<double>(place.last)));
+  const bool stored = detail::fieldPut(area, Field::Disks, base::Value(static_cast<double>(place.last))) &&
+                      detail::fieldPut(area, Field::FirstDisk, base::Value(static_cast<double>(place.first))) &&
+                      detail::fieldPut(area, Field::LastDisk, base::Value(static_cast<double>(place.last)));
   return area.unlock() && stored;
 }
 
@@ -358,11 +359,9 @@ bool writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& 
 
 // ==== 4. The folder and the whole step =================================================================
 
-bool copyFailed() { return g_failed; }
-
-bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display) {
+CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display) {
   BackupRun& run = backupRun();
-  g_failed = false;
+  bool failed = false;
   const int product = productNumber();
   const std::string temp = temporaryFolder(product);
   const std::string workFile = dbf::tableFilePath(catalogueTable);
@@ -372,9 +371,8 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   if (!frame::LNETUSE(catalogueTable, true, 1, "CATALOGO")) {
     TC_BORRAFILES(1);
     sayFailure(kCopyErrorText);
-    g_failed = true;
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
-    return true;
+    return {CopyResult::Failed};
   }
   dbf::WorkArea* area = dbf::areaOf("CATALOGO");
   std::int64_t total = reserve;
@@ -401,24 +399,23 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       TC_BORRAFILES(1);
       if (area != nullptr) dbf::closeArea(area->number());
       TC_ADDLOG("Proceso Cancelado.");
-      g_failed = true;
-      return true;
+      return {CopyResult::Cancelled};
     }
     if (refused) {
-      g_failed = true;
+      failed = true;
     } else {
       for (std::size_t i = 0; i < run.items.size(); ++i) {
         RunItem& item = run.items[i];
         if (!item.made) continue;
-        bool failed = false;
-        const DiskPlace place = copy.copy(item, temp, failed);
-        g_failed = g_failed || failed;
-        item.reachedDestination = place.reached && !failed;
+        bool itemFailed = false;
+        const DiskPlace place = copy.copy(item, temp, itemFailed);
+        failed = failed || itemFailed;
+        item.reachedDestination = place.reached && !itemFailed;
         (void)os::eraseFile(temp + "\\" + item.archive);
         if (item.reachedDestination && !writeDiskFields(*area, static_cast<std::uint32_t>(i + 1), place)) {
           // Not listed: the catalogue would send the restore to the wrong disks.
           item.reachedDestination = false;
-          g_failed = true;
+          failed = true;
         }
       }
       disks = copy.disks();
@@ -428,9 +425,9 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     if (!yes) {
       cancelled = true;
     } else {
-      TC_SETSAY(display, 93, std::string("Copiando empresas..."));
-      TC_SETSAY(display, 92);
-      TC_SETSAY(display, 94);
+      TC_SETSAY(display, StepLabel::State, std::string("Copiando empresas..."));
+      TC_SETSAY(display, StepLabel::StateCaption);
+      TC_SETSAY(display, StepLabel::FileCaption);
       const double count = static_cast<double>(run.items.size());
       double done = 0;
       staging = beginStaging(target, product);
@@ -439,9 +436,9 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       os::SyncBatch batch;
       for (RunItem& item : run.items) {
         if (item.made) {
-          TC_SETSAY(display, 95, item.archive);
+          TC_SETSAY(display, StepLabel::File, item.archive);
           if (staging.empty() || LZCOPYFILEEX(temp + "\\" + item.archive, staging + item.archive) != item.size) {
-            g_failed = true;
+            failed = true;
             sayFailure(folderCopyErrorText(os::lastSystemError(), target, item.archive), item.archive);
           } else {
             item.reachedDestination = true;
@@ -455,7 +452,7 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       if (!batch.flush()) {
         // Archives the disk may not keep: none counts as copied, so no catalogue lists them.
         const os::SystemError failure = os::lastSystemError();
-        g_failed = true;
+        failed = true;
         for (RunItem& item : run.items) item.reachedDestination = false;
         staged.clear();
         sayFailure(folderCopyErrorText(failure, target, os::fileNameOf(failure.path)));
@@ -464,7 +461,7 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   }
   if (cancelled) {
     TC_BORRAFILES(1);
-    g_failed = true;
+    failed = true;
     TC_ADDLOG("Proceso Cancelado.");
   }
 
@@ -482,8 +479,10 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     }
     if (item.reachedDestination && item.size > 0) {
       anyReached = true;
-      catalogueWritten = area->fieldPut("BYTES", base::Value(static_cast<double>(item.size))) && catalogueWritten;
-      if (floppy) catalogueWritten = area->fieldPut("DISCOS", base::Value(static_cast<double>(disks))) && catalogueWritten;
+      const base::Value bytes(static_cast<double>(item.size));
+      catalogueWritten = detail::fieldPut(*area, Field::Bytes, bytes) && catalogueWritten;
+      if (floppy)
+        catalogueWritten = detail::fieldPut(*area, Field::Disks, base::Value(static_cast<double>(disks))) && catalogueWritten;
     } else {
       catalogueWritten = area->deleteRecord() && catalogueWritten;
     }
@@ -492,7 +491,7 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   if (area != nullptr) catalogueWritten = dbf::closeArea(area->number()) && catalogueWritten;
   if (anyReached && !catalogueWritten) {
     anyReached = false;
-    g_failed = true;
+    failed = true;
     sayFailure(kCopyErrorText);
   }
 
@@ -515,24 +514,24 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     const std::string catalogue = drive + "\\" + catalogueName;
     const std::int64_t copied = LZCOPYFILEEX(workFile, catalogue);
     run.mailFiles.push_back(catalogue);
-    if (copied != os::fileSize(workFile).value_or(-2)) g_failed = true;
+    if (copied != os::fileSize(workFile).value_or(-2)) failed = true;
   } else if (anyReached && !staging.empty()) {
     const std::int64_t copied = LZCOPYFILEEX(workFile, staging + catalogueName);
     const os::SystemError failure = os::lastSystemError();
     const bool catalogueCopied = copied == os::fileSize(workFile).value_or(-2);
     if (!catalogueCopied) {
-      g_failed = true;
+      failed = true;
       sayFailure(folderCopyErrorText(failure, target, catalogueName), catalogueName);
     }
     // The earlier set gives way only to a whole one: a run that failed leaves it as it was. Where the
     // folder holds no set of that name, what did arrive is the best backup there is, and it stays.
     const bool earlierSet = os::fileExists(target + catalogueName);
-    if (catalogueCopied && (!g_failed || !earlierSet)) {
+    if (catalogueCopied && (!failed || !earlierSet)) {
       staged.push_back(catalogueName);
       if (switchStagedSet(target, product, staged)) {
         for (const std::string& name : staged) run.mailFiles.push_back(target + name);
       } else {
-        g_failed = true;
+        failed = true;
         sayFailure(folderCopyErrorText(os::lastSystemError(), target, catalogueName), catalogueName);
       }
     } else {
@@ -540,14 +539,14 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     }
   } else {
     if (!staging.empty()) dropStaging(target, product);
-    g_failed = true;
+    failed = true;
   }
   (void)dbf::eraseTable(catalogueTable);
 
   // The verdict takes in the companies the run had to leave out: the screen, the report and the
   // exit code say the same.
-  g_failed = g_failed || !run.leftOut.empty();
-  if (!g_failed) {
+  failed = failed || !run.leftOut.empty();
+  if (!failed) {
     TC_ADDLOG(kSuccessText);
     if (!LCOMANDLINE()) (void)frame::MsgInfo(base::Value(kSuccessText), atencion());
   } else {
@@ -559,7 +558,8 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     }
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
   }
-  return true;
+  if (!failed) return {CopyResult::Done};
+  return {cancelled ? CopyResult::Cancelled : CopyResult::Failed};
 }
 
 }  // namespace backup

@@ -56,10 +56,16 @@ std::string DIRECTORYSHORTNAME(std::string_view folder);
 // LZCOPYFILEEX(from, to): copies a file over the target; its size, or -1.
 std::int64_t LZCOPYFILEEX(std::string_view from, std::string_view to);
 
+// How step 2 ended: a run that was cancelled (declined, or no disk) is no success either.
+enum class CopyResult { Done, Failed, Cancelled };
+struct CopyOutcome {
+  CopyResult result = CopyResult::Done;
+  bool failed() const { return result != CopyResult::Done; }
+};
+
 // TC_COPYZIPS(work table, destination): step 2. catalogueTable is the catalogue work table's path
-// without extension. Answers true; copyFailed() tells whether the run failed or was cancelled.
-bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display = {});
-bool copyFailed();
+// without extension.
+CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display = {});
 
 // Texts.
 inline constexpr const char* kCopyErrorText =

@@ -24,6 +24,7 @@
 #include "backup/removable_drive.h"
 #include "backup/restore_journal.h"
 #include "backup/shared_p.h"
+#include "backup/data/catalogue_format.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -47,6 +48,8 @@
 #include "services/file_dialogs.h"
 
 namespace backup {
+
+using catalogue::Field;
 
 namespace {
 
@@ -199,10 +202,10 @@ void emptyRestoreTables(CopySession& session) {
 // One record of a loaded catalogue that can be restored safely: a known type, disks in order, a
 // size, a company code that names a folder (none for the whole-installation items).
 bool isSoundRecord(dbf::WorkArea& area, const std::string& codeField) {
-  const double type = fieldNumber(area, "TIPODAT", -1);
-  const double first = fieldNumber(area, "DISCOST", 0);
-  const double last = fieldNumber(area, "DISCOEND", 0);
-  const double bytes = fieldNumber(area, "BYTES", 0);
+  const double type = fieldNumber(area, Field::ItemType, -1);
+  const double first = fieldNumber(area, Field::FirstDisk, 0);
+  const double last = fieldNumber(area, Field::LastDisk, 0);
+  const double bytes = fieldNumber(area, Field::Bytes, 0);
   if (type < kCompanyData || type > kAttachedFiles || type != static_cast<int>(type)) return false;
   if (first < 1 || last < first || bytes <= 0) return false;
   const std::string code = base::allTrim(fieldText(area, codeField));
@@ -235,7 +238,7 @@ Mark splitMark(const std::string& mark) {
 // compared with blanks would let a backup of any version roll the installation back.
 bool matchesInstallation(int product, const VersionRecord& version, dbf::WorkArea& area) {
   if (!hasVersionFields(version) || area.fieldPos(version.fields[kCompatibleField - 1].name) <= 0) return false;
-  const Mark m = splitMark(fieldText(area, "TCVERSION"));
+  const Mark m = splitMark(fieldText(area, Field::VersionMark));
   const std::string installed = base::allTrim(version.text(kVersionTextField));
   const std::string copied = base::allTrim(m.version);
   if (installed.empty() || copied.empty() || productWord(product).empty()) return false;
@@ -271,11 +274,12 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
   dbf::WorkArea* source = dbf::areaOf("QZDAT");
   dbf::WorkArea* companies = dbf::areaOf(session.restoreCompaniesAlias);
   dbf::WorkArea* items = dbf::areaOf(session.restoreItemsAlias);
-  const bool hasMark = source != nullptr && source->fieldPos("TCVERSION") > 0;
-  bool copied = source != nullptr && companies != nullptr && items != nullptr && source->fieldPos("TIPODAT") > 0;
+  const bool hasMark = source != nullptr && source->fieldPos(catalogue::name(Field::VersionMark)) > 0;
+  bool copied = source != nullptr && companies != nullptr && items != nullptr &&
+                source->fieldPos(catalogue::name(Field::ItemType)) > 0;
   for (copied && source->goTop(); copied && !source->eof(); (void)source->skip(1)) {
     if (source->deleted()) continue;
-    dbf::WorkArea* target = fieldNumber(*source, "TIPODAT", 0) > 2 ? items : companies;
+    dbf::WorkArea* target = fieldNumber(*source, Field::ItemType, 0) > 2 ? items : companies;
     if (!target->append()) {
       copied = false;
       break;
@@ -299,7 +303,7 @@ bool loadCatalogue(CopySession& session, std::string_view file, std::string& ori
   for (dbf::WorkArea* area : {companies, items}) {
     for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
       if (!matchesInstallation(product, session.version, *area)) {
-        const Mark m = splitMark(fieldText(*area, "TCVERSION"));
+        const Mark m = splitMark(fieldText(*area, Field::VersionMark));
         return refuse(otherVersionText(product, session.version, m.version, m.date, m.release), " Proceso cancelado");
       }
     }
@@ -356,17 +360,17 @@ void buildRestoreList(CopySession& session, std::string_view origin) {
     RestoreEntry e;
     const std::string code = storedCode(a, codeField);
     e.code = base::allTrim(code).empty() ? std::string() : code;
-    e.type = static_cast<int>(fieldNumber(a, "TIPODAT"));
+    e.type = static_cast<int>(fieldNumber(a, Field::ItemType));
     e.archive = archiveName(session.product, e.code, e.type);
     // A catalogue of older backups names the archive of a code with blanks by the code without them.
     const std::string older = olderArchiveName(session.product, e.code, e.type);
     if (older != e.archive && !os::fileExists(run.origin + e.archive) && os::fileExists(run.origin + older))
       e.archive = older;
-    e.bytes = static_cast<std::int64_t>(fieldNumber(a, "BYTES"));
-    e.firstDisk = static_cast<int>(fieldNumber(a, "DISCOST", 1));
-    e.lastDisk = static_cast<int>(fieldNumber(a, "DISCOEND", 1));
-    e.selected = fieldLogical(a, "LCOPIAR");
-    e.destination = fieldText(a, "DESTINO");
+    e.bytes = static_cast<std::int64_t>(fieldNumber(a, Field::Bytes));
+    e.firstDisk = static_cast<int>(fieldNumber(a, Field::FirstDisk, 1));
+    e.lastDisk = static_cast<int>(fieldNumber(a, Field::LastDisk, 1));
+    e.selected = fieldLogical(a, Field::Selected);
+    e.destination = fieldText(a, Field::Destination);
     e.name = fieldText(a, nameField);
     return e;
   };
@@ -515,10 +519,10 @@ bool TC_RECZIPS(RestoreEntry& entry, const StepDisplay& display) {
 void TC_RECUPERAZIPS(const StepDisplay& display) {
   RestoreRun& run = restoreRun();
   if (display.meter) display.meter(kFilesMeter, 0, 1);
-  TC_SETSAY(display, 92, std::string("Proceso"));
-  TC_SETSAY(display, 93, std::string("Recuperando datos"));
-  TC_SETSAY(display, 94, std::string("Fichero"));
-  TC_SETSAY(display, 91, std::string("Realizando proceso. Espere unos minutos..."));
+  TC_SETSAY(display, StepLabel::StateCaption, std::string("Proceso"));
+  TC_SETSAY(display, StepLabel::State, std::string("Recuperando datos"));
+  TC_SETSAY(display, StepLabel::FileCaption, std::string("Fichero"));
+  TC_SETSAY(display, StepLabel::Progress, std::string("Realizando proceso. Espere unos minutos..."));
   const double total = static_cast<double>(run.entries.size());
   double done = 0;
   for (RestoreEntry& entry : run.entries) {
@@ -529,25 +533,25 @@ void TC_RECUPERAZIPS(const StepDisplay& display) {
       (void)mapDiskDrives();
       run.currentDisk = entry.firstDisk;
     }
-    TC_SETSAY(display, 95, entry.archive);
+    TC_SETSAY(display, StepLabel::File, entry.archive);
     entry.copied = TC_RECZIPS(entry, display);
     if (entry.copied) run.currentDisk = entry.lastDisk;
   }
-  for (int id = 92; id <= 95; ++id) TC_SETSAY(display, id);
-  TC_SETSAY(display, 90,
+  hideStepLabels(display, StepLabel::StateCaption);
+  TC_SETSAY(display, StepLabel::Explanation,
             std::string("El proceso de copia de ficheros ha finalizado. ") +
                 "Ahora el programa recuperará los datos de las empresas.\n\r");
   if (run.full) {
-    TC_SETSAY(display, 91,
+    TC_SETSAY(display, StepLabel::Progress,
               std::string("La copia que se va a recuperar es de un programa completo. ") +
                   "Si finaliza el proceso, todos los datos que hubiera en el " +
                   "programa, serán reemplazados por los contenidos en la copia \n\r");
   } else {
-    TC_SETSAY(display, 91,
+    TC_SETSAY(display, StepLabel::Progress,
               std::string("Si alguna de las empresas que están en el catálogo de copias ") +
                   "no existe en el fichero de empresas, será añadida automáticamente");
   }
-  TC_SETSAY(display, 93, std::string("Pulse el botón Finalizar para continuar el proceso"));
+  TC_SETSAY(display, StepLabel::State, std::string("Pulse el botón Finalizar para continuar el proceso"));
   if (display.meter) {
     display.meter(kItemsMeter, 0, total);
     display.meter(kFilesMeter, 0, total);
@@ -888,7 +892,8 @@ bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAli
   bool stored = true;
   const std::uint32_t here = restore->recNo();
   for ((void)restore->goTop(); !restore->eof(); (void)restore->skip(1)) {
-    if (!sameCompanyCode(fieldText(*restore, codeField), code) || fieldNumber(*restore, "TIPODAT", -1) != kCompanyData)
+    if (!sameCompanyCode(fieldText(*restore, codeField), code) ||
+        fieldNumber(*restore, Field::ItemType, -1) != kCompanyData)
       continue;
     for (int i = 1; i <= company->fieldCount(); ++i) {
       const int at = restore->fieldPos(company->fieldName(i));
@@ -904,10 +909,10 @@ bool TC_LCOPIAEMPRESA(std::string_view companyAlias, std::string_view restoreAli
 bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
   RestoreRun& run = restoreRun();
   const int product = session.product;
-  TC_SETSAY(display, 92, std::string("Proceso :"));
-  TC_SETSAY(display, 93, std::string("Recuperando datos..."));
-  TC_SETSAY(display, 94, std::string("Empresa :"));
-  TC_SETSAY(display, 91, std::string("Realizando proceso, espere por favor..."));
+  TC_SETSAY(display, StepLabel::StateCaption, std::string("Proceso :"));
+  TC_SETSAY(display, StepLabel::State, std::string("Recuperando datos..."));
+  TC_SETSAY(display, StepLabel::FileCaption, std::string("Empresa :"));
+  TC_SETSAY(display, StepLabel::Progress, std::string("Realizando proceso, espere por favor..."));
 
   const std::string temp = temporaryFolder(product);
   // A temporary folder replaced by a link would have the archives unpacked, and the files they replace
@@ -1055,7 +1060,7 @@ bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display) {
       std::size_t j = firstJob[static_cast<std::size_t>(&key - unitOrder.data())];
       for (std::size_t i : units[key]) {
         RestoreEntry& entry = run.entries[i];
-        TC_SETSAY(display, 95, entry.name);
+        TC_SETSAY(display, StepLabel::File, entry.name);
         if (display.meter) display.meter(kFilesMeter, ++done, total);
         os::runPendingEvents();
         Unpackers::Job& job = unpackers.wait(j++);
@@ -1118,11 +1123,11 @@ void toggleRestoreSelection(std::string_view alias) {
   // and the restore goes by the marks stored.
   auto put = [a](std::uint32_t recno, bool on) {
     if (!a->goTo(recno) || !a->rLock(recno)) return;
-    (void)a->fieldPut("LCOPIAR", Value(on));
+    (void)detail::fieldPut(*a, Field::Selected, Value(on));
     (void)a->unlock();
   };
-  const bool on = !fieldLogical(*a, "LCOPIAR");
-  const bool master = fieldNumber(*a, "TIPODAT", -1) == kMasterFiles;
+  const bool on = !fieldLogical(*a, Field::Selected);
+  const bool master = fieldNumber(*a, Field::ItemType, -1) == kMasterFiles;
   put(here, on);
   std::vector<std::uint32_t> records;
   for ((void)a->goTop(); !a->eof(); (void)a->skip(1)) records.push_back(a->recNo());
@@ -1132,11 +1137,11 @@ void toggleRestoreSelection(std::string_view alias) {
     bool before = true;
     for (std::uint32_t r : records) {
       (void)a->goTo(r);
-      if (fieldNumber(*a, "TIPODAT", -1) == kMasterFiles) {
+      if (fieldNumber(*a, Field::ItemType, -1) == kMasterFiles) {
         put(r, before);
         break;
       }
-      before = before && fieldLogical(*a, "LCOPIAR");
+      before = before && fieldLogical(*a, Field::Selected);
     }
   }
   (void)a->goTo(here);

@@ -9,6 +9,7 @@
 #include "backup/restore_page.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"
+#include "backup/data/catalogue_format.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -23,6 +24,8 @@
 #include "frame/views.h"
 
 namespace backup {
+
+using catalogue::Field;
 
 namespace {
 
@@ -73,10 +76,10 @@ bool runRestoreSteps(CopySession& session, const std::string& space) {
       });
   auto& dlg = step->dlg;
   dlg->bInit = [&] {
-    display.say(90, std::string("El proceso de recuperar consta de 2 pasos. ") +
+    TC_SETSAY(display, StepLabel::Explanation, std::string("El proceso de recuperar consta de 2 pasos. ") +
                         "Para realizar el primer paso necesitará disponer de espacio " +
                         "libre en la unidad en la que está instalado el programa.    ");
-    display.say(91, "El espacio mínimo necesario para recuperar la copia es de " + space + " Kb." + "\n\r" +
+    TC_SETSAY(display, StepLabel::Progress, "El espacio mínimo necesario para recuperar la copia es de " + space + " Kb." + "\n\r" +
                         "Pulse el botón Aceptar para realizar el paso 1.");
   };
   (void)dlg->Activate(true);
@@ -111,8 +114,9 @@ void showCatalogue(RestorePage& p, CopySession& session, bool accepted) {
   if (area != nullptr) (void)area->goTop();
   std::vector<std::string> texts(5);
   if (accepted && area != nullptr && !area->eof()) {
-    texts = {shownField(*area, "AUTOR"), shownField(*area, "DESCRIP"), shownField(*area, "FECHACOP"),
-             shownField(*area, "HORACOP"), base::padR(p.catalogue, 150)};
+    texts = {shownField(*area, catalogue::name(Field::Author)), shownField(*area, catalogue::name(Field::Comment)),
+             shownField(*area, catalogue::name(Field::CopyDate)),
+             shownField(*area, catalogue::name(Field::CopyTime)), base::padR(p.catalogue, 150)};
   }
   for (std::size_t i = 0; i < p.labels.size() && i < texts.size(); ++i) p.labels[i]->SetText(texts[i]);
   const bool rows = hasRows(session);
@@ -168,7 +172,8 @@ void TC_RECUPERAR(const std::shared_ptr<controls::TDialog>& page, const std::sha
   const std::string name = companyField(*session, companyNameField(session->product));
   p->source = std::make_shared<controls::TableSource>(
       area ? area->number() : 0,
-      std::vector<std::string>{"IIF(LCOPIAR,\"X\",\" \")", code.empty() ? "\"\"" : code, name.empty() ? "\"\"" : name});
+      std::vector<std::string>{catalogue::markColumn(Field::Selected), code.empty() ? "\"\"" : code,
+                               name.empty() ? "\"\"" : name});
   p->browse = controls::TWBrowse::ReDefine(kBrowse, p->source, {"Sel.", "Cód. Emp", "Nombre Emp"}, {25, 100, 200}, *page)
                   .get();
   for (int id = 90; id <= 94; ++id) p->labels.push_back(controls::TSay::ReDefine(id, std::string(), *page).get());
