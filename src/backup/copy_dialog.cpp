@@ -13,7 +13,7 @@
 #include "backup/disk_copy.h"
 #include "backup/product.h"
 #include "backup/removable_drive.h"
-#include "backup/restore_journal.h"
+#include "backup/data/restore_journal.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "backup/copy_dialog.h"
-#include "backup/disk_copy.h"
+#include "backup/data/disk_copy.h"
 #include "backup/product.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
@@ -30,6 +30,7 @@ using catalogue::Field;
 namespace {
 
 using base::Value;
+using detail::companyField;
 
 // A field as the catalogue shows it: dates in the date format, text without its trailing blanks.
 std::string shownField(dbf::WorkArea& area, std::string_view name) {
@@ -151,7 +152,9 @@ bool TC_DORECUPERA(CopySession& session, std::string_view origin) {
     session.view = 0;
   }
   RestoreRun& run = restoreRun();
-  if (!anythingToRestore()) return false;
+  const Outcome selected = anythingToRestore();
+  for (const Message& message : selected.said) messageBoxes().tell(message);
+  if (!selected.ok) return false;
   std::int64_t space = 0;
   for (const RestoreEntry& entry : run.entries)
     if (isRestored(run, entry)) space += entry.bytes;

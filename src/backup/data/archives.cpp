@@ -1,5 +1,5 @@
 // Making and checking the archives of a backup (contract in archives.h).
-#include "backup/archives.h"
+#include "backup/data/archives.h"
 
 #include <zip.h>
 
@@ -10,11 +10,9 @@
 
 #include "backup/backup_run.h"
 #include "backup/product.h"
-#include "backup/run_messages.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
-#include "frame/msgbox.h"
 #include "frame/startup_settings.h"
 #include "frame/zip_drive.h"
 #include "os/directory.h"
@@ -177,7 +175,7 @@ std::string packingText(const ArchiveJob& job) {
 }
 
 // The commands run, the check that the archive holds every listed file, and the item's record.
-void finishArchive(std::size_t index, const ArchiveJob& job) {
+void finishArchive(std::size_t index, const ArchiveJob& job, Conversation& to) {
   BackupRun& run = backupRun();
   RunItem& item = run.items[index];
   std::string commands;
@@ -189,7 +187,7 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
     messages += "ERROR: " + job.name + ": " + missing + " no está en el fichero comprimido\r\n";
   (void)os::writeFileAtomically(".\\Zip.Log", messages);
   if (base::upper(messages).find("ERROR") != std::string::npos) {
-    sayFailure(kZipErrorText, job.name);
+    sayFailure(to, kZipErrorText, job.name);
     run.zipFailed = true;
     if (os::fileExists(job.archive)) (void)os::eraseFile(job.archive);
     if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
@@ -223,7 +221,7 @@ bool archiveNamesRepeat() {
 }
 
 // The end of step 1: the items meter full, and the step's verdict shown.
-bool endOfStepOne(const StepDisplay& display) {
+bool endOfStepOne(Conversation& to, const StepDisplay& display) {
   BackupRun& run = backupRun();
   const double total = static_cast<double>(run.items.size());
   if (display.meter) display.meter(kItemsMeter, total, total);
@@ -231,7 +229,7 @@ bool endOfStepOne(const StepDisplay& display) {
     // No step 2 follows a failed step 1: the archives it did make would only lie in the temporary
     // folder, where a later run or a person could take them for a finished backup.
     TC_BORRAFILES(1);
-    sayFailure(kStepOneFailedText);
+    sayFailure(to, kStepOneFailedText);
     return false;
   }
   // A run that had to leave a company out is no success, and its first step does not say it was.
@@ -249,7 +247,7 @@ bool endOfStepOne(const StepDisplay& display) {
 
 }  // namespace
 
-bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
+bool TC_MAKEZIPFILE(std::size_t index, Conversation& to, const StepDisplay& display) {
   if (index >= backupRun().items.size()) return true;
   const std::unique_ptr<ArchiveJob> job = prepareArchive(index);
   if (!job->pack) return true;
@@ -258,11 +256,11 @@ bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
   packArchive(*job);
   if (display.meter) display.meter(kFilesMeter, 1, 1);
   os::runPendingEvents();
-  finishArchive(index, *job);
+  finishArchive(index, *job, to);
   return true;
 }
 
-bool TC_COMPRIME(const StepDisplay& display) {
+bool TC_COMPRIME(Conversation& to, const StepDisplay& display) {
   // The logs each archive replaces and the records beside it are synced once, when the step ends,
   // not each time: nothing made here is a backup until step 2 has copied it and its catalogue.
   os::SyncBatch batch;
@@ -276,9 +274,9 @@ bool TC_COMPRIME(const StepDisplay& display) {
       if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
       TC_SETSAY(display, StepLabel::State, run.items[i].name);
       os::runPendingEvents();
-      (void)TC_MAKEZIPFILE(i, display);
+      (void)TC_MAKEZIPFILE(i, to, display);
     }
-    return endOfStepOne(display);
+    return endOfStepOne(to, display);
   }
 
   // Every item is prepared here, in this thread, in order, and handed to the packers as soon as it is
@@ -310,9 +308,9 @@ bool TC_COMPRIME(const StepDisplay& display) {
     os::runPendingEvents();
     if (!jobs[i]->pack) continue;
     followPacking(*jobs[i], display, packers, i);
-    finishArchive(i, *jobs[i]);
+    finishArchive(i, *jobs[i], to);
   }
-  return endOfStepOne(display);
+  return endOfStepOne(to, display);
 }
 
 

@@ -1,5 +1,5 @@
 // The switch of a backup's set in its destination folder (contract in destination_set.h).
-#include "backup/destination_set.h"
+#include "backup/data/destination_set.h"
 
 #include <optional>
 

@@ -6,22 +6,20 @@
 //   3. the floppy set
 //   4. the folder
 //   5. completing and copying the catalogue
-#include "backup/disk_copy.h"
+#include "backup/data/disk_copy.h"
 
 #include <algorithm>
 
 #include "backup/backup_run.h"
-#include "backup/destination_set.h"
+#include "backup/data/destination_set.h"
 #include "backup/product.h"
 #include "backup/removable_drive.h"
-#include "backup/run_messages.h"
-#include "backup/shared_p.h"
+#include "backup/data/record_fields.h"
 #include "backup/data/catalogue_format.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
-#include "frame/msgbox.h"
 #include "frame/netuse.h"
 #include "frame/write_failure.h"
 #include "os/error.h"
@@ -43,8 +41,6 @@ FreeSpaceProbe& probe() {
   static FreeSpaceProbe p;
   return p;
 }
-
-using detail::atencion;
 
 }  // namespace
 
@@ -189,38 +185,38 @@ struct DiskPlace {
 
 // Asks for a disk until its control file can be created. The drive stands for the medium mounted once
 // the person has answered: another stick is mounted under another name.
-void askForDisk(std::string_view drive, int disk) {
+void askForDisk(Conversation& to, std::string_view drive, int disk) {
   while (true) {
-    (void)frame::MsgInfo(base::Value("Introduzca el disco número " + std::to_string(disk)), atencion());
+    to.tell(infoMessage("Introduzca el disco número " + std::to_string(disk)));
     (void)mapDiskDrives();
     if (TC_LCREACONTROL(drive, disk)) return;
-    (void)frame::MsgStop(base::Value(kDiskProtectedText), atencion());
+    to.tell(stopMessage(kDiskProtectedText));
   }
 }
 
 class FloppyCopy {
  public:
-  FloppyCopy(std::string drive, std::int64_t reserve, const StepDisplay& display)
-      : drive_(std::move(drive)), reserve_(reserve), display_(display) {}
+  FloppyCopy(std::string drive, std::int64_t reserve, Conversation& to, const StepDisplay& display)
+      : drive_(std::move(drive)), reserve_(reserve), to_(to), display_(display) {}
 
   // Steps 1 to 3: the question, disk 1 and room on it. False when the user declined; diskRefused
   // when the run ends before anything reaches a disk (disk 1 refused, or without room for the set).
   bool prepare(std::int64_t total, bool& diskRefused) {
     const int disks = disksNeeded(total);
-    if (!frame::MsgYesNo(base::Value(floppyQuestion(disks)), atencion())) return false;
+    if (!to_.ask(question(floppyQuestion(disks)))) return false;
     TC_SETSAY(display_, StepLabel::StateCaption, std::string("Estado"));
     TC_SETSAY(display_, StepLabel::FileCaption, std::string("Fichero"));
     while (true) {
-      (void)frame::MsgInfo(base::Value("Introduzca el disco nº 1"), atencion());
+      to_.tell(infoMessage("Introduzca el disco nº 1"));
       (void)mapDiskDrives();
       if (TC_LCREACONTROL(drive_, 1)) break;
       // Nobody changes the disk of an unattended run: "Sí" would ask again for ever.
       if (LCOMANDLINE()) {
-        sayFailure(kDiskProtectedText);
+        sayFailure(to_, kDiskProtectedText);
         diskRefused = true;
         return true;
       }
-      if (!frame::MsgYesNo(base::Value(kDiskRefusedText), atencion())) {
+      if (!to_.ask(question(kDiskRefusedText))) {
         diskRefused = true;
         return true;
       }
@@ -232,11 +228,11 @@ class FloppyCopy {
     // change them, and each "disk" would empty the one before.
     for (int refusals = 0; freeSpace(drive_) - reserve_ <= total + kDiskMargin;) {
       if (++refusals > 1) {
-        sayFailure(noRoomForSetText(total + reserve_ + kDiskMargin, freeSpace(drive_)));
+        sayFailure(to_, noRoomForSetText(total + reserve_ + kDiskMargin, freeSpace(drive_)));
         diskRefused = true;
         return true;
       }
-      if (frame::MsgYesNo(base::Value(kNoRoomText), atencion())) {
+      if (to_.ask(question(kNoRoomText))) {
         TC_SETSAY(display_, StepLabel::State, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = 1;
@@ -259,7 +255,7 @@ class FloppyCopy {
     std::optional<os::OpenFile> source =
         os::OpenFile::open(tempFolder + "\\" + item.archive, os::AccessMode::ReadOnly, os::ShareMode::Exclusive);
     if (!source) {
-      (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+      to_.tell(stopMessage(kDiskCopyErrorText));
       failed = true;
       return place;
     }
@@ -287,7 +283,7 @@ class FloppyCopy {
       }
       const bool fresh = disk_ != prepared_;
       if (fresh) {
-        askForDisk(drive_, disk_);
+        askForDisk(to_, drive_, disk_);
         TC_SETSAY(display_, StepLabel::State, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = disk_;
@@ -300,7 +296,7 @@ class FloppyCopy {
         return {};
       }
       if (r == BlockResult::CannotCreate) {
-        (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+        to_.tell(stopMessage(kDiskCopyErrorText));
         // The disk is asked for again; after three refusals of one disk the archive is given up.
         if (++refusals >= 3) {
           failed = true;
@@ -313,7 +309,7 @@ class FloppyCopy {
       refusals = 0;
       if (copied == 0 && fresh) {
         // An emptied disk without room for one block would ask for disks for ever.
-        (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+        to_.tell(stopMessage(kDiskCopyErrorText));
         failed = true;
         return {};
       }
@@ -333,13 +329,14 @@ class FloppyCopy {
  private:
   void report(BlockResult r) {
     if (r == BlockResult::WriteError)
-      (void)frame::MsgAlert(base::Value(kDiskWriteErrorText), atencion());
+      to_.tell(alertMessage(kDiskWriteErrorText));
     else
-      (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+      to_.tell(stopMessage(kDiskCopyErrorText));
   }
 
   std::string drive_;
   std::int64_t reserve_;
+  Conversation& to_;
   const StepDisplay& display_;
   int disk_ = 1;      // the disk in the drive
   int prepared_ = 0;  // the last disk asked for and emptied
@@ -359,7 +356,9 @@ bool writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& 
 
 // ==== 4. The folder and the whole step =================================================================
 
-CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display) {
+CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, Conversation& to,
+                        const StepDisplay& display) {
+  Transcript talk(to);
   BackupRun& run = backupRun();
   bool failed = false;
   const int product = productNumber();
@@ -370,9 +369,9 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
 
   if (!frame::LNETUSE(catalogueTable, true, 1, "CATALOGO")) {
     TC_BORRAFILES(1);
-    sayFailure(kCopyErrorText);
+    sayFailure(talk, kCopyErrorText);
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
-    return {CopyResult::Failed};
+    return {CopyResult::Failed, talk.said()};
   }
   dbf::WorkArea* area = dbf::areaOf("CATALOGO");
   std::int64_t total = reserve;
@@ -388,18 +387,18 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
   std::string staging;
   std::vector<std::string> staged;  // names in the staging folder, in order
   if (floppy) {
-    FloppyCopy copy(drive, reserve, display);
+    FloppyCopy copy(drive, reserve, talk, display);
     bool refused = false;
     if (!mapDiskDrives()) {
       // No medium stands for the drive: said before the road starts, instead of asking for a disk.
-      sayFailure(noRemovableMediumText());
+      sayFailure(talk, noRemovableMediumText());
       refused = true;
     } else if (!copy.prepare(total, refused)) {
       // Declined before anything reached a disk: nothing to complete.
       TC_BORRAFILES(1);
       if (area != nullptr) dbf::closeArea(area->number());
       TC_ADDLOG("Proceso Cancelado.");
-      return {CopyResult::Cancelled};
+      return {CopyResult::Cancelled, talk.said()};
     }
     if (refused) {
       failed = true;
@@ -421,7 +420,7 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
       disks = copy.disks();
     }
   } else {
-    const bool yes = LCOMANDLINE() || frame::MsgYesNo(base::Value(folderQuestion(total)), atencion());
+    const bool yes = LCOMANDLINE() || talk.ask(question(folderQuestion(total)));
     if (!yes) {
       cancelled = true;
     } else {
@@ -439,7 +438,7 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
           TC_SETSAY(display, StepLabel::File, item.archive);
           if (staging.empty() || LZCOPYFILEEX(temp + "\\" + item.archive, staging + item.archive) != item.size) {
             failed = true;
-            sayFailure(folderCopyErrorText(os::lastSystemError(), target, item.archive), item.archive);
+            sayFailure(talk, folderCopyErrorText(os::lastSystemError(), target, item.archive), item.archive);
           } else {
             item.reachedDestination = true;
             staged.push_back(item.archive);
@@ -455,7 +454,7 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
         failed = true;
         for (RunItem& item : run.items) item.reachedDestination = false;
         staged.clear();
-        sayFailure(folderCopyErrorText(failure, target, os::fileNameOf(failure.path)));
+        sayFailure(talk, folderCopyErrorText(failure, target, os::fileNameOf(failure.path)));
       }
     }
   }
@@ -492,7 +491,7 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
   if (anyReached && !catalogueWritten) {
     anyReached = false;
     failed = true;
-    sayFailure(kCopyErrorText);
+    sayFailure(talk, kCopyErrorText);
   }
 
   const std::string catalogueName = catalogueFileName(product, run);
@@ -505,10 +504,10 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
           break;
         }
       while (true) {
-        (void)frame::MsgInfo(base::Value("Introduzca el disco número 1"), atencion());
+        talk.tell(infoMessage("Introduzca el disco número 1"));
         (void)mapDiskDrives();
         if (os::fileExists(drive + "\\" + first)) break;
-        (void)frame::MsgStop(base::Value(kWrongDiskText), atencion());
+        talk.tell(stopMessage(kWrongDiskText));
       }
     }
     const std::string catalogue = drive + "\\" + catalogueName;
@@ -521,7 +520,7 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
     const bool catalogueCopied = copied == os::fileSize(workFile).value_or(-2);
     if (!catalogueCopied) {
       failed = true;
-      sayFailure(folderCopyErrorText(failure, target, catalogueName), catalogueName);
+      sayFailure(talk, folderCopyErrorText(failure, target, catalogueName), catalogueName);
     }
     // The earlier set gives way only to a whole one: a run that failed leaves it as it was. Where the
     // folder holds no set of that name, what did arrive is the best backup there is, and it stays.
@@ -532,7 +531,7 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
         for (const std::string& name : staged) run.mailFiles.push_back(target + name);
       } else {
         failed = true;
-        sayFailure(folderCopyErrorText(os::lastSystemError(), target, catalogueName), catalogueName);
+        sayFailure(talk, folderCopyErrorText(os::lastSystemError(), target, catalogueName), catalogueName);
       }
     } else {
       dropStaging(target, product);
@@ -548,18 +547,18 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
   failed = failed || !run.leftOut.empty();
   if (!failed) {
     TC_ADDLOG(kSuccessText);
-    if (!LCOMANDLINE()) (void)frame::MsgInfo(base::Value(kSuccessText), atencion());
+    if (!LCOMANDLINE()) talk.tell(infoMessage(kSuccessText));
   } else {
     // A cancelled run's log ends with what ended it.
     if (!cancelled) {
-      sayFailure(kBackupFailedText);
+      sayFailure(talk, kBackupFailedText);
     } else if (!LCOMANDLINE()) {
-      (void)frame::MsgStop(base::Value(kBackupFailedText), atencion());
+      talk.tell(stopMessage(kBackupFailedText));
     }
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
   }
-  if (!failed) return {CopyResult::Done};
-  return {cancelled ? CopyResult::Cancelled : CopyResult::Failed};
+  if (!failed) return {CopyResult::Done, talk.said()};
+  return {cancelled ? CopyResult::Cancelled : CopyResult::Failed, talk.said()};
 }
 
 }  // namespace backup
