@@ -10,14 +10,14 @@
 #include <array>
 
 #include "backup/archives.h"
+#include "backup/data/catalogue_format.h"
+#include "backup/data/restore_journal.h"
 #include "backup/disk_copy.h"
 #include "backup/product.h"
 #include "backup/removable_drive.h"
-#include "backup/data/restore_journal.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"
-#include "backup/data/catalogue_format.h"
 #include "base/date.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -431,12 +431,14 @@ bool runSteps(const std::string& catalogueTable, const std::string& destination,
       });
   auto& dlg = step->dlg;
   dlg->bInit = [&] {
-    TC_SETSAY(display, StepLabel::Explanation, std::string("El proceso de copia consta de 2 pasos. ") +
-                        "Para realizar el primer paso necesitará disponer de espacio " +
-                        "libre en la unidad en la que está instalado el programa.    ");
-    TC_SETSAY(display, StepLabel::Progress, std::string("El espacio necesario dependerá del número de empresas de las ") +
-                        "que desea realizar copia de seguridad. Al menos debe haber " +
-                        "100 Kb. disponibles por cada empresa. " + "Pulse el botón Aceptar para realizar el paso 1.");
+    TC_SETSAY(display, StepLabel::Explanation,
+              std::string("El proceso de copia consta de 2 pasos. ") +
+                  "Para realizar el primer paso necesitará disponer de espacio " +
+                  "libre en la unidad en la que está instalado el programa.    ");
+    TC_SETSAY(display, StepLabel::Progress,
+              std::string("El espacio necesario dependerá del número de empresas de las ") +
+                  "que desea realizar copia de seguridad. Al menos debe haber " +
+                  "100 Kb. disponibles por cada empresa. " + "Pulse el botón Aceptar para realizar el paso 1.");
     TC_SETSAY(display, StepLabel::StateCaption, std::string("Empresa :"));
     TC_SETSAY(display, StepLabel::FileCaption, std::string("Fichero :"));
   };

@@ -1,9 +1,9 @@
 // Registration by name of the backup layer's routines (contract in registration.h).
 #include "backup/registration.h"
 
-#include "backup/data/archives.h"
 #include "backup/backup_run.h"
 #include "backup/copy_dialog.h"
+#include "backup/data/archives.h"
 #include "backup/data/disk_copy.h"
 #include "backup/hooks.h"
 #include "backup/product.h"

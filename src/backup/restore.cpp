@@ -6,6 +6,7 @@
 #include "backup/removable_drive.h"
 #include "base/text.h"
 #include "frame/config_paths.h"
+#include "frame/netuse.h"
 #include "os/file.h"
 #include "os/library.h"
 #include "services/file_dialogs.h"

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "backup/copy_dialog.h"
+#include "backup/data/catalogue_format.h"
 #include "backup/data/disk_copy.h"
 #include "backup/product.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"
-#include "backup/data/catalogue_format.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"
@@ -77,11 +77,13 @@ bool runRestoreSteps(CopySession& session, const std::string& space) {
       });
   auto& dlg = step->dlg;
   dlg->bInit = [&] {
-    TC_SETSAY(display, StepLabel::Explanation, std::string("El proceso de recuperar consta de 2 pasos. ") +
-                        "Para realizar el primer paso necesitará disponer de espacio " +
-                        "libre en la unidad en la que está instalado el programa.    ");
-    TC_SETSAY(display, StepLabel::Progress, "El espacio mínimo necesario para recuperar la copia es de " + space + " Kb." + "\n\r" +
-                        "Pulse el botón Aceptar para realizar el paso 1.");
+    TC_SETSAY(display, StepLabel::Explanation,
+              std::string("El proceso de recuperar consta de 2 pasos. ") +
+                  "Para realizar el primer paso necesitará disponer de espacio " +
+                  "libre en la unidad en la que está instalado el programa.    ");
+    TC_SETSAY(display, StepLabel::Progress,
+              "El espacio mínimo necesario para recuperar la copia es de " + space + " Kb." + "\n\r" +
+                  "Pulse el botón Aceptar para realizar el paso 1.");
   };
   (void)dlg->Activate(true);
   return restored;

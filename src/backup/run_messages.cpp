@@ -24,7 +24,9 @@ void MessageBoxes::tell(const Message& message) {
   }
 }
 
-bool MessageBoxes::ask(const Message& question) { return frame::MsgYesNo(base::Value(question.text), titleOf(question)); }
+bool MessageBoxes::ask(const Message& question) {
+  return frame::MsgYesNo(base::Value(question.text), titleOf(question));
+}
 
 Conversation& messageBoxes() {
   static MessageBoxes boxes;

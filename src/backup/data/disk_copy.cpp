@@ -11,19 +11,19 @@
 #include <algorithm>
 
 #include "backup/backup_run.h"
+#include "backup/data/catalogue_format.h"
 #include "backup/data/destination_set.h"
+#include "backup/data/record_fields.h"
 #include "backup/product.h"
 #include "backup/removable_drive.h"
-#include "backup/data/record_fields.h"
-#include "backup/data/catalogue_format.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "frame/write_failure.h"
-#include "os/error.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -480,8 +480,8 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
       anyReached = true;
       const base::Value bytes(static_cast<double>(item.size));
       catalogueWritten = detail::fieldPut(*area, Field::Bytes, bytes) && catalogueWritten;
-      if (floppy)
-        catalogueWritten = detail::fieldPut(*area, Field::Disks, base::Value(static_cast<double>(disks))) && catalogueWritten;
+      const base::Value lastDisk(static_cast<double>(disks));
+      if (floppy) catalogueWritten = detail::fieldPut(*area, Field::Disks, lastDisk) && catalogueWritten;
     } else {
       catalogueWritten = area->deleteRecord() && catalogueWritten;
     }

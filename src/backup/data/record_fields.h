@@ -33,7 +33,9 @@ inline std::string fieldText(dbf::WorkArea& area, catalogue::Field field) {
 inline double fieldNumber(dbf::WorkArea& area, catalogue::Field field, double fallback = 0) {
   return fieldNumber(area, catalogue::name(field), fallback);
 }
-inline bool fieldLogical(dbf::WorkArea& area, catalogue::Field field) { return fieldLogical(area, catalogue::name(field)); }
+inline bool fieldLogical(dbf::WorkArea& area, catalogue::Field field) {
+  return fieldLogical(area, catalogue::name(field));
+}
 inline bool fieldPut(dbf::WorkArea& area, catalogue::Field field, const base::Value& value) {
   return area.fieldPut(catalogue::name(field), value);
 }

@@ -16,15 +16,15 @@
 #include <atomic>
 #include <map>
 
+#include "backup/data/catalogue_format.h"
 #include "backup/data/destination_set.h"
 #include "backup/data/disk_copy.h"
+#include "backup/data/record_fields.h"
+#include "backup/data/restore_journal.h"
+#include "backup/data/session.h"
 #include "backup/new_files_log.h"
 #include "backup/product.h"
 #include "backup/removable_drive.h"
-#include "backup/data/restore_journal.h"
-#include "backup/data/record_fields.h"
-#include "backup/data/session.h"
-#include "backup/data/catalogue_format.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"

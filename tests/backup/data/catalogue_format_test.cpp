@@ -27,7 +27,8 @@ const Expected kHead[] = {{"Discos", 'N', 3, 0},    {"DiscoSt", 'N', 3, 0},  {"D
                           {"Autor", 'C', 150, 0},   {"Descrip", 'C', 350, 0}, {"FechaCop", 'D', 8, 0},
                           {"HoraCop", 'C', 8, 0},   {"Bytes", 'N', 10, 0},    {"Completa", 'L', 1, 0},
                           {"Destino", 'C', 150, 0}, {"TipoDat", 'N', 1, 0},   {"TCVersion", 'C', 110, 0}};
-const Expected kMarks[] = {{"lCopiar", 'L', 1, 0}, {"lCopIma", 'L', 1, 0}, {"lCopDoc", 'L', 1, 0}, {"lCopFil", 'L', 1, 0}};
+const Expected kMarks[] = {
+    {"lCopiar", 'L', 1, 0}, {"lCopIma", 'L', 1, 0}, {"lCopDoc", 'L', 1, 0}, {"lCopFil", 'L', 1, 0}};
 
 const std::vector<dbf::FieldSpec> kCompany = {{"CodEmp", 'C', 2, 0}, {"cNombre", 'C', 40, 0}};
 const std::vector<dbf::FieldSpec> kVersion = {{"FECHA", 'D', 8, 0}, {"VERSION", 'C', 20, 0}, {"BYTES", 'N', 5, 0}};

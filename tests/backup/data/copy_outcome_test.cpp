@@ -42,8 +42,8 @@ constexpr const char* kQuestionStart =
     "El programa está preparado para copiar los datos al directorio destino seleccionado. Necesitará ";
 
 TEST_F(CopyOutcomeTest, TheOutcomeSaysHowTheCopyEndedAndEverythingItSaid) {
-  const Message failed{MessageKind::Stop, "Se ha producido algún error durante la copia de seguridad. Proceso no completado",
-                       "Atención"};
+  const Message failed{MessageKind::Stop,
+                       "Se ha producido algún error durante la copia de seguridad. Proceso no completado", "Atención"};
   const Message success{MessageKind::Info, "Proceso finalizado con éxito", "Atención"};
   const struct {
     const char* id;
