@@ -4,7 +4,7 @@ option(ZS_UNITY_LAYERS "Compile each layer's files eight to a unit (off: one uni
 # other. A new file that fails with "redefinition of" or "conflicts with a previous declaration"
 # goes here or renames its helper.
 set(ZS_UNITY_LAYER_SKIP
-  controls/tooltips/tc5tooltip.cpp controls/mdi/tmdi.cpp
+  controls/kit/tc5tooltip.cpp controls/mdi/tmdi.cpp
   reports/trees/report_windows.cpp
   update/recalculation_dialog.cpp update/totals.cpp
   update2011/documents_step.cpp update2011/master_files_step.cpp update2011/point_of_sale_step.cpp
@@ -15,6 +15,8 @@ set(ZS_UNITY_LAYER_SKIP
 # named by ROOMS, which sort a large layer's files by kind), headers included as "folder/name.h" or
 # "folder/room/name.h". Other sub-folders (a program's own folder) are not part of the library, nor
 # the files named by EXCLUDE (compiled once elsewhere and added by the folder's own CMakeLists).
+# The rooms are layers, listed from the base up: a room includes only the rooms before it, the files
+# directly in the folder any room (scripts/check_layers holds every layer to it).
 function(zs_layer name)
   cmake_parse_arguments(L "" "" "DEPS;ROOMS;EXCLUDE" ${ARGN})
   set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

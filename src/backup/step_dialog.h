@@ -9,8 +9,8 @@
 #include "backup/data/archives.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/tsay.h"
 #include "controls/labels/tmeter.h"
-#include "controls/labels/tsay.h"
 
 namespace backup {
 

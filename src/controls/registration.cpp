@@ -9,6 +9,7 @@
 #include "controls/bars/trpanel.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/tqzbrowse.h"
+#include "controls/choices/object_viewer.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/edits/calendar.h"
 #include "controls/edits/tget.h"
@@ -17,13 +18,15 @@
 #include "controls/kit/product_colour.h"
 #include "controls/kit/resource_file.h"
 #include "controls/kit/shell_colours.h"
+#include "controls/kit/tc5tooltip.h"
+#include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_strip.h"
+#include "controls/picture_caches.h"
 #include "controls/pictures/bitmap_cache.h"
 #include "controls/pictures/button_atlas.h"
 #include "controls/tabs/twizzardex.h"
-#include "controls/tooltips/tc5tooltip.h"
 
 namespace controls {
 
@@ -42,6 +45,8 @@ void registerControlsFunctions() {
   registerTabsFunctions();
   // Bar buttons asked for in the right-hand panel become its entries.
   setRightPanelFactory(newRightPanelEntry);
+  // Ctrl and the middle button on any window open the object inspector.
+  setObjectInspector(OINSPECT);
   base::registerFunction("_SETLOOK", base::Effects::ChangesSettings, [](Args a) {
     return Value(_SETLOOK(a.empty() ? 0 : static_cast<int>(a[0].numberOr(0))));
   });

@@ -18,7 +18,7 @@
 #include "base/text.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/bars/tmsgbar.h"
+#include "controls/kit/tmsgbar.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "dbf/workarea.h"

@@ -12,7 +12,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_window.h"
 #include "dictionary/expression_check.h"

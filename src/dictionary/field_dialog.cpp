@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/text.h"
+#include "controls/bars/bar_keys.h"
 #include "controls/browse/browse_source.h"
 #include "controls/browse/twbrowse.h"
 #include "controls/choices/tbutton.h"
@@ -16,7 +17,6 @@
 #include "controls/choices/tradmenu.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/menus/menu_look.h"
 #include "controls/tabs/tfolder.h"
 #include "dbf/workarea.h"
 #include "dictionary/dictionary_window.h"

@@ -16,7 +16,7 @@
 #include "controls/choices/tcheckbox.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/editor_hooks.h"
 #include "dictionary/editor_rows_p.h"

@@ -12,7 +12,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/edits/tmultiget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "dictionary/reindex.h"

@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/locks.h"

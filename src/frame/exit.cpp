@@ -8,7 +8,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tcheckbox.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
@@ -26,6 +26,7 @@ namespace frame {
 namespace {
 
 bool g_backupWanted = false;
+std::string g_backupProgram;  // handed in by the program; empty: none
 base::Value g_showReminder(true);
 
 base::Value callByName(std::string_view name, base::Args args = {}) {
@@ -114,10 +115,13 @@ std::vector<std::string> backupProgramArguments(int processId) { return {"/PROC=
 
 void CIERRE() {
   endObject(callHook("IMPRESORA"));
-  if (!g_backupWanted) return;
+  if (!g_backupWanted || g_backupProgram.empty()) return;
   // Not waited for: the backup program waits for this process to end before it copies anything.
-  (void)os::startProgram(kBackupProgram, backupProgramArguments(os::currentProcessId()), false);
+  (void)os::startProgram(g_backupProgram, backupProgramArguments(os::currentProcessId()), false);
 }
+
+void setBackupProgram(std::string_view name) { g_backupProgram = std::string(name); }
+const std::string& backupProgram() { return g_backupProgram; }
 
 bool LOGOUT() {
   if (!callByName("LHACERLOGOUT").logicalOr(false)) return false;
@@ -188,6 +192,7 @@ void setBackupWanted(bool wanted) { g_backupWanted = wanted; }
 
 void resetExitState() {
   g_backupWanted = false;
+  g_backupProgram.clear();
   g_showReminder = base::Value(true);
 }
 

@@ -29,7 +29,6 @@ inline constexpr int kReminderBackup = 550;
 inline constexpr int kReminderNoBackup = 560;
 
 inline constexpr const char* kQuitQuestion = " ¿ Desea finalizar la ejecución ? ";
-inline constexpr std::string_view kBackupProgram = "vaultcopy.exe";
 
 // An object the end of the run closes (the shared printer IMPRESORA keeps derives from it).
 class EndableObject : public base::Object {
@@ -46,9 +45,16 @@ bool LTERMINAR(bool lAsk = true);
 void TERMINAR();
 
 // CIERRE(): ends the shared printer (hook IMPRESORA) when there is one; when a backup was asked for,
-// starts "vaultcopy.exe /PROC=<our process id>" from the program folder without waiting. A missing
-// backup program is not reported.
+// starts the backup program "<name> /PROC=<our process id>" from the program folder without waiting.
+// A missing backup program is not reported; without a name handed in nothing is started.
 void CIERRE();
+
+// The name of the backup program CIERRE starts, a Windows program name ("name.exe") standing for a
+// program of the installation. The frame serves several programs and names none of them: the
+// program whose run ends in CIERRE hands the name in after the frame's registration, which, like
+// resetExitState, leaves none.
+void setBackupProgram(std::string_view name);
+const std::string& backupProgram();
 
 // The argument vector CIERRE starts the backup program with.
 std::vector<std::string> backupProgramArguments(int processId);
@@ -80,7 +86,7 @@ inline constexpr const char* kReminderNotStoredText =
 bool backupWanted();
 void setBackupWanted(bool wanted);
 
-// Both module flags back to their start (tests).
+// Both module flags back to their start, and no backup program (tests, the frame's registration).
 void resetExitState();
 
 }  // namespace frame

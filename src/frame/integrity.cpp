@@ -4,7 +4,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/header_repair.h"
 #include "frame/system_routines.h"
 #include "gui/color.h"

@@ -9,7 +9,7 @@
 #include "controls/choices/tcheckbox.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/system_routines.h"
 #include "frame/users_state.h"
 #include "gui/dialog_template.h"

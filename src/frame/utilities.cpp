@@ -14,7 +14,7 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "expr/expression.h"
 #include "frame/hooks.h"
 #include "frame/startup_settings.h"

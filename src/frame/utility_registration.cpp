@@ -4,8 +4,8 @@
 
 #include "base/registry.h"
 #include "controls/edits/tget.h"
+#include "controls/kit/tsay.h"
 #include "controls/kit/twindow.h"
-#include "controls/labels/tsay.h"
 #include "frame/document_routines.h"
 #include "frame/printer_notice.h"
 #include "frame/product_family.h"

@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/clauses.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 

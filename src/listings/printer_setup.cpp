@@ -23,7 +23,7 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/font_chooser.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "controls/tabs/tfolder.h"
 #include "dictionary/tbrwdataqz.h"

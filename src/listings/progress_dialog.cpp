@@ -4,7 +4,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "listings/engine.h"
 
 namespace listings {

@@ -10,7 +10,7 @@
 #include "controls/choices/tradmenu.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "gui/common_dialogs.h"

@@ -9,7 +9,7 @@
 #include "controls/choices/tradmenu.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "output/chart_window.h"
 #include "output/printer.h"
 #include "output/tgraph.h"

@@ -7,7 +7,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "gui/brush.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"

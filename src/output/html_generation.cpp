@@ -3,8 +3,8 @@
 
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
+#include "controls/kit/tsay.h"
 #include "controls/labels/tmeter.h"
-#include "controls/labels/tsay.h"
 #include "frame/system_routines.h"
 #include "gui/modal.h"
 #include "output/html_pages.h"

@@ -10,7 +10,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/msgbox.h"
 #include "frame/system_routines.h"
 #include "gui/application.h"

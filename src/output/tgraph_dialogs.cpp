@@ -9,7 +9,7 @@
 #include "controls/choices/tcheckbox.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "output/tgraph.h"
 #include "output/twbrowsegraph.h"
 

@@ -11,20 +11,21 @@
 #include "dictionary/tbrwdataqz.h"
 #include "dictionary/tdictqz.h"
 #include "reports/definitions/category_dialogs.h"
-#include "reports/definitions/column_fonts.h"
 #include "reports/definitions/common.h"
+#include "reports/definitions/conditions.h"
 #include "reports/definitions/editor_pickers.h"
-#include "reports/definitions/header_model_dialogs.h"
+#include "reports/definitions/fonts.h"
 #include "reports/definitions/pickers.h"
 #include "reports/definitions/restore.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/definitions/wait_box.h"
+#include "reports/designer/column_fonts.h"
 #include "reports/designer/designer_columns.h"
 #include "reports/designer/designer_columns_dialog.h"
-#include "reports/designer/designer_conditions.h"
-#include "reports/print/fonts.h"
+#include "reports/print/design_preview.h"
+#include "reports/print/header_model_dialogs.h"
 #include "reports/print/quick_report_file.h"
 #include "reports/run/run_currency.h"
-#include "reports/run/wait_box.h"
 #include "reports/trees/listings_tree.h"
 #include "reports/trees/report_windows.h"
 
@@ -106,6 +107,8 @@ void registerReportsFunctions() {
   // The dictionary window's "Cabeceras" button opens the list of header models.
   dictionary::setWindowAction("CabInformes", [](dictionary::TDictQZ&) { (void)CabInformes(); });
   installDictionaryWindowReports();
+  // The column designer's preview prints through the report engine, which sits above the designer.
+  setColumnsPreview([](const ColumnsWork& work) { (void)DoPreview(work); });
   base::registerFunction("TI_AAJUSTES", base::Effects::None, [](Args) { return textList(TI_AAJUSTES()); });
   base::registerFunction("TI_ACAJUSTES", base::Effects::None, [](Args) { return textList(TI_ACAJUSTES()); });
   base::registerFunction("TI_UVALTIPO", base::Effects::None, [](Args a) { return TI_UVALTIPO(text(a, 0)); });

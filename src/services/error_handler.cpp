@@ -30,7 +30,7 @@
 #include "controls/kit/clauses.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/errorcode.h"
 #include "frame/msgbox.h"

@@ -6,7 +6,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "gui/application.h"
 #include "os/clock.h"
 #include "services/launcher_lists.h"

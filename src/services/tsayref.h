@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 namespace services {
 

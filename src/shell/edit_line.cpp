@@ -8,7 +8,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/system_routines.h"
 #include "gui/system_metrics.h"
 #include "gui/window_rects.h"

@@ -11,7 +11,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/msgbox.h"
 #include "frame/netuse.h"

@@ -9,7 +9,7 @@
 #include "controls/choices/tradmenu.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/table.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"

@@ -19,7 +19,7 @@
 #include "controls/kit/product_colour.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/locks.h"
 #include "frame/msgbox.h"

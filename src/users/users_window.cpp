@@ -22,7 +22,7 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/mdi/mdi_classic.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/pictures/tbitmap.h"

@@ -14,7 +14,7 @@
 #include "controls/edits/calendar.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/menus/tmenu.h"
 #include "controls/registration.h"
 #include "controls_test_support.h"

@@ -13,7 +13,7 @@
 #include "controls/edits/get_rules.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls_test_support.h"
 #include "gui/brush.h"
 #include "gui/common_dialogs.h"

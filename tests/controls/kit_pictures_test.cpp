@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/registry.h"
-#include "controls/drawing/glossy.h"
 #include "controls/pictures/bitmap_cache.h"
 #include "controls/pictures/button_atlas.h"
+#include "controls/pictures/glossy.h"
 #include "controls/pictures/kit_pictures.h"
 #include "controls_test_support.h"
 #include "gui/bitmap.h"

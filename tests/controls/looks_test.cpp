@@ -5,12 +5,12 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/choices/object_viewer.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
-#include "controls/kit/object_viewer.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/themes.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/registration.h"
 #include "controls/tabs/tfolder.h"
 #include "controls_test_support.h"
@@ -360,6 +360,7 @@ TEST_F(LooksTest, ColourMixAtItsEnds) {
 // ---- Object inspector ----
 
 TEST_F(LooksTest, InspectorOpensOnlyWithCtrlAndListsTheWindowsData) {
+  registerControlsFunctions();  // installs the inspector the middle click opens
   auto dlg = TDialog::New(0, 0, 100, 200, "Ficha", {}, nullptr, true);
   const base::Value target{base::ObjectPtr(dlg)};
   const std::vector<std::string> lines = inspectorLines(target);

@@ -8,6 +8,7 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "controls/bars/bar_keys.h"
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
 #include "controls/bars/trpanel.h"

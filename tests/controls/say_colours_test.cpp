@@ -2,7 +2,7 @@
 // a dialog resource, in and out of the classic look.
 #include <gtest/gtest.h>
 
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 namespace {
 

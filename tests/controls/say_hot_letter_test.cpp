@@ -5,8 +5,8 @@
 
 #include <QImage>
 
+#include "controls/kit/tsay.h"
 #include "controls/kit/twindow.h"
-#include "controls/labels/tsay.h"
 #include "controls_test_support.h"
 #include "gui/reset.h"
 

@@ -4,9 +4,9 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
-#include "controls/bars/tsplitterex.h"
 #include "controls/kit/looks.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
+#include "controls/mdi/tsplitterex.h"
 #include "controls_test_support.h"
 #include "gui/device_context.h"
 #include "gui/menu.h"

@@ -11,9 +11,9 @@
 #include "base/registry.h"
 #include "base/settings.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/tc5tooltip.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/kit/twindow.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "controls_test_support.h"
 #include "gui/reset.h"
 

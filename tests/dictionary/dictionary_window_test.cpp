@@ -6,7 +6,7 @@
 
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/bars/tmsgbar.h"
+#include "controls/kit/tmsgbar.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"

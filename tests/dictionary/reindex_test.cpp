@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "controls/kit/tdialog.h"
+#include "controls/kit/tsay.h"
 #include "controls/labels/tmeter.h"
-#include "controls/labels/tsay.h"
 #include "dbf/table.h"
 #include "dictionary/reindex.h"
 #include "dictionary_test_support.h"

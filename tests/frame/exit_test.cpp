@@ -205,11 +205,13 @@ TEST_F(ExitTest, WithoutTheUsersTableTheReminderIsShownWithItsBoxClear) {
   EXPECT_EQ(reminder.resource, "20300");
 }
 
-TEST_F(ExitTest, TheBackupProgramStartsWithOurProcessId) {
+TEST_F(ExitTest, TheBackupProgramHandedInStartsWithOurProcessId) {
   EXPECT_EQ(frame::backupProgramArguments(4321), std::vector<std::string>{"/PROC=4321"});
   ASSERT_TRUE(os::makeFolder(path("EXE")));
   os::setProgramFolder(path("EXE"));
-  frame::testing::writeScript(path("EXE"), "vaultcopy", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
+  frame::testing::writeScript(path("EXE"), "copiaseg", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
+  EXPECT_EQ(frame::backupProgram(), "") << "the frame names no program of its own";
+  frame::setBackupProgram("copiaseg.exe");
   frame::CIERRE();  // no backup wanted: nothing starts
   frame::setBackupWanted(true);
   frame::CIERRE();
@@ -219,6 +221,7 @@ TEST_F(ExitTest, TheBackupProgramStartsWithOurProcessId) {
 
 TEST_F(ExitTest, AMissingBackupProgramIsNotReported) {
   os::setProgramFolder(dir());
+  frame::setBackupProgram("copiaseg.exe");
   frame::setBackupWanted(true);
   auto handler = acceptAll();
   frame::CIERRE();

@@ -8,7 +8,7 @@
 #include "base/registry.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/hooks.h"
 #include "frame/startup_settings.h"
 #include "frame/system_routines.h"

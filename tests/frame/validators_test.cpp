@@ -4,7 +4,7 @@
 
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "frame/validators.h"

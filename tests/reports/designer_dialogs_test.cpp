@@ -17,14 +17,14 @@
 #include "os/directory.h"
 #include "output/page_file.h"
 #include "output/printer.h"
+#include "popup_probe.h"
+#include "reports/definitions/condition_dialogs.h"
 #include "reports/definitions/tinforme.h"
-#include "reports/designer/design_preview.h"
 #include "reports/designer/designer_columns_dialog.h"
-#include "reports/designer/designer_order.h"
+#include "reports/print/design_preview.h"
 #include "reports/print/report_device.h"
 #include "reports/run/report_run.h"
 #include "reports_test_support.h"
-#include "popup_probe.h"
 
 namespace {
 
@@ -282,6 +282,28 @@ TEST_F(DesignerDialogsTest, AddingAFieldAndMovingItAreSavedOnAccept) {
   closeReports();
   EXPECT_EQ(rowsOf("Columnas", {"IDCOL", "CAMPO", "CAMPOREL", "PINICIAL", "ANCHO"}),
             (std::vector<std::string>{"1|Colum1|CLIENTE|1|5", "2|Colum2|IMPORTE|24|10", "3|Colum3|IMPORTE|7|16"}));
+}
+
+// The designer's preview button hands the work copy as it stands, unsaved, to the preview the
+// engine installs.
+TEST_F(DesignerDialogsTest, ThePreviewButtonHandsTheWorkCopyToTheInstalledPreview) {
+  std::vector<std::size_t> previewed;
+  reports::setColumnsPreview([&](const reports::ColumnsWork& work) { previewed.push_back(work.aColumns.size()); });
+  openReports();
+  auto answer = answerWith([&](gui::ModalRun& run) {
+    if (run.resourceName() == reports::kColumnsDialog) {
+      EXPECT_TRUE(run.press(reports::kColumnsPreview));
+      EXPECT_TRUE(run.select(reports::kColumnsFields, 2));
+      EXPECT_TRUE(run.press(reports::kColumnsAdd));
+      EXPECT_TRUE(run.press(reports::kColumnsPreview));
+      run.press(401);
+    } else {
+      run.pressButton(1);
+    }
+  });
+  EXPECT_FALSE(reports::Columnas("VEN"));
+  closeReports();
+  EXPECT_EQ(previewed, (std::vector<std::size_t>{2, 3}));
 }
 
 // The preview prints the work copy as it stands: an unsaved title and a column that is not printed

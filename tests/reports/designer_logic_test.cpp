@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/transform.h"
+#include "reports/definitions/conditions.h"
 #include "reports/designer/designer_columns.h"
-#include "reports/designer/designer_conditions.h"
 #include "reports_test_support.h"
 
 namespace {

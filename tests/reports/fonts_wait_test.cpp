@@ -7,10 +7,10 @@
 
 #include "base/text.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "os/syscall.h"
-#include "reports/print/fonts.h"
-#include "reports/run/wait_box.h"
+#include "reports/definitions/fonts.h"
+#include "reports/definitions/wait_box.h"
 #include "reports_test_support.h"
 
 namespace {

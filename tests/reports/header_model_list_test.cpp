@@ -12,10 +12,10 @@
 
 #include "base/registry.h"
 #include "dictionary/header_models.h"
-#include "gui/control_widgets.h"
 #include "frame/startup_settings.h"
+#include "gui/control_widgets.h"
 #include "gui/qt_text.h"
-#include "reports/definitions/header_model_dialogs.h"
+#include "reports/print/header_model_dialogs.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "controls/menus/tmenu.h"
 #include "dictionary/header_models.h"
 #include "gui/control_widgets.h"
-#include "reports/definitions/header_model_dialogs.h"
+#include "reports/print/header_model_dialogs.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "controls/browse/twbrowse.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "reports/definitions/pickers.h"
 #include "reports_test_support.h"
 

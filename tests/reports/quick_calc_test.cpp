@@ -9,6 +9,7 @@
 
 #include "base/settings.h"
 #include "base/value.h"
+#include "dbf/areahost.h"
 #include "dbf/table.h"
 #include "dbf/workarea.h"
 #include "expr/expression.h"

@@ -9,7 +9,7 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "reports/definitions/report_definitions.h"
-#include "reports/run/wait_box.h"
+#include "reports/definitions/wait_box.h"
 #include "reports_test_support.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "base/text.h"
 #include "dbf/workarea.h"
@@ -13,8 +14,8 @@
 #include "output/printer.h"
 #include "reports/print/html_device.h"
 #include "reports/print/report_engine.h"
+#include "reports/print/report_print.h"
 #include "reports/print/text_file_device.h"
-#include "reports/run/direct_listing.h"
 #include "reports_test_support.h"
 
 namespace {
@@ -755,17 +756,64 @@ TEST_F(ReportEngineTest, TheDocumentIsNamedAsGivenElseAsItsDeviceElsePrintingRep
   EXPECT_EQ(none.document(), "Printing report");
 }
 
-TEST_F(ReportEngineTest, ADirectListingInDraftModePrintsInDraftQuality) {
+// The one factory of devices, for reports and direct listings alike: each destination's device, its
+// job's name, whether it previews and whether it prints in draft quality.
+struct DeviceCase {
+  const char* name;
+  reports::DeviceUse use;
+  int nDestino;
+  bool lPreview;
+  int nModo;
+  bool lFile;  // the destination names a text file
+  reports::DeviceKind kind;
+  bool lDraft;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class DeviceFactoryTest : public ReportEngineTest, public testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(DeviceFactoryTest, EachDestinationGetsItsDevice) {
+  const DeviceCase& c = GetParam();
   reports::ReportDestination d;
-  d.lPreview = false;
-  d.nModo = 2;
-  std::unique_ptr<reports::ReportDevice> draft = reports::directListingDevice(d);
-  auto* printer = dynamic_cast<reports::PrinterReportDevice*>(draft.get());
-  ASSERT_NE(printer, nullptr);
-  EXPECT_TRUE(printer->printer()->isDraft());
-  d.nModo = 1;
-  std::unique_ptr<reports::ReportDevice> normal = reports::directListingDevice(d);
-  EXPECT_FALSE(dynamic_cast<reports::PrinterReportDevice*>(normal.get())->printer()->isDraft());
+  d.nDestino = c.nDestino;
+  d.lPreview = c.lPreview;
+  d.nModo = c.nModo;
+  d.nCopias = 2;
+  if (c.lFile) d.cFileDst = path("Salida.txt");
+  const std::unique_ptr<reports::ReportDevice> device = reports::deviceForDestination(d, "Ventas", c.use);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->kind(), c.kind);
+  EXPECT_EQ(device->documentName(), "Ventas");
+  if (auto* printer = dynamic_cast<reports::PrinterReportDevice*>(device.get())) {
+    EXPECT_EQ(printer->printer()->isDraft(), c.lDraft);
+  } else {
+    EXPECT_FALSE(c.lDraft);
+  }
 }
+
+using reports::DeviceKind;
+using reports::DeviceUse;
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, DeviceFactoryTest,
+    testing::Values(
+        DeviceCase{"ReportPreview", DeviceUse::Report, reports::kDestPrinter, true, 1, false, DeviceKind::Screen, false},
+        DeviceCase{"ReportPrinter", DeviceUse::Report, reports::kDestPrinter, false, 1, false, DeviceKind::Printer, false},
+        // A report's job keeps the printer's own quality.
+        DeviceCase{"ReportDraft", DeviceUse::Report, reports::kDestPrinter, false, 2, false, DeviceKind::Printer, false},
+        DeviceCase{"ReportFile", DeviceUse::Report, reports::kDestFile, false, 1, true, DeviceKind::TextFile, false},
+        DeviceCase{"ReportHtml", DeviceUse::Report, reports::kDestHtml, true, 1, false, DeviceKind::Html, false},
+        DeviceCase{"ListingPreview", DeviceUse::DirectListing, reports::kDestPrinter, true, 1, false, DeviceKind::Screen,
+                   false},
+        DeviceCase{"ListingPrinter", DeviceUse::DirectListing, reports::kDestPrinter, false, 1, false,
+                   DeviceKind::Printer, false},
+        DeviceCase{"ListingDraft", DeviceUse::DirectListing, reports::kDestPrinter, false, 2, false, DeviceKind::Printer,
+                   true},
+        DeviceCase{"ListingFile", DeviceUse::DirectListing, reports::kDestFile, false, 1, true, DeviceKind::TextFile,
+                   false},
+        // A direct listing has no HTML output of its own: it previews.
+        DeviceCase{"ListingHtml", DeviceUse::DirectListing, reports::kDestHtml, false, 1, false, DeviceKind::Screen,
+                   false}),
+    [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,24 +5,51 @@
 
 #include <stdlib.h>
 
+#include <optional>
+
 #include "base/text.h"
 #include "controls/choices/tbutton.h"
 #include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "fixtures/tables.h"
+#include "gui/bitmap.h"
 #include "frame/users_state.h"
 #include "output/printer.h"
 #include "reports/print/report_engine.h"
+#include "reports/print/run_progress.h"
+#include "reports/print/run_progress_pictures.h"
 #include "reports/print/text_file_device.h"
 #include "reports/run/report_run.h"
-#include "reports/run/run_progress.h"
 #include "reports_test_support.h"
 
 namespace {
 
 using base::Value;
 using reports::testing::ReportsTest;
+
+// The two pictures the dialog shows, drawn by the kit: a green tick with clear corners, and a blue
+// disc whose "i" is white.
+TEST(RunProgressPictures, TheTickAndTheSignShowTheirColoursWhereTheyAreDrawn) {
+  gui::clearResourceBitmaps();
+  reports::registerRunProgressPictures();
+  const std::optional<gui::Bitmap> tick = gui::findResourceBitmap("TI_DONE");
+  const std::optional<gui::Bitmap> sign = gui::findResourceBitmap("BMP_INFORMACION");
+  ASSERT_TRUE(tick.has_value());
+  ASSERT_TRUE(sign.has_value());
+  EXPECT_EQ(tick->width(), 16);
+  EXPECT_EQ(tick->alpha(0, 0), 0);
+  EXPECT_EQ(tick->alpha(15, 15), 0);
+  EXPECT_EQ(tick->pixel(9, 8), gui::rgb(20, 140, 40));  // on the long stroke, (6,12) to (13,4)
+  EXPECT_GT(tick->alpha(9, 8), 0);
+  EXPECT_EQ(sign->width(), 32);
+  EXPECT_EQ(sign->alpha(0, 0), 0);
+  EXPECT_EQ(sign->pixel(8, 16), gui::rgb(50, 110, 200));   // the disc
+  EXPECT_EQ(sign->pixel(16, 9), gui::rgb(255, 255, 255));  // the dot
+  EXPECT_EQ(sign->pixel(16, 20), gui::rgb(255, 255, 255)); // the stem
+  EXPECT_EQ(sign->pixel(16, 12), gui::rgb(50, 110, 200));  // between them
+  gui::clearResourceBitmaps();
+}
 
 TEST(RunProgressButton, ReadsCancelForPrinterAndFileAndPreviewForTheScreen) {
   struct Row {

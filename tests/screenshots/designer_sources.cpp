@@ -16,8 +16,8 @@
 #include "reports/definitions/tinforme.h"
 #include "reports/designer/designer_columns_dialog.h"
 #include "reports/designer/designer_sources.h"
+#include "reports/print/run_progress.h"
 #include "reports/registration.h"
-#include "reports/run/run_progress.h"
 
 #include "dictionary_folder.h"
 #include "shots.h"

@@ -28,7 +28,7 @@
 #include "frame/views.h"
 #include "gui/control_widgets.h"
 #include "reports/definitions/category_dialogs.h"
-#include "reports/definitions/header_model_dialogs.h"
+#include "reports/print/header_model_dialogs.h"
 #include "reports/registration.h"
 #include "reports/trees/listings_tree.h"
 #include "reports/trees/report_windows.h"

@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "controls/choices/tlbxcheck.h"
+#include "controls/kit/tc5tooltip.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
+#include "controls/kit/tooltip_timing.h"
+#include "controls/kit/tsay.h"
 #include "gui/application.h"
 #include "gui/dialog_template.h"
 #include "shots.h"

@@ -7,7 +7,7 @@
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/tabs/tfolder.h"
 #include "gui/dialog_window.h"
 #include "gui/modal.h"

@@ -9,8 +9,8 @@
 
 #include "controls/bars/tbar.h"
 #include "controls/bars/tbtnbmp.h"
-#include "controls/bars/tmsgbar.h"
 #include "controls/kit/looks.h"
+#include "controls/kit/tmsgbar.h"
 #include "controls/mdi/tmdi.h"
 #include "controls/pictures/button_atlas.h"
 #include "shots.h"

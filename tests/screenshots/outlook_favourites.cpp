@@ -26,14 +26,14 @@
 #include "shell/favourites/favourites_list.h"
 #include "shell/favourites/favourites_store.h"
 #include "shell/favourites/rbfav.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
 #include "shell/navigation/outlook_load.h"
 #include "shell/navigation/outlook_options.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
 #include "shell/navigation/vmenu_load.h"
+#include "shell/shell_left.h"
 
 #include "shots.h"
 

@@ -14,8 +14,8 @@
 #include "listings/listing_pictures.h"
 #include "output/preview_pictures.h"
 #include "services/planning_pictures.h"
-#include "shell/dashboard/shell_drawing.h"
 #include "shell/navigation/cover_pictures.h"
+#include "shell/navigation/shell_drawing.h"
 #include "shots.h"
 
 namespace {

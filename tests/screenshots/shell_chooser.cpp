@@ -20,10 +20,10 @@
 #include "gui/tab_strip.h"
 #include "gui/visual_theme.h"
 #include "shell/dashboard/texplorerbar.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/tcoverflow.h"
 #include "shell/navigation/wndphoto.h"
+#include "shell/shell_left.h"
 
 #include "shots.h"
 

@@ -41,11 +41,11 @@
 #include "gui/modal.h"
 #include "gui/window.h"
 #include "shell/favourites/rbfav.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
 #include "shell/navigation/outlook_bar.h"
 #include "shell/navigation/outlook_load.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/settings/environment_dialog.h"
+#include "shell/shell_left.h"
 
 #include "shots.h"
 

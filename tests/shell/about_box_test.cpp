@@ -25,7 +25,7 @@
 #include "os/path.h"
 #include "services/launcher_link.h"
 #include "shell/about_box.h"
-#include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "os/winpath.h"
 #include "outside/torvique/dashboard_core.h"
 #include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "gui/application.h"
 #include "shell/dashboard/dashboard_link.h"
 #include "shell/dashboard/dashboard_services.h"
+#include "shell/registration.h"
 #include "users/menu_bar.h"
 #include "users/registration.h"
 #include "users/users_tables.h"

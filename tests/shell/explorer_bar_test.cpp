@@ -34,9 +34,9 @@
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "shell/dashboard/dashboard_layout.h"
-#include "shell/dashboard/shell_drawing.h"
 #include "shell/dashboard/texplorerbar.h"
 #include "shell/loopback_page_server.h"
+#include "shell/navigation/shell_drawing.h"
 #include "shell/settings/browse_style.h"
 
 namespace {

@@ -14,7 +14,6 @@
 
 #include "base/registry.h"
 #include "controls/bars/tbar.h"
-#include "controls/bars/tsplitterex.h"
 #include "controls/choices/tcombobox.h"
 #include "controls/kit/looks.h"
 #include "controls/kit/shell_colours.h"
@@ -22,17 +21,18 @@
 #include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_tabs_actions.h"
 #include "controls/mdi/tmdi.h"
+#include "controls/mdi/tsplitterex.h"
 #include "frame/frame_test_support.h"
 #include "gui/system_metrics.h"
 #include "gui/visual_theme.h"
 #include "gui/window.h"
-#include "shell/dashboard/dashboard_link.h"
 #include "shell/layout/shell_layout.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
+#include "shell/registration.h"
+#include "shell/shell_left.h"
 
 namespace {
 

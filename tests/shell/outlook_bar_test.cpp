@@ -27,19 +27,19 @@
 #include "gui/device_context.h"
 #include "gui/modal.h"
 #include "os/file.h"
+#include "popup_probe.h"
 #include "shell/favourites/rbfav.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
 #include "shell/navigation/outlook_load.h"
 #include "shell/navigation/outlook_options.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
+#include "shell/shell_left.h"
 #include "users/menu_bar.h"
 #include "users/registration.h"
 #include "users/users_tables.h"
 #include "users/users_test_support.h"
-#include "popup_probe.h"
 
 namespace {
 

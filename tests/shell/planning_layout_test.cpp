@@ -15,8 +15,8 @@
 #include "frame/views.h"
 #include "services/planning.h"
 #include "services/planning_window.h"
-#include "shell/dashboard/dashboard_link.h"
 #include "shell/layout/window_layouts.h"
+#include "shell/registration.h"
 #include "users/users_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "gui/device_context.h"
 #include "gui/font.h"
 #include "gui/text_layout.h"
-#include "shell/dashboard/shell_drawing.h"
 #include "shell/loopback_page_server.h"
+#include "shell/navigation/shell_drawing.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "controls/kit/tc5tooltip.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/kit/twindow.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "frame/frame_test_support.h"
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "shell/favourites/rbfav.h"
-#include "shell/layout/shell_state.h"
 #include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace {

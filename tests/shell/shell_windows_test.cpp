@@ -18,11 +18,11 @@
 #include "gui/window.h"
 #include "gui/window_classes.h"
 #include "shell/layout/shell_layout.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/shell_windows.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
+#include "shell/shell_left.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include "shell/dashboard/dashboard_link.h"
 #include "shell/dashboard/dashboard_services.h"
 #include "shell/dashboard/tdashbord.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
-#include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
+#include "shell/registration.h"
+#include "shell/shell_left.h"
 
 namespace {
 

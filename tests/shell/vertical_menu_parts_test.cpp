@@ -14,8 +14,8 @@
 #include "frame/frame_test_support.h"
 #include "gui/bitmap.h"
 #include "gui/device_context.h"
-#include "shell/layout/shell_state.h"
 #include "shell/navigation/outlook_load.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace {

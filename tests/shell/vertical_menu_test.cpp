@@ -20,7 +20,7 @@
 #include "frame/startup_settings.h"
 #include "frame/users_state.h"
 #include "gui/device_context.h"
-#include "shell/layout/shell_state.h"
+#include "shell/navigation/shell_state.h"
 #include "shell/navigation/tvmenu.h"
 #include "shell/navigation/vmenu_load.h"
 #include "users/menu_bar.h"

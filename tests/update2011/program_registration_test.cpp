@@ -3,6 +3,7 @@
 #include "update2011/program/registration.h"
 
 #include "fixtures/program_names.h"
+#include "frame/exit.h"
 #include "frame/frame_test_support.h"
 
 namespace update2011 {
@@ -31,6 +32,14 @@ TEST_F(ProgramRegistrationTest, EveryNameUpgrade2011CallsIsRegistered) {
           // The listing engine's printer table (the listing engine is vaultcopy's only).
           "NTXIMPRDBF",
       }));
+}
+
+// The end of a run starts the installation's backup program when a backup was asked for, as it does
+// at the end of vaultcopy's.
+TEST_F(ProgramRegistrationTest, TheEndOfARunStartsTheInstallationsBackupProgram) {
+  base::resetRegistry();
+  registerUpgrade2011Program();
+  EXPECT_EQ(frame::backupProgram(), "vaultcopy.exe");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 #include "gui/application.h"
 #include "gui/modal.h"
 #include "os/outside_names.h"
-#include "shell/dashboard/dashboard_link.h"
 #include "shell/dashboard/tdashbord.h"
+#include "shell/registration.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include "controls/registration.h"
 #include "dictionary/registration.h"
 #include "expr/expression.h"
+#include "frame/exit.h"
 #include "frame/registration.h"
 #include "listings/registration.h"
 #include "output/registration.h"
 #include "services/registration.h"
-#include "shell/dashboard/dashboard_link.h"
+#include "shell/registration.h"
 #include "users/registration.h"
 
 namespace backup {
@@ -38,6 +39,9 @@ void registerVaultcopyProgram() {
   // The archives are packed and unpacked in this process rather than by a run of the zip program
   // each (the frame's registration above put the program back).
   useInProcessZip();
+  // A backup asked for at the end of a run is made by a new run of this program, which waits for
+  // this one to end (the frame's registration above left no backup program).
+  frame::setBackupProgram("vaultcopy.exe");
 }
 
 }  // namespace backup

@@ -10,6 +10,7 @@
 
 #include "base/registry.h"
 #include "base/text.h"
+#include "controls/bars/bar_frame.h"
 #include "controls/bars/tbtnbmp.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/kit/appearance.h"
@@ -17,7 +18,6 @@
 #include "controls/kit/looks.h"
 #include "controls/kit/owner_drawn.h"
 #include "controls/kit/shell_colours.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/menus/tmenu.h"
 #include "controls/pictures/button_atlas.h"
 #include "gui/cursors.h"
@@ -46,7 +46,7 @@ std::function<void(TMenu&, TWindow&, int, int)>& popupRunner() {
 bool isCombo(const std::shared_ptr<TControl>& c) { return c && c->className() == "TCOMBOBOX"; }
 bool look07() { return currentLook() != LookKind::Classic; }
 bool frameFullScreen() {
-  TMdiFrame* frame = GETWNDFRAME();
+  TWindow* frame = currentBarFrame();
   return frame && frame->lFullScreen;
 }
 constexpr gui::Color kGripColour = 7689300;
@@ -200,12 +200,12 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
   if (!lHidden) window->show();
 
   // The main frame's bar: the frame places it, and the shell gives the frame its favourites bar.
-  if (auto* frame = dynamic_cast<TMdiFrame*>(&oWnd)) {
+  if (BarFrame* frame = barFrameOf(&oWnd)) {
     frame->oBar = bar;
     if (!LDIRECTMODE() && favouritesFactory()) {
       if (!frame->oFavorBar || !frame->oFavorBar->widget()) {
         const bool recreated = frame->oFavorBar != nullptr;
-        frame->oFavorBar = favouritesFactory()(*frame);
+        frame->oFavorBar = favouritesFactory()(oWnd);
         if (recreated) {
           bar->Hide();
           if (frame->oFavorBar) frame->oFavorBar->Show();
@@ -628,7 +628,7 @@ void TBar::Fold(bool lFold) {
     for (auto& control : aControls) control->Show();
     ResizeLFF2();
   }
-  if (TMdiFrame* frame = GETWNDFRAME(); frame && oWnd == frame) frame->ReSize();
+  if (TWindow* frame = currentBarFrame(); frame && oWnd == frame) barFrameOf(frame)->ReSize();
   else if (oWnd && oWnd->bResized) oWnd->bResized(oWnd->nWidth(), oWnd->nHeight());
   Refresh();
 }
@@ -687,11 +687,11 @@ void TBar::MouseMove(int nRow, int nCol) {
 
 void TBar::LDblClick(int nRow, int) {
   if (lSuperior && lTitle && nRow <= 30 && CANFULLSCREEN())
-    if (TMdiFrame* frame = GETWNDFRAME()) frame->FullScreen();
+    if (BarFrame* frame = barFrameOf(currentBarFrame())) frame->FullScreen();
 }
 
 bool TBar::End(int nResult) {
-  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd)) {
+  if (BarFrame* frame = barFrameOf(oWnd)) {
     if (frame->oFavorBar) frame->oFavorBar->End();
     frame->oFavorBar.reset();
   }
@@ -804,7 +804,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   if (topBar) bar.ResizeLFF2();
   if (bar.nMode == kBarFloat) bar.layoutFloating();  // the tool window grows with its buttons
   // The main frame's buttons are mirrored in its favourites bar.
-  if (auto* frame = dynamic_cast<TMdiFrame*>(bar.oWnd); frame && frame->oFavorBar && favouritesMirror())
+  if (BarFrame* frame = barFrameOf(bar.oWnd); frame && frame->oFavorBar && favouritesMirror())
     favouritesMirror()(*frame->oFavorBar, favouriteMirrorOf(*b));
   return b;
 }
@@ -914,7 +914,8 @@ void handCursor(TWindow* bar, bool hand) {
 }  // namespace
 
 bool RELOADMAINBUTTONBAR() {
-  auto* frame = dynamic_cast<TMdiFrame*>(mainWindow());
+  TWindow* main = mainWindow();
+  BarFrame* frame = barFrameOf(main);
   if (!frame) return false;
   // Ending a button bar of the frame ends its favourites bar too (TBar::End); while the favourites
   // bar stands in, the bar put aside and the favourites bar go.
@@ -932,7 +933,7 @@ bool RELOADMAINBUTTONBAR() {
   frame->oBar.reset();
 
   const bool look2010 = currentLook() == LookKind::Look2010;
-  std::shared_ptr<TBar> bar = TBar::New(*frame, 25, 27, true, "TOP", kBarTop, look2010);
+  std::shared_ptr<TBar> bar = TBar::New(*main, 25, 27, true, "TOP", kBarTop, look2010);
   base::Value arg{base::ObjectPtr(bar)};
   (void)base::tryCallFunction("CARGARBOTONERA", std::span<base::Value>(&arg, 1));
   handCursor(bar.get(), true);

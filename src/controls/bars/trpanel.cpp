@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "controls/bars/bar_frame.h"
 #include "controls/bars/tbar.h"
 #include "controls/drawing/draw_helpers.h"
 #include "controls/kit/control_placement.h"
@@ -12,7 +13,6 @@
 #include "controls/kit/program_font.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tfont.h"
-#include "controls/mdi/tmdi.h"
 #include "controls/pictures/kit_pictures.h"
 #include "gui/brush.h"
 #include "gui/cursors.h"
@@ -216,14 +216,14 @@ int TRPanel::Adjust(bool lPopup) {
 void TRPanel::Expand() {
   lClosed = false;
   Resize();
-  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd)) (void)frame->ReSize();
+  if (BarFrame* frame = barFrameOf(oWnd)) (void)frame->ReSize();
   repaint();
 }
 
 void TRPanel::Contract() {
   lClosed = true;
   Resize();
-  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd)) (void)frame->ReSize();
+  if (BarFrame* frame = barFrameOf(oWnd)) (void)frame->ReSize();
   repaint();
 }
 

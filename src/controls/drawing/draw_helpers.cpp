@@ -26,14 +26,6 @@ gui::Font CREATECAPTIONFONT() {
   return gui::Font(lf);
 }
 
-int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right) {
-  gui::Bitmap scratch(1, 1);
-  gui::DeviceContext dc(scratch);
-  dc.selectFont(font);
-  gui::Rect r{0, left, 0, right};
-  return dc.drawText(text, r, gui::DT_WORDBREAK | gui::DT_CALCRECT);
-}
-
 // ===========================================================================================
 // Bitmaps
 // ===========================================================================================

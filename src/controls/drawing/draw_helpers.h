@@ -29,8 +29,6 @@ int GETFONTHEIGHT(const gui::Font& font);
 int GETTEXTHEIGHT2(const gui::DeviceContext& dc);
 // A new font like the system's caption font.
 gui::Font CREATECAPTIONFONT();
-// The height DrawText gives a word-wrapped text in `font` between the edges `left` and `right`.
-int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right);
 
 // ---- Bitmaps ----
 // A bitmap of width x height pixels for drawing off screen (black, as GDI gives it); a memory

@@ -9,7 +9,7 @@
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/menus/tmenu.h"
 #include "gui/cursors.h"
 #include "gui/window_rects.h"

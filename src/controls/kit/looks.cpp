@@ -4,8 +4,8 @@
 #include "base/registry.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/shell_colours.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/kit/twindow.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "gui/system_metrics.h"
 #include "gui/window.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "gui/application.h"
 #include "os/clock.h"
 

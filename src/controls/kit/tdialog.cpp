@@ -9,8 +9,6 @@
 #include "controls/kit/tcontrol.h"
 #include "controls/kit/tfont.h"
 #include "controls/kit/themes.h"
-#include "controls/labels/tsay.h"
-#include "controls/tabs/tfolder.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/dialog_window.h"
@@ -56,7 +54,9 @@ std::shared_ptr<TDialog> TDialog::New(int nTop, int nLeft, int nBottom, int nRig
   const std::string resolved = substitutedResourceName(cResName);
   cResName = resolved;
   d->cResName = resolved;
-  d->nClrPane = dialogPaneColour(nClrBack, d->lClassic, themesInUse(), dynamic_cast<TFolder*>(oWnd) != nullptr);
+  // A folder (tabs/, above the kit) is known by its class name.
+  const bool ownerIsFolder = oWnd != nullptr && oWnd->className() == "TFOLDER";
+  d->nClrPane = dialogPaneColour(nClrBack, d->lClassic, themesInUse(), ownerIsFolder);
   d->nClrText = nClrText == gui::kNoColor && d->nClrPane != gui::kNoColor ? 0 : nClrText;
   d->oBrush = std::move(oBrush);
   d->oFont = std::move(oFont);

@@ -1,6 +1,10 @@
 // TFont over gui::Font.
 #include "controls/kit/tfont.h"
 
+#include "gui/bitmap.h"
+#include "gui/device_context.h"
+#include "gui/text_layout.h"
+
 namespace controls {
 
 std::shared_ptr<TFont> TFont::New(std::string_view cFaceName, int nWidth, int nHeight, bool, bool lBold,
@@ -22,6 +26,14 @@ std::shared_ptr<TFont> TFont::FromLogFont(const gui::LogFont& lf) {
   f->nWeight = lf.weight;
   f->font_ = gui::Font(lf);
   return f;
+}
+
+int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right) {
+  gui::Bitmap scratch(1, 1);
+  gui::DeviceContext dc(scratch);
+  dc.selectFont(font);
+  gui::Rect r{0, left, 0, right};
+  return dc.drawText(text, r, gui::DT_WORDBREAK | gui::DT_CALCRECT);
 }
 
 }  // namespace controls

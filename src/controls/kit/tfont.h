@@ -42,4 +42,7 @@ class TFont : public base::Object {
   gui::Font font_;
 };
 
+// The height DrawText gives a word-wrapped text in `font` between the edges `left` and `right`.
+int wrappedHeight(const gui::Font& font, std::string_view text, int left, int right);
+
 }  // namespace controls

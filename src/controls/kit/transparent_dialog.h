@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 class QWidget;
 

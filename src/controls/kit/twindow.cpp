@@ -4,19 +4,15 @@
 #include <algorithm>
 
 #include "base/registry.h"
-#include "controls/bars/tmsgbar.h"
 #include "controls/kit/appearance.h"
 #include "controls/kit/looks.h"
-#include "controls/kit/object_viewer.h"
 #include "controls/kit/tbrush.h"
+#include "controls/kit/tc5tooltip.h"
 #include "controls/kit/tcontrol.h"
 #include "controls/kit/tfont.h"
+#include "controls/kit/tmsgbar.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/kit/window_print.h"
-#include "controls/mdi/tmdi.h"
-#include "controls/menus/menu_look.h"
-#include "controls/menus/tmenu.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "gui/application.h"
 #include "gui/control_widgets.h"
 #include "gui/device_context.h"
@@ -91,6 +87,10 @@ std::function<void(bool)>& blackLookStore() {
   static std::function<void(bool)> store;
   return store;
 }
+std::function<void(const base::Value&)>& objectInspector() {
+  static std::function<void(const base::Value&)> inspector;
+  return inspector;
+}
 // The activating flag is set for the whole of Activate, whichever way it leaves.
 struct ActivatingScope {
   ActivatingScope() : was(isActivating()) { setActivating(true); }
@@ -101,6 +101,7 @@ struct ActivatingScope {
 
 void setLauncherRouter(LauncherRouter router) { launcherRouter() = std::move(router); }
 void setBlackLookStore(std::function<void(bool)> store) { blackLookStore() = std::move(store); }
+void setObjectInspector(std::function<void(const base::Value&)> inspector) { objectInspector() = std::move(inspector); }
 
 int TWindow::Activate(bool lCentered, bool) {
   if (!widget_) return 0;
@@ -273,11 +274,6 @@ void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
 void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
   menuBarLook.barColour = nColor;
   if (nHeight > 0) menuBarLook.height = nHeight;
-  // A window with a menu bar (the main frame) paints it in that colour at once.
-  if (auto* frame = dynamic_cast<TMdiFrame*>(this); frame && frame->oMenu) {
-    if (nHeight > 0) (void)frame->oMenu->SetHeightMenuBar(nHeight);
-    (void)SETCOLORMENUBAR(this, *frame->oMenu, nColor, false);
-  }
   Refresh();
 }
 
@@ -339,7 +335,8 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
     case gui::WM_MBUTTONDOWN:
       // The object inspector, a developer's aid: only with Ctrl held.
       if (!(nWParam & gui::MK_CONTROL)) return std::nullopt;
-      if (std::shared_ptr<TWindow> self = weak_from_this().lock()) OINSPECT(base::Value(base::ObjectPtr(self)));
+      if (std::shared_ptr<TWindow> self = weak_from_this().lock(); self && objectInspector())
+        objectInspector()(base::Value(base::ObjectPtr(self)));
       return 0;
     case gui::WM_KEYDOWN:
       if (!bKeyDown && nWParam == gui::VK_F1) {

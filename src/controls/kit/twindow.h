@@ -153,8 +153,9 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // and a white bar with black text (a main frame also swaps its bars, switchBlackLook). The flag is
   // then stored for the user (setBlackLookStore). Answers the flag, or false when nothing had to change.
   bool SetBlackLook(bool lOn = true, bool lForce = false);
-  // The menu bar in that colour (3487029 by default) and, when given, that height.
-  void SetMenuBarInfo(gui::Color nColor = 3487029, int nHeight = 0);
+  // The menu bar in that colour (3487029 by default) and, when given, that height (the window with
+  // a menu bar, the main frame, paints it at once).
+  virtual void SetMenuBarInfo(gui::Color nColor = 3487029, int nHeight = 0);
   // HardCopy: the window as it shows on screen printed on a page of its own, each screen pixel
   // nScale printer pixels, through the printer the output layer installs (window_print.h). Print:
   // the same for a window; a control or document window may print itself otherwise. Both answer
@@ -208,5 +209,9 @@ void setLauncherRouter(LauncherRouter router);
 // Where SetBlackLook keeps the user's choice (the users table's LOOK2010); without a store the
 // flag lives in memory only.
 void setBlackLookStore(std::function<void(bool)> store);
+
+// What Ctrl and the middle button on any window open: the object inspector, which the kit's choices
+// build (registerControlsFunctions installs it); without one nothing opens.
+void setObjectInspector(std::function<void(const base::Value& target)> inspector);
 
 }  // namespace controls

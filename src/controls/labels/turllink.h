@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 namespace controls {
 

@@ -182,7 +182,6 @@ void MdiTabs::applyZoom() {
 namespace {
 struct MdiState {
   TMdiFrame* frame = nullptr;
-  bool canFullScreen = false;
   std::map<int, std::string> atoms;
   int lastAtom = 0xC000;
   std::function<std::optional<bool>()> blackLookReader;
@@ -196,11 +195,6 @@ bool look07() { return currentLook() != LookKind::Classic; }
 }  // namespace
 
 TMdiFrame* GETWNDFRAME() { return state().frame; }
-
-bool CANFULLSCREEN(std::optional<bool> lNew) {
-  if (lNew) state().canFullScreen = *lNew;
-  return state().canFullScreen;
-}
 
 void SETDASHBOARDOFF() {
   if (TWindow* main = mainWindow()) main->lDashBoard = false;
@@ -234,7 +228,11 @@ unsigned REGISTERWINDOWMESSAGEU(std::string_view name) { return gui::registerWin
 
 void setBlackLookReader(std::function<std::optional<bool>()> reader) { state().blackLookReader = std::move(reader); }
 
-void resetMdi() { state() = MdiState{}; }
+void resetMdi() {
+  state() = MdiState{};
+  setCurrentBarFrame(nullptr);
+  (void)CANFULLSCREEN(false);
+}
 
 // ---- Bitmaps of the child module ------------------------------------------------------------------
 
@@ -352,12 +350,16 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   installTabsActions(*raw);
   frame->bResized = [raw](int, int) { raw->ReSize(); };
   state().frame = raw;
+  setCurrentBarFrame(raw);
   if (!mainWindow()) setMainWindow(raw);
   return frame;
 }
 
 TMdiFrame::~TMdiFrame() {
-  if (state().frame == this) state().frame = nullptr;
+  if (state().frame == this) {
+    state().frame = nullptr;
+    setCurrentBarFrame(nullptr);
+  }
   if (mainWindow() == this) setMainWindow(nullptr);
 }
 
@@ -466,6 +468,13 @@ void TMdiFrame::SetMenu(std::shared_ptr<TMenu> menu) {
   ReSize();
 }
 
+void TMdiFrame::SetMenuBarInfo(gui::Color nColor, int nHeight) {
+  TWindow::SetMenuBarInfo(nColor, nHeight);
+  if (!oMenu) return;
+  if (nHeight > 0) (void)oMenu->SetHeightMenuBar(nHeight);
+  (void)SETCOLORMENUBAR(this, *oMenu, nColor, false);
+}
+
 void TMdiFrame::colourMenuBar(bool black) {
   if (black) {
     menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
@@ -564,7 +573,7 @@ std::optional<gui::LResult> TMdiFrame::HandleEvent(unsigned nMsg, gui::WParam nW
       else tool->Show();
     }
   }
-  if (nMsg == gui::WM_KEYDOWN && nWParam == 122 && state().canFullScreen) {
+  if (nMsg == gui::WM_KEYDOWN && nWParam == 122 && CANFULLSCREEN()) {
     FullScreen();
     return 0;
   }

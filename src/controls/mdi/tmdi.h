@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/bars/bar_frame.h"
 #include "controls/kit/twindow.h"
 #include "controls/mdi/mdi_classic.h"
 #include "controls/mdi/mdi_layout.h"
@@ -114,7 +115,7 @@ class MdiTabs {
   int almacen_ = -1;
 };
 
-class TMdiFrame : public TWindow {
+class TMdiFrame : public TWindow, public BarFrame {
  public:
   std::string className() const override { return "TMDIFRAME"; }
 
@@ -126,10 +127,8 @@ class TMdiFrame : public TWindow {
   std::shared_ptr<TMdiClient> oWndClient;
   std::shared_ptr<TMenu> oMenu;   // the menu bar
   std::shared_ptr<TMenu> oXMenu;  // the menu set aside in full screen
-  std::shared_ptr<TWindow> oBar;     // the button bar at the top
+  // oBar, oFavorBar and oBarSec: the frame's bars (bar_frame.h).
   std::shared_ptr<TWindow> oBottom;  // a bar at the bottom
-  std::shared_ptr<TWindow> oFavorBar;  // shell: the favourites bar
-  std::shared_ptr<TWindow> oBarSec;    // the button bar put aside while the favourites bar stands in
   std::vector<std::shared_ptr<TWindow>> aTools;  // tool windows hidden while the program is not active
   std::unique_ptr<MdiTabs> oTabs;  // OTABSWNDS: the tab strip (2007 and 2010 looks)
   // shell: the left panel, its splitter and the adopted dashboard window.
@@ -153,7 +152,7 @@ class TMdiFrame : public TWindow {
 
   // ReSize: fits the client area between the bars and lays out the children (mdi_layout.h). With
   // lHideShow each mosaic tile is hidden before and shown after its move.
-  int ReSize(bool lHideShow = false);
+  int ReSize(bool lHideShow = false) override;
   bool End(int nResult = gui::IDCANCEL) override;
   // SetMenu: installs the menu bar in the colours of the look.
   void SetMenu(std::shared_ptr<TMenu> oMenu);
@@ -163,7 +162,9 @@ class TMdiFrame : public TWindow {
   int Activate(bool lCentered = false, bool lNoWait = false) override;
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
   // FullScreen: a toggle; ignored (0) while a dialog runs. Answers 1 when it toggled.
-  int FullScreen();
+  int FullScreen() override;
+  // The menu bar in that colour and height at once.
+  void SetMenuBarInfo(gui::Color nColor = 3487029, int nHeight = 0) override;
 
   // The classic look's window commands (mdi_classic.h); minimised windows are left out of the
   // tiling and cascading and keep the foot of the client area.
@@ -289,9 +290,7 @@ class TMdiChild : public TWindow {
 
 // ---- Functions of the frame module ----
 TMdiFrame* GETWNDFRAME();
-// CANFULLSCREEN: with a flag, binds F11 to the frame's FullScreen (true) or to nothing (false);
-// answers the permission.
-bool CANFULLSCREEN(std::optional<bool> lNew = std::nullopt);
+// CANFULLSCREEN: bar_frame.h.
 void SETDASHBOARDOFF();
 // True when any child of the frame is inactive (lActive false).
 bool LHAYVENTANASINACTIVAS();

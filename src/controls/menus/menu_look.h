@@ -1,7 +1,6 @@
 // How the system draws its menus: every item measured and painted by its own painter, in the 2007
 // look (white drop-downs with a gradient icon column) and the black look (a dark bar with glossy
-// hot buttons); without the 2007 look items keep the kit's size. Also the hot letters of button
-// bars (ACTKEYS) and the context menu that mirrors a bar's buttons (POPUPMENU).
+// hot buttons); without the 2007 look items keep the kit's size.
 #pragma once
 
 #include <functional>
@@ -20,7 +19,6 @@
 
 namespace controls {
 
-class TBar;
 class TControl;
 class TWindow;
 
@@ -61,25 +59,6 @@ void RESETMENUMETRICS(TMenu& oMenu);
 // the window colour) with the 3-D greys mapped to the system's; nullopt when it does not load.
 std::optional<gui::Bitmap> loadMenuPattern(std::string_view cBmpFile);
 
-// ---- Hot letters of button bars ----
-// GETHOTLETTER: the upper-case letter after the first "&" of a control's text (a push button's
-// window text, else the tooltip); "" when none.
-std::string GETHOTLETTER(const TControl& control);
-// CGETCLETRAS: the hot letters of the bar's bitmap buttons (or of the given controls), in order; a
-// bar whose buttons went to a right panel answers the panel's entries instead, and ACTKEYS and
-// POPUPMENU work on those entries as well.
-std::string CGETCLETRAS(const TBar& bar);
-std::string CGETCLETRAS(const std::vector<std::shared_ptr<TControl>>& controls);
-// ACTKEYS: clicks the button whose hot letter is the key's: "+" is "A", "-" is "E", Enter the
-// default letter, lower case as upper case. Only a visible button its when clause allows is
-// clicked. Answers whether a button was clicked.
-bool ACTKEYS(int nKey, TBar& bar, std::string_view cDefault = "M");
-bool ACTKEYS(int nKey, const std::vector<std::shared_ptr<TControl>>& controls, std::string_view cDefault = "M");
-
-// POPUPMENU: a context menu with one item per button of the bar (or of the controls), shown at the
-// row and column of the window. Answers the menu.
-std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, TBar& bar);
-std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, const std::vector<std::shared_ptr<TControl>>& controls);
 // SHOWCONTEXTMENU: shows a menu made elsewhere as a context menu at the row and column of the window,
 // the same way. Answers the menu.
 std::shared_ptr<TMenu> SHOWCONTEXTMENU(std::shared_ptr<TMenu> menu, int nRow, int nCol, TWindow* oWnd);

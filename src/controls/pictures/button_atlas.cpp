@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "controls/browse/browse_bitmaps.h"
-#include "controls/choices/tcombobox.h"
 #include "controls/drawing/draw_helpers.h"
-#include "controls/menus/menu_strip.h"
 #include "controls/pictures/kit_pictures.h"
 
 namespace controls {
@@ -62,13 +59,6 @@ void DELBMPBTN() {
   atlas().entries.clear();
   atlas().reported.clear();
   atlas().loads = 0;
-}
-
-void XRESALLFREE() {
-  DELBMPBTN();
-  DELBMPBRW();
-  DELBMPMNU();
-  DELBMPCBX();
 }
 
 int LOADBMP(std::string_view name) {

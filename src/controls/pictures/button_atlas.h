@@ -34,10 +34,6 @@ inline constexpr int kAtlasCellsPerStrip = 20;
 bool CREABMPBTN();
 // DELBMPBTN: deletes every strip and entry (XRESALLFREE).
 void DELBMPBTN();
-// XRESALLFREE: frees the picture caches of the controls: the button atlas (DELBMPBTN), the browse
-// strip (DELBMPBRW), the menu strip (DELBMPMNU) and the combo boxes' (DELBMPCBX). Pictures already
-// taken by controls stay theirs; the next button, browse or menu loads its pictures anew.
-void XRESALLFREE();
 // LOADBMP: the entry number (from 1) of a picture: a name with "." is a file (LOADIMAGE2), any
 // other a resource bitmap; a number names the resource of that number. The same name (same text,
 // same length) answers the same entry.

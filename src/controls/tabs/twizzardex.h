@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 
 namespace gui {
 class DeviceContext;

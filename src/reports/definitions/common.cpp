@@ -7,7 +7,7 @@
 #include "controls/choices/tcombobox.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/tabs/tfolder.h"
 #include "dbf/workarea.h"
 #include "frame/hooks.h"

@@ -16,7 +16,7 @@
 #include "controls/choices/tcheckbox.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/tabs/tfolder.h"
 #include "dbf/workarea.h"
 #include "dictionary/visibility.h"
@@ -24,11 +24,11 @@
 #include "frame/views.h"
 #include "gui/messages.h"
 #include "reports/definitions/common.h"
+#include "reports/definitions/condition_dialogs.h"
+#include "reports/definitions/conditions.h"
+#include "reports/definitions/fonts.h"
 #include "reports/definitions/pickers.h"
 #include "reports/definitions/tinforme.h"
-#include "reports/designer/designer_conditions.h"
-#include "reports/designer/designer_order.h"
-#include "reports/print/fonts.h"
 
 namespace reports {
 

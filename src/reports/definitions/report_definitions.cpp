@@ -13,7 +13,7 @@
 #include "frame/record_copy.h"
 #include "frame/users_state.h"
 #include "reports/definitions/common.h"
-#include "reports/run/wait_box.h"
+#include "reports/definitions/wait_box.h"
 
 namespace reports {
 

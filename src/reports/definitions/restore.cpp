@@ -5,7 +5,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "expr/expression.h"

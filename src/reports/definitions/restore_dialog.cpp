@@ -9,7 +9,7 @@
 #include "gui/bitmap.h"
 #include "reports/definitions/report_definitions.h"
 #include "reports/definitions/tinforme.h"
-#include "reports/run/wait_box.h"
+#include "reports/definitions/wait_box.h"
 
 namespace reports {
 

@@ -10,7 +10,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/visibility.h"
 #include "frame/debug.h"

@@ -15,7 +15,7 @@ namespace dictionary {
 class TBrwDataQZ;
 }
 #include "reports/definitions/report_definitions.h"
-#include "reports/print/report_print.h"
+#include "reports/definitions/report_destination.h"
 
 namespace reports {
 

@@ -22,7 +22,7 @@
 #include "frame/msgbox.h"
 #include "reports/definitions/common.h"
 #include "reports/definitions/report_definitions.h"
-#include "reports/run/report_run.h"
+#include "reports/definitions/run_definition.h"
 
 namespace reports {
 
@@ -31,7 +31,7 @@ namespace {
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
-std::string upperTrim(std::string_view s) { return base::upper(base::allTrim(s)); }
+std::string designKey(std::string_view s) { return base::upper(base::allTrim(s)); }
 
 // The rows of the current area that belong to a report, read from order 1 keyed by the code.
 std::vector<DesignRow> reportRows(const std::string& alias, const std::string& code, bool withDoc,
@@ -149,7 +149,7 @@ bool DesignRow::logical(std::string_view cField) const {
 
 ColumnsWork loadColumnsWork(std::string_view cCode) {
   ColumnsWork work;
-  work.cCode = upperTrim(cCode);
+  work.cCode = designKey(cCode);
   work.lDebug = dictionary::dictionaryClassData().lDebug;
   {
     AreaKeeper keep(TDictQZ::alias(SetTable::Informes));
@@ -230,7 +230,7 @@ int CALCULAINICIAL(int nLine, const ColumnsWork& work) {
 }
 
 bool TI_LDELETE(std::string_view cExpr, std::string_view cName) {
-  const std::string name = upperTrim(cName);
+  const std::string name = designKey(cName);
   for (const std::string& token : columnTokens(cExpr))
     if (token == name) return false;
   return true;
@@ -238,7 +238,7 @@ bool TI_LDELETE(std::string_view cExpr, std::string_view cName) {
 
 bool LIMPRIMECOL(const ColumnsWork& work, std::string_view cName, int nKind) {
   if (nKind == 9) return false;
-  const std::string name = upperTrim(cName);
+  const std::string name = designKey(cName);
   for (const ConditionRow& row : work.aConditions) {
     if (base::upper(row.cTipo) != "B") continue;
     for (const std::string& token : columnTokens(row.cImprime))
@@ -289,7 +289,7 @@ std::string showWithMask(const base::Value& xValue, std::string_view cPicture) {
 
 std::optional<std::string> deleteProblem(const ColumnsWork& work, std::size_t nIndex) {
   if (nIndex >= work.aColumns.size()) return std::nullopt;
-  const std::string name = upperTrim(work.aColumns[nIndex].text("CAMPO"));
+  const std::string name = designKey(work.aColumns[nIndex].text("CAMPO"));
   for (std::size_t i = 0; i < work.aColumns.size(); ++i) {
     if (i == nIndex || !isCalculated(work.aColumns[i])) continue;
     if (!TI_LDELETE(work.aColumns[i].text("DATOS"), name)) return std::string(kDeleteUsedByCalcText);
@@ -297,7 +297,7 @@ std::optional<std::string> deleteProblem(const ColumnsWork& work, std::size_t nI
   for (const ConditionRow& r : work.aConditions) {
     if (r.cTipo != "A" && r.cTipo != "B") continue;
     for (const std::string& part : base::splitText(r.cCampo + "+" + r.cImprime, "+"))
-      if (upperTrim(part) == name) return std::string(kDeleteUsedByConditionText);
+      if (designKey(part) == name) return std::string(kDeleteUsedByConditionText);
   }
   return std::nullopt;
 }
@@ -365,7 +365,7 @@ bool namesHoursColumn(const ColumnsWork& work, std::string_view cExpr) {
   const std::vector<std::string> tokens = columnTokens(cExpr);
   for (const DesignRow& c : work.aColumns)
     if (base::upper(c.text("TIPO")) == "H" &&
-        std::find(tokens.begin(), tokens.end(), upperTrim(c.text("CAMPO"))) != tokens.end())
+        std::find(tokens.begin(), tokens.end(), designKey(c.text("CAMPO"))) != tokens.end())
       return true;
   return false;
 }
@@ -390,7 +390,7 @@ std::optional<std::string> calcExpressionProblem(const ColumnsWork& work, std::s
   const std::optional<std::string> rewritten = TI_EXPTON(cExpr, columns, &unknown);
   if (!rewritten) {
     const bool exists = std::any_of(work.aColumns.begin(), work.aColumns.end(),
-                                    [&](const DesignRow& c) { return upperTrim(c.text("CAMPO")) == upperTrim(unknown); });
+                                    [&](const DesignRow& c) { return designKey(c.text("CAMPO")) == designKey(unknown); });
     return exists ? notNumericColumnText(unknown) : unknownColumnText(unknown);
   }
   if (base::isBlank(*rewritten)) return std::string("Expresión incorrecta");
@@ -466,7 +466,7 @@ std::size_t addMasterField(ColumnsWork& work, std::string_view cTable, const Des
   c.set("TIPO", base::Value(type));
   c.set("LONGITUD", base::Value(field.number("LONGITUD")));
   c.set("DECIMAL", base::Value(field.number("DECIMAL")));
-  c.set("CODEXPR", base::Value(upperTrim(cTable)));
+  c.set("CODEXPR", base::Value(designKey(cTable)));
   c.set("CAMPOREL", base::Value(field.text("CAMPO")));
   c.set("LINEA", base::Value(1));
   c.set("PINICIAL", base::Value(CALCULAINICIAL(1, work)));
@@ -488,7 +488,7 @@ namespace {
 
 // Whether a field's value matches a key value: texts trimmed and in upper case, others as they are.
 bool sameKey(const base::Value& field, const base::Value& wanted) {
-  if (field.isText() || wanted.isText()) return upperTrim(field.textOr({})) == upperTrim(wanted.textOr({}));
+  if (field.isText() || wanted.isText()) return designKey(field.textOr({})) == designKey(wanted.textOr({}));
   if (field.isNumber() && wanted.isNumber()) return field.number() == wanted.number();
   if (field.isLogical() && wanted.isLogical()) return field.logical() == wanted.logical();
   return field.isNil() == wanted.isNil();

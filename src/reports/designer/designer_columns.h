@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/value.h"
-#include "reports/designer/designer_conditions.h"
+#include "reports/definitions/conditions.h"
 
 namespace reports {
 

@@ -14,6 +14,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "base/transform.h"
+#include "controls/bars/bar_keys.h"
 #include "controls/browse/browse_bitmaps.h"
 #include "controls/browse/browse_source.h"
 #include "controls/browse/twbrowse.h"
@@ -22,24 +23,27 @@
 #include "controls/choices/tcombobox.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
-#include "controls/menus/menu_look.h"
+#include "controls/kit/tsay.h"
 #include "dbf/workarea.h"
 #include "dictionary/tdictqz.h"
 #include "frame/msgbox.h"
 #include "gui/messages.h"
-#include "reports/definitions/column_fonts.h"
 #include "reports/definitions/common.h"
+#include "reports/definitions/fonts.h"
 #include "reports/definitions/report_definitions.h"
-#include "reports/designer/design_preview.h"
+#include "reports/definitions/run_definition.h"
+#include "reports/designer/column_fonts.h"
 #include "reports/designer/designer_pictures.h"
 #include "reports/designer/designer_sources.h"
-#include "reports/print/fonts.h"
-#include "reports/run/report_run.h"
 
 namespace reports {
 
 namespace {
+
+ColumnsPreview& columnsPreview() {
+  static ColumnsPreview preview;
+  return preview;
+}
 
 using dictionary::SetTable;
 using dictionary::TDictQZ;
@@ -357,6 +361,8 @@ bool CalcColumna(ColumnsWork& work, std::optional<std::size_t> nIndex, int nKind
   return EditColumna(work, std::nullopt, nKind, oOwner);
 }
 
+void setColumnsPreview(ColumnsPreview preview) { columnsPreview() = std::move(preview); }
+
 bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   const std::string code = base::upper(base::allTrim(cCode));
   const MasterTable master = masterOf(code);
@@ -510,7 +516,7 @@ bool Columnas(std::string_view cCode, controls::TDialog* oOwner) {
   }, *dlg);
   // The preview prints the columns as they stand in the work copy, saved or not; without a printer
   // the pages are recorded on the virtual page, as every destination that needs no paper is.
-  controls::TButton::ReDefine(kColumnsPreview, [&]() { (void)DoPreview(work); }, *dlg);
+  controls::TButton::ReDefine(kColumnsPreview, [&]() { if (columnsPreview()) columnsPreview()(work); }, *dlg);
   controls::TButton::ReDefine(kColumnsHelp, []() {}, *dlg);
   bool saved = false;
   controls::TButton::ReDefine(400, [&, d]() {

@@ -4,6 +4,7 @@
 // writes the report's Columnas, Recol and CnfColum rows.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ inline constexpr int kExprText = 100, kExprOperator = 410, kExprColumns = 110, k
 
 inline constexpr const char* kColumnsNotSavedText =
     "No se han podido guardar las columnas del informe: otro usuario está modificándolas";
+
+// The designer's preview button: prints the work copy's columns as they stand (DoPreview, which
+// needs the printing of reports and is installed with the report engine's routines). Without one
+// the button does nothing.
+using ColumnsPreview = std::function<void(const ColumnsWork&)>;
+void setColumnsPreview(ColumnsPreview preview);
 
 // Columnas(): the designer of report cCode (needs level "2"; not for a direct listing). True when
 // the user accepted and the columns were written.

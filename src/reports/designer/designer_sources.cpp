@@ -14,7 +14,7 @@
 #include "dictionary/tdictqz.h"
 #include "dictionary/visibility.h"
 #include "reports/definitions/common.h"
-#include "reports/run/report_run.h"
+#include "reports/definitions/run_definition.h"
 
 namespace reports {
 
@@ -23,7 +23,7 @@ namespace {
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
-std::string upperTrim(std::string_view s) { return base::upper(base::allTrim(s)); }
+std::string sourceKey(std::string_view s) { return base::upper(base::allTrim(s)); }
 
 // =============================================================================================
 // Reading dictionary rows
@@ -48,7 +48,7 @@ std::vector<DesignRow> rowsWhere(SetTable table, Keep keep) {
 }
 
 RelationStep stepOf(const DesignRow& r) {
-  return {r.number("IDREL"), upperTrim(r.text("TABORIGEN")), r.text("EXPBUSCAR"), upperTrim(r.text("TABDESTINO")),
+  return {r.number("IDREL"), sourceKey(r.text("TABORIGEN")), r.text("EXPBUSCAR"), sourceKey(r.text("TABDESTINO")),
           r.text("INDDESTINO"), r.text("DESCRIPC")};
 }
 
@@ -61,7 +61,7 @@ std::optional<RelationStep> relationById(int nIdRel) {
 
 bool tableVisible(const DesignRow& t, bool lDebug) {
   if (lDebug) return true;
-  return upperTrim(t.text("VISIBLE")) == "S" && dictionary::isRowVisible(t.text("PRODUCTOS"));
+  return sourceKey(t.text("VISIBLE")) == "S" && dictionary::isRowVisible(t.text("PRODUCTOS"));
 }
 
 int highestId(const ColumnsWork& work) {
@@ -99,11 +99,11 @@ DesignRow newColumn(const ColumnsWork& work, int nKind, std::string type, int nM
 // =============================================================================================
 
 std::vector<DesignTable> designerTables(std::string_view cMaster, bool lDebug) {
-  const std::string master = upperTrim(cMaster);
+  const std::string master = sourceKey(cMaster);
   const std::vector<DesignRow> tables = rowsWhere(SetTable::Tablas, [](const DesignRow&) { return true; });
   auto describe = [&](const std::string& code) -> std::optional<DesignTable> {
     for (const DesignRow& t : tables)
-      if (upperTrim(t.text("TABLA")) == code) {
+      if (sourceKey(t.text("TABLA")) == code) {
         if (code != master && !tableVisible(t, lDebug)) return std::nullopt;
         return DesignTable{code, t.text("DESCRIPC")};
       }
@@ -113,10 +113,10 @@ std::vector<DesignTable> designerTables(std::string_view cMaster, bool lDebug) {
   out.push_back(describe(master).value_or(DesignTable{master, master}));
   std::set<std::string> reached;
   for (const DesignRow& r : rowsWhere(SetTable::RelTab, [&](const DesignRow& r) {
-         return upperTrim(r.text("TABORIGEN")) == master &&
+         return sourceKey(r.text("TABORIGEN")) == master &&
                 (lDebug || dictionary::isRowVisible(r.text("PRODUCTOS")));
        }))
-    reached.insert(upperTrim(r.text("TABDESTINO")));
+    reached.insert(sourceKey(r.text("TABDESTINO")));
   for (const std::string& code : reached) {
     if (code == master) continue;
     if (std::optional<DesignTable> t = describe(code)) out.push_back(*t);
@@ -126,14 +126,14 @@ std::vector<DesignTable> designerTables(std::string_view cMaster, bool lDebug) {
 
 RelationSearchKind findRelationPath(std::string_view cOrigin, std::string_view cDestination,
                                     std::vector<RelationStep>& aPath, const RelationChooser& choose, bool lDebug) {
-  const std::string destination = upperTrim(cDestination);
-  std::string origin = upperTrim(cOrigin);
+  const std::string destination = sourceKey(cDestination);
+  std::string origin = sourceKey(cOrigin);
   std::set<std::string> passed = {origin};
   for (;;) {
     // One candidate per first relation of the visible ways from here to the destination.
     std::vector<RelationStep> candidates;
     for (const DesignRow& r : rowsWhere(SetTable::RelTab, [&](const DesignRow& r) {
-           return upperTrim(r.text("TABORIGEN")) == origin && upperTrim(r.text("TABDESTINO")) == destination &&
+           return sourceKey(r.text("TABORIGEN")) == origin && sourceKey(r.text("TABDESTINO")) == destination &&
                   (lDebug || dictionary::isRowVisible(r.text("PRODUCTOS")));
          })) {
       const int id = r.number("IDREL");
@@ -166,13 +166,13 @@ bool lCheckRelacion(std::string_view cOrigin, std::string_view cDestination, std
 
 bool TI_EXISTERELACION(const ColumnsWork& work, std::string_view cSearch, std::string_view cField,
                        std::string_view cTable) {
-  const std::string search = upperTrim(cSearch);
-  const std::string field = upperTrim(cField);
-  const std::string table = upperTrim(cTable);
+  const std::string search = sourceKey(cSearch);
+  const std::string field = sourceKey(cField);
+  const std::string table = sourceKey(cTable);
   return std::any_of(work.aColumns.begin(), work.aColumns.end(), [&](const DesignRow& c) {
     const int kind = c.number("TIPOCOL");
-    return (kind == 2 || kind == 8) && upperTrim(c.text("DATOS")) == search && upperTrim(c.text("CAMPOREL")) == field &&
-           upperTrim(c.text("CODEXPR")) == table;
+    return (kind == 2 || kind == 8) && sourceKey(c.text("DATOS")) == search && sourceKey(c.text("CAMPOREL")) == field &&
+           sourceKey(c.text("CODEXPR")) == table;
   });
 }
 
@@ -195,7 +195,7 @@ std::size_t addRelatedField(ColumnsWork& work, const std::vector<RelationStep>& 
   c.set("MASCARA", base::Value(field.text("MASCARA")));
   c.set("LONGITUD", base::Value(field.number("LONGITUD")));
   c.set("DECIMAL", base::Value(field.number("DECIMAL")));
-  c.set("CODEXPR", base::Value(upperTrim(cTable)));
+  c.set("CODEXPR", base::Value(sourceKey(cTable)));
   c.set("CAMPOREL", base::Value(field.text("CAMPO")));
   c.set("DIVISA", base::Value(field.text("DIVISA")));
   c.set("FUNCTIT", base::Value(field.text("FUNCTIT")));
@@ -220,10 +220,10 @@ std::size_t addRelatedField(ColumnsWork& work, const std::vector<RelationStep>& 
 // =============================================================================================
 
 std::vector<DesignRow> designerFields(std::string_view cTabla, bool lDebug) {
-  const std::string table = upperTrim(cTabla);
+  const std::string table = sourceKey(cTabla);
   std::vector<DesignRow> out = rowsWhere(SetTable::Campos, [&](const DesignRow& r) {
-    if (upperTrim(r.text("TABLA")) != table) return false;
-    return lDebug || (upperTrim(r.text("VISIBLE")) == "S" && dictionary::isRowVisible(r.text("PRODUCTOS")));
+    if (sourceKey(r.text("TABLA")) != table) return false;
+    return lDebug || (sourceKey(r.text("VISIBLE")) == "S" && dictionary::isRowVisible(r.text("PRODUCTOS")));
   });
   std::stable_sort(out.begin(), out.end(),
                    [](const DesignRow& x, const DesignRow& y) { return x.number("ORDEN") < y.number("ORDEN"); });
@@ -232,12 +232,12 @@ std::vector<DesignRow> designerFields(std::string_view cTabla, bool lDebug) {
 
 std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_view cMaster, const base::Value& xInfMaster,
                                         bool lDebug, std::vector<DesignRow>& aFields, std::vector<std::string>* aRefused) {
-  const std::string table = upperTrim(cTabla);
+  const std::string table = sourceKey(cTabla);
   aFields = designerFields(table, lDebug);
   std::vector<DesignRow> results;
-  if (table != upperTrim(cMaster)) return results;
+  if (table != sourceKey(cMaster)) return results;
   for (const DesignRow& e : rowsWhere(SetTable::Expresio, [&](const DesignRow& r) {
-         if (upperTrim(r.text("TABLA")) != table) return false;
+         if (sourceKey(r.text("TABLA")) != table) return false;
          // A visibility function this program does not have offers nothing, rather than stopping
          // the designer with a run-time error.
          const std::string visibility = dictionary::bareFunctionName(r.text("PRODUCTOS"));
@@ -251,9 +251,9 @@ std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_vie
            return false;
          }
        })) {
-    const std::string code = upperTrim(e.text("CODIGO"));
+    const std::string code = sourceKey(e.text("CODIGO"));
     for (DesignRow& r : rowsWhere(SetTable::ExprCol, [&](const DesignRow& r) {
-           return upperTrim(r.text("CODIGO")) == code && (lDebug || upperTrim(r.text("VISIBLE")) == "S");
+           return sourceKey(r.text("CODIGO")) == code && (lDebug || sourceKey(r.text("VISIBLE")) == "S");
          })) {
       r.set("TABLA", base::Value(table));
       results.push_back(std::move(r));
@@ -266,9 +266,9 @@ std::vector<DesignRow> CargaExpresiones(std::string_view cTabla, std::string_vie
 }
 
 std::optional<DesignRow> expressionRow(std::string_view cCodigo) {
-  const std::string code = upperTrim(cCodigo);
+  const std::string code = sourceKey(cCodigo);
   std::vector<DesignRow> rows =
-      rowsWhere(SetTable::Expresio, [&](const DesignRow& r) { return upperTrim(r.text("CODIGO")) == code; });
+      rowsWhere(SetTable::Expresio, [&](const DesignRow& r) { return sourceKey(r.text("CODIGO")) == code; });
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
@@ -292,13 +292,13 @@ std::size_t addExpressionResult(ColumnsWork& work, const DesignRow& expression, 
   c.set("MASCARA", base::Value(result.text("MASCARA")));
   c.set("LONGITUD", base::Value(result.number("LONGITUD")));
   c.set("DECIMAL", base::Value(result.number("DECIMAL")));
-  c.set("CODEXPR", base::Value(upperTrim(expression.text("CODIGO"))));
+  c.set("CODEXPR", base::Value(sourceKey(expression.text("CODIGO"))));
   c.set("PARAMETRO", base::Value(std::max(result.number("PARAMETRO"), 1)));
   c.set("CAMPOREL", base::Value(result.text("CAMPO")));
   c.set("FUNDATOS", base::Value(dictionary::bareFunctionName(expression.text("FUNDATOS"))));
   c.set("DIVISA", base::Value(result.text("DIVISA")));
   c.set("IMPRIMIR", base::Value(kind != 9));
-  c.set("VISIBLE", base::Value(upperTrim(result.text("VISIBLE")) == "N" ? "N" : "S"));
+  c.set("VISIBLE", base::Value(sourceKey(result.text("VISIBLE")) == "N" ? "N" : "S"));
   if (kind == 6) {
     // The column function is a routine of the program, reached by its registered name only; a refusal
     // leaves the work copy as it was.

@@ -8,7 +8,7 @@
 #include "controls/choices/tradmenu.h"
 #include "controls/edits/tget.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "frame/config_paths.h"
 #include "frame/msgbox.h"
 #include "frame/startup_settings.h"

@@ -21,33 +21,36 @@
 #include "output/html_pages.h"
 #include "output/preview.h"
 #include "output/printer.h"
-#include "reports/definitions/column_fonts.h"
+#include "reports/definitions/fonts.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/designer/column_fonts.h"
 #include "reports/designer/designer_columns.h"
 #include "reports/print/destination.h"
-#include "reports/print/fonts.h"
 #include "reports/print/html_device.h"
+#include "reports/print/run_progress.h"
 #include "reports/print/text_file_device.h"
 #include "reports/run/report_run.h"
-#include "reports/run/run_progress.h"
 
 namespace reports {
 
 using dictionary::SetTable;
 using dictionary::TDictQZ;
 
-std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument) {
-  if (oDest.nDestino == kDestHtml) return std::make_unique<TQZWebPr>(cDocument);
-  if (!base::allTrim(oDest.cFileDst).empty()) {
+std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument,
+                                                   DeviceUse use) {
+  const bool html = oDest.nDestino == kDestHtml;
+  if (html && use == DeviceUse::Report) return std::make_unique<TQZWebPr>(cDocument);
+  if (oDest.nDestino == kDestFile && !base::allTrim(oDest.cFileDst).empty()) {
     auto file = std::make_unique<TQZRFile>(oDest.cFileDst);
     file->cDocument = cDocument;
     return file;
   }
-  const bool screen = oDest.lPreview;
-  // A report's preview is modal: the report's dialog and the main window wait hidden until it closes.
+  const bool screen = html || oDest.lPreview;
+  // A preview is modal: the dialog it was asked from and the main window wait hidden until it closes.
   auto printer = output::TPrinter::New(cDocument, false, screen, {}, screen);
   if (!printer) return nullptr;
   printer->SetCopies(oDest.nCopias);
+  if (use == DeviceUse::DirectListing && oDest.nModo == 2) printer->DraftMode(true);
   return std::make_unique<PrinterReportDevice>(std::move(printer), screen);
 }
 

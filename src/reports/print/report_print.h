@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/definitions/report_destination.h"
 #include "reports/print/report_device.h"
 #include "reports/print/report_engine.h"
 #include "reports/run/report_run.h"
@@ -29,20 +30,6 @@ struct ColumnsWork;
 
 inline constexpr const char* kNoPreviewText = "La vista previa de informes todavía no está disponible.";
 
-// Where a report goes (oStDestino).
-inline constexpr int kDestPrinter = 1;
-inline constexpr int kDestFile = 2;
-inline constexpr int kDestHtml = 3;
-struct ReportDestination {
-  bool lOk = false;          // the user accepted
-  int nDestino = kDestPrinter;
-  bool lPreview = true;      // preview on screen (or HTML output)
-  int nModo = 1;             // 1 normal, 2 draft
-  int nCopias = 1;
-  std::string cFileDst;      // the text file
-  bool lShadow = false;      // shade every other line
-};
-
 // What BuildColumna() needs of a printed column.
 struct BuildColumnData {
   std::string cAlias;     // the result table
@@ -57,9 +44,18 @@ struct BuildColumnData {
 // added to totals: 0 for a row of a grouped run whose lTotaliza is false.
 base::Value BuildColumna(const BuildColumnData& oCol, bool lTotal);
 
-// The device a destination asks for: the text-file device when it names a file, the printer recording
-// pages for the preview when it previews, the printer otherwise; HTML output the HTML recorder. A device may lack a context (a file that cannot be created); the engine then prints nothing.
-std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument);
+// What a destination's device prints for: a report run, whose HTML output is the HTML recorder, or a
+// direct listing, which has no HTML output of its own (it previews instead) and prints in draft mode
+// when its destination asks for it.
+enum class DeviceUse { Report, DirectListing };
+
+// The one factory of report devices, for a destination: the text-file device when the file
+// destination names a file, the HTML recorder for a report's HTML output, the printer recording
+// pages for the preview when the destination previews (and for a direct listing's HTML output), the
+// printer with the copies asked otherwise. nullptr when no printer job can be made. A device may lack
+// a context (a file that cannot be created); the engine then prints nothing.
+std::unique_ptr<ReportDevice> deviceForDestination(const ReportDestination& oDest, std::string_view cDocument,
+                                                   DeviceUse use = DeviceUse::Report);
 
 // What printing a report left: the recorded job for the preview (screen output), the pages made.
 struct PrintedReport {

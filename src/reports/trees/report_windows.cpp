@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "controls/bars/bar_keys.h"
 #include "controls/browse/tqztreeview.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
@@ -25,16 +26,16 @@
 #include "os/path.h"
 #include "reports/definitions/category_dialogs.h"
 #include "reports/definitions/common.h"
-#include "reports/definitions/header_model_dialogs.h"
 #include "reports/definitions/pickers.h"
 #include "reports/definitions/report_definitions.h"
 #include "reports/definitions/restore.h"
 #include "reports/definitions/tinforme.h"
+#include "reports/definitions/wait_box.h"
 #include "reports/designer/designer_columns_dialog.h"
+#include "reports/print/direct_listing.h"
+#include "reports/print/header_model_dialogs.h"
 #include "reports/print/report_print.h"
-#include "reports/run/direct_listing.h"
 #include "reports/run/report_run.h"
-#include "reports/run/wait_box.h"
 #include "reports/trees/listings_tree.h"
 #include "reports/trees/tree_pictures.h"
 

@@ -1,14 +1,8 @@
 // The dashboard program's start, its registered messages and its events.
 #include "shell/dashboard/dashboard_link.h"
 
-#include "shell/about_box.h"
 #include "shell/dashboard/dashboard_services.h"
 #include "shell/dashboard/tdashbord.h"
-#include "shell/layout/shell_left.h"
-#include "shell/layout/value_helpers.h"
-#include "shell/layout/window_layout_save.h"
-#include "shell/layout/window_restore.h"
-#include "shell/settings/appearance_store.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -262,7 +256,7 @@ void resetDashboardLink() {
   resetDashboard();
 }
 
-void registerShellFunctions() {
+void registerDashboardLinkFunctions() {
   using base::Args;
   using base::Value;
   base::registerFunction("DASHBOARDNAME", base::Effects::None, [](Args a) {
@@ -278,14 +272,6 @@ void registerShellFunctions() {
   base::registerFunction("OGETFAVORITOS", base::Effects::None, [](Args) { return Value(); });
   base::registerFunction("LEXISTEPANEL", base::Effects::None, [](Args) { return Value(false); });
   base::registerFunction("CONFIGDSH", base::Effects::ShowsWindows, [](Args) { return Value(0.0); });
-  registerAppearanceFunctions();
-  registerShellLayoutFunctions();
-  registerAboutFunctions();
-  registerDashboardServices();
-  registerDashboardFunctions();
-  registerWindowLayoutSave();
-  registerWindowRestore();
-  registerValueHelpers();
 }
 
 }  // namespace shell

@@ -126,8 +126,7 @@ void setDashboardLoading(bool loading);
 void resetDashboardLink();
 
 // Registers DASHBOARDNAME, CGETCODEPANEL, LLOOK10, LLOADINGDSH and the dashboard's fixed answers UNLOCKDASHBOARD
-// (0), LEXISTEFAVORITOS (.T.), OGETFAVORITOS (nil), LEXISTEPANEL (.F.) and CONFIGDSH (0); and the help
-// menu's services ZARNRESPONDE and ZARNSUGERENCIAS (dashboard_services.h).
-void registerShellFunctions();
+// (0), LEXISTEFAVORITOS (.T.), OGETFAVORITOS (nil), LEXISTEPANEL (.F.) and CONFIGDSH (0).
+void registerDashboardLinkFunctions();
 
 }  // namespace shell

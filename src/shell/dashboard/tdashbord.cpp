@@ -17,9 +17,9 @@
 #include "os/command_line.h"
 #include "os/process.h"
 #include "shell/dashboard/dashboard_services.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
 #include "shell/navigation/outlook_bar.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 
 namespace shell {
 
@@ -280,6 +280,12 @@ void resetDashboard() {
 void registerDashboardFunctions() {
   using base::Args;
   using base::Value;
+  // The dashboard program a bar of option groups tells of the chosen group is started again when
+  // its window has gone.
+  setBeforeGroupChange([] {
+    const TDashbord* dashboard = ODASHBOARD();
+    if (!dashboard || !dashboard->isAdopted()) (void)DASHBOARD();
+  });
   base::registerFunction("DASHBOARD", base::Effects::ShowsWindows, [](Args) { return Value(DASHBOARD()); });
   base::registerFunction("GODASHBOARD", base::Effects::ShowsWindows, [](Args) { return Value(GODASHBOARD()); });
   base::registerFunction("RELOADDSH", base::Effects::ShowsWindows, [](Args a) {

@@ -38,8 +38,8 @@
 #include "gui/window_rects.h"
 #include "os/file.h"
 #include "shell/dashboard/dashboard_layout.h"
-#include "shell/dashboard/shell_drawing.h"
 #include "shell/favourites/favourites_list.h"
+#include "shell/navigation/shell_drawing.h"
 #include "shell/settings/colours_dialog.h"
 
 namespace shell {

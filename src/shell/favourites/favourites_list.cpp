@@ -21,9 +21,9 @@
 #include "gui/scroll_bar.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
-#include "shell/dashboard/shell_drawing.h"
 #include "shell/favourites/favourites_store.h"
 #include "shell/favourites/file_types.h"
+#include "shell/navigation/shell_drawing.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace shell {

@@ -111,7 +111,7 @@ bool reindex(std::string_view user) {
 }
 
 double num(dbf::WorkArea& a, std::string_view name) { return a.fieldGet(a.fieldPos(name)).numberOr(0); }
-bool logical(dbf::WorkArea& a, std::string_view name) { return a.fieldGet(a.fieldPos(name)).logicalOr(false); }
+bool logicalField(dbf::WorkArea& a, std::string_view name) { return a.fieldGet(a.fieldPos(name)).logicalOr(false); }
 
 std::string browseKey(std::string_view title, int ordinal) {
   return base::padR(base::trim(std::string(title)) + base::padL(std::to_string(ordinal), 2), kBrowseKeyWidth);
@@ -226,8 +226,8 @@ std::optional<SavedWindow> readWindowLayout(std::string_view title, ScreenOrigin
   dbf::WorkArea* a = open.area();
   if (!a || !a->seek(Value(key), false) || !a->found()) return std::nullopt;
   SavedWindow w;
-  w.iconic = logical(*a, "lIconic");
-  w.zoomed = logical(*a, "lZoomed");
+  w.iconic = logicalField(*a, "lIconic");
+  w.zoomed = logicalField(*a, "lZoomed");
   w.browses = static_cast<int>(num(*a, "nListBox"));
   // The table keeps bottom and right less one: one back on each side gives the saved rectangle.
   w.rect.top = static_cast<int>(num(*a, "nTop"));
@@ -272,10 +272,10 @@ std::optional<BrowseLayout> readNextBrowseLayout(std::size_t columns) {
   f.escapement = static_cast<int>(num(*a, "nEscapemen"));
   f.orientation = static_cast<int>(num(*a, "nOrientati"));
   f.weight = static_cast<int>(num(*a, "nWeight"));
-  f.bold = logical(*a, "lBold");
-  f.italic = logical(*a, "lItalic");
-  f.underline = logical(*a, "lUnderline");
-  f.strikeOut = logical(*a, "lStrikeOut");
+  f.bold = logicalField(*a, "lBold");
+  f.italic = logicalField(*a, "lItalic");
+  f.underline = logicalField(*a, "lUnderline");
+  f.strikeOut = logicalField(*a, "lStrikeOut");
   f.charSet = static_cast<int>(num(*a, "nCharSet"));
   f.outPrecision = static_cast<int>(num(*a, "nOutPrecis"));
   f.clipPrecision = static_cast<int>(num(*a, "nClipPreci"));

@@ -1,24 +1,24 @@
 // The bar of option groups (contract in outlook_bar.h).
-#include "shell/dashboard/tdashbord.h"
 #include "shell/navigation/outlook_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/text.h"
 #include "controls/bars/tbar.h"
 #include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
+#include "controls/kit/tc5tooltip.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "gui/cursors.h"
 #include "gui/device_context.h"
 #include "gui/messages.h"
 #include "gui/text_layout.h"
 #include "gui/window.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
 
 namespace shell {
@@ -168,12 +168,16 @@ void TOutlookBar::AdjustToVisibles() {
 }
 
 namespace {
-// The dashboard program that is told of the group is started again when its window has gone.
-void restartDashboardIfGone() {
-  const TDashbord* dashboard = ODASHBOARD();
-  if (!dashboard || !dashboard->isAdopted()) (void)DASHBOARD();
+std::function<void()>& beforeGroupChange() {
+  static std::function<void()> hook;
+  return hook;
+}
+void runBeforeGroupChange() {
+  if (beforeGroupChange()) beforeGroupChange()();
 }
 }  // namespace
+
+void setBeforeGroupChange(std::function<void()> hook) { beforeGroupChange() = std::move(hook); }
 
 bool TOutlookBar::SetOption(std::string_view cCaption) {
   const std::string wanted = base::upper(base::allTrim(cCaption));
@@ -184,7 +188,7 @@ bool TOutlookBar::SetOption(std::string_view cCaption) {
     if (bCaption) bCaption(caption);
     Refresh();
     if (bChange) {
-      restartDashboardIfGone();
+      runBeforeGroupChange();
       bChange(caption);
     }
     return true;
@@ -205,7 +209,7 @@ void TOutlookBar::chooseGroup(int n) {
   if (load) load(n);
   if (action) action();
   if (bChange) {
-    restartDashboardIfGone();
+    runBeforeGroupChange();
     bChange(caption);
   }
 }

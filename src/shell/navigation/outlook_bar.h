@@ -130,6 +130,11 @@ class TOutlookBar : public controls::TOwnerDrawn {
   int dragTop_ = 0;
 };
 
+// What runs before a group change is told through bChange, on every bar: the dashboard installs
+// there, at its registration, its start of the dashboard program when that program's window has
+// gone, so the program told of the group is running. Nothing runs until then.
+void setBeforeGroupChange(std::function<void()> hook);
+
 // STARTTRACKMOUSELEAVE (window): asks for the message that the mouse has left the window. The
 // window kit sends it on every leave already, so the request is kept only as the answer: true for a
 // window that exists.

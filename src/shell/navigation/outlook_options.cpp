@@ -6,7 +6,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/choices/tlbxcheck.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/tabs/twizzardex.h"
 #include "gui/modal.h"
 #include "shell/navigation/outlook_load.h"

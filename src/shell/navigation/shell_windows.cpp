@@ -8,8 +8,8 @@
 #include "gui/window.h"
 #include "gui/window_classes.h"
 #include "gui/window_rects.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 
 namespace shell {
 

@@ -11,16 +11,16 @@
 #include "controls/kit/control_placement.h"
 #include "controls/kit/shell_colours.h"
 #include "controls/kit/tbrush.h"
+#include "controls/kit/tc5tooltip.h"
 #include "controls/kit/tdialog.h"
+#include "controls/kit/tooltip_timing.h"
 #include "controls/menus/menu_look.h"
 #include "controls/menus/tmenu.h"
-#include "controls/tooltips/tc5tooltip.h"
-#include "controls/tooltips/tooltip_timing.h"
 #include "gui/cursors.h"
 #include "gui/text_layout.h"
 #include "gui/widget_handle.h"
 #include "gui/window.h"
-#include "shell/layout/shell_state.h"
+#include "shell/navigation/shell_state.h"
 
 namespace shell {
 

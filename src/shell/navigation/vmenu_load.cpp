@@ -8,8 +8,8 @@
 #include "frame/netuse.h"
 #include "frame/startup_settings.h"
 #include "os/file.h"
-#include "shell/layout/shell_state.h"
-#include "shell/layout/tpanelc.h"
+#include "shell/navigation/shell_state.h"
+#include "shell/navigation/tpanelc.h"
 #include "shell/navigation/tvmenu.h"
 #include "users/menu_bar.h"
 

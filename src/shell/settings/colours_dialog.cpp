@@ -22,7 +22,7 @@
 #include "controls/kit/looks.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/mdi/tmdi.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"

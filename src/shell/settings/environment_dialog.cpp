@@ -4,7 +4,7 @@
 #include "base/registry.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "frame/users_state.h"
 #include "services/help.h"

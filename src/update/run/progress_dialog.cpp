@@ -8,7 +8,7 @@
 #include "controls/choices/tbutton.h"
 #include "controls/kit/product_colour.h"
 #include "controls/kit/tfont.h"
-#include "controls/labels/tsay.h"
+#include "controls/kit/tsay.h"
 #include "controls/pictures/tbitmap.h"
 #include "dbf/workarea.h"
 #include "frame/startup.h"
