@@ -11,10 +11,10 @@
 
 #include "backup/archives.h"
 #include "backup/data/catalogue_format.h"
+#include "backup/data/product.h"
+#include "backup/data/removable_drive.h"
 #include "backup/data/restore_journal.h"
 #include "backup/disk_copy.h"
-#include "backup/product.h"
-#include "backup/removable_drive.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"

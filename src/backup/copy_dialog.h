@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup/data/session.h"
 
 namespace controls {

@@ -1,14 +1,14 @@
 // Registration by name of the backup layer's routines (contract in registration.h).
 #include "backup/registration.h"
 
-#include "backup/backup_run.h"
 #include "backup/copy_dialog.h"
 #include "backup/data/archives.h"
+#include "backup/data/backup_run.h"
 #include "backup/data/disk_copy.h"
+#include "backup/data/product.h"
+#include "backup/data/removable_drive.h"
 #include "backup/hooks.h"
-#include "backup/product.h"
 #include "backup/program.h"
-#include "backup/removable_drive.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/run_report.h"

@@ -2,8 +2,8 @@
 #include "backup/restore.h"
 
 #include "backup/copy_dialog.h"
-#include "backup/product.h"
-#include "backup/removable_drive.h"
+#include "backup/data/product.h"
+#include "backup/data/removable_drive.h"
 #include "base/text.h"
 #include "frame/config_paths.h"
 #include "frame/netuse.h"

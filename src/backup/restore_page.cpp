@@ -5,7 +5,7 @@
 #include "backup/copy_dialog.h"
 #include "backup/data/catalogue_format.h"
 #include "backup/data/disk_copy.h"
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/shared_p.h"

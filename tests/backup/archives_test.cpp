@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup_test_support.h"
 #include "dbf/tablefiles.h"
 #include "frame/startup_settings.h"

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "backup/backup_run.h"
-#include "backup/removable_drive.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/removable_drive.h"
 #include "backup_test_support.h"
 #include "dbf/tablefiles.h"
 #include "os/path.h"

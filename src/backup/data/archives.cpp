@@ -8,8 +8,8 @@
 #include <memory>
 #include <set>
 
-#include "backup/backup_run.h"
-#include "backup/product.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/product.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "base/text.h"
 #include "os/directory.h"
 #include "os/file.h"

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup/data/catalogue_format.h"
 #include "backup/data/destination_set.h"
+#include "backup/data/product.h"
 #include "backup/data/record_fields.h"
-#include "backup/product.h"
-#include "backup/removable_drive.h"
+#include "backup/data/removable_drive.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"

@@ -1,8 +1,8 @@
 // What the backup's logic says (contract in messages.h).
 #include "backup/data/messages.h"
 
-#include "backup/backup_run.h"
-#include "backup/product.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/product.h"
 #include "base/text.h"
 
 namespace backup {

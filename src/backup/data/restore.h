@@ -42,8 +42,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backup/backup_run.h"
 #include "backup/data/archives.h"
+#include "backup/data/backup_run.h"
 #include "backup/data/messages.h"
 #include "backup/data/session.h"
 

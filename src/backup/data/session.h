@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "dbf/dbfheader.h"
 
 namespace backup {

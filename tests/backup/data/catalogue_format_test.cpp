@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup/data/record_fields.h"
 #include "base/date.h"
 #include "data_test_support.h"

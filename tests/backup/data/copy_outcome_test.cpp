@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "data_test_support.h"
 #include "os/file.h"
 #include "os/syscall.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup/data/messages.h"
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
 #include "os/file.h"

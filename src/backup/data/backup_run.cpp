@@ -1,8 +1,8 @@
 // Items, names, patterns, the run list and log, and the catalogue structure (contract in
 // backup_run.h).
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "base/date.h"
 #include "base/number.h"
 #include "base/text.h"

@@ -1,5 +1,5 @@
 // The disk drives on removable media (contract in removable_drive.h).
-#include "backup/removable_drive.h"
+#include "backup/data/removable_drive.h"
 
 #include "backup/data/disk_copy.h"
 #include "base/codepage.h"
