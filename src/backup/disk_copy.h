@@ -4,11 +4,14 @@
 
 #include "backup/data/disk_copy.h"
 #include "backup/run_messages.h"
+#include "frame/netuse.h"
 
 namespace backup {
 
+// The work table is opened by the framework's opener first, which shows why it could not be.
 inline CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination,
                                const StepDisplay& display = {}) {
+  (void)frame::LNETUSE(catalogueTable, true, 1, kCatalogueWorkAlias);
   return TC_COPYZIPS(catalogueTable, destination, messageBoxes(), display);
 }
 

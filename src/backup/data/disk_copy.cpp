@@ -20,7 +20,6 @@
 #include "base/value.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
-#include "frame/netuse.h"
 #include "frame/write_failure.h"
 #include "os/directory.h"
 #include "os/error.h"
@@ -367,13 +366,17 @@ CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destin
   const std::int64_t reserve = 2 * os::fileSize(workFile).value_or(0) + 10'000;
   const std::string target = DIRECTORYSHORTNAME(destination);
 
-  if (!frame::LNETUSE(catalogueTable, true, 1, "CATALOGO")) {
+  // The catalogue work table, alone: open already when the caller's opener ran first (it says why a
+  // table cannot be opened), else opened here without a word.
+  dbf::WorkArea* area = dbf::areaOf(kCatalogueWorkAlias);
+  if (area == nullptr && dbf::useTable(catalogueTable, dbf::UseOptions{kCatalogueWorkAlias, true}))
+    area = dbf::areaOf(kCatalogueWorkAlias);
+  if (area == nullptr) {
     TC_BORRAFILES(1);
     sayFailure(talk, kCopyErrorText);
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
     return {CopyResult::Failed, talk.said()};
   }
-  dbf::WorkArea* area = dbf::areaOf("CATALOGO");
   std::int64_t total = reserve;
   for (const RunItem& item : run.items)
     if (item.made) total += item.size;

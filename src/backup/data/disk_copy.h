@@ -67,8 +67,12 @@ struct CopyOutcome {
   bool failed() const { return result != CopyResult::Done; }
 };
 
+// The alias of the catalogue work table while step 2 completes it.
+inline constexpr const char* kCatalogueWorkAlias = "CATALOGO";
+
 // TC_COPYZIPS(work table, destination): step 2. catalogueTable is the catalogue work table's path
-// without extension. The questions (the disks to insert, "¿ Confirma ...?") are asked of `to` when
+// without extension; it is used open under kCatalogueWorkAlias when the caller opened it, else opened
+// here exclusively (a table that cannot be opened ends the step as a failure). The questions (the disks to insert, "¿ Confirma ...?") are asked of `to` when
 // they come up, and every message is told to it as the run goes; the last says how the run ended
 // ("Proceso finalizado con éxito" or the failure). An unattended run tells and asks nothing but the
 // disks of a floppy set.

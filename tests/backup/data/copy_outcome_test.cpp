@@ -95,5 +95,20 @@ TEST_F(CopyOutcomeTest, TheOutcomeSaysHowTheCopyEndedAndEverythingItSaid) {
   }
 }
 
+TEST_F(CopyOutcomeTest, AWorkTableThatCannotBeOpenedEndsTheStepAsAFailure) {
+  prepare();
+  data_testing::ScriptedConversation person;
+  const CopyOutcome outcome = TC_COPYZIPS(".\\NOHAY", root + "/COPIAS\\", person);
+  EXPECT_EQ(outcome.result, CopyResult::Failed);
+  const std::vector<Message> said = {
+      {MessageKind::Stop, "Se ha producido un error durante el proceso de copia de datos. Proceso cancelado", "Atención"}};
+  EXPECT_EQ(outcome.said, said);
+  EXPECT_EQ(person.heard, said);
+  EXPECT_EQ(backupRun().log,
+            "ERROR: Se ha producido un error durante el proceso de copia de datos. Proceso cancelado\r\n");
+  // The archives step 1 made go with the run.
+  EXPECT_FALSE(os::fileExists(root + "/EXE/TMP/QZ_C_01.DAT"));
+}
+
 }  // namespace
 }  // namespace backup
