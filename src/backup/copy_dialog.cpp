@@ -10,10 +10,11 @@
 #include <array>
 
 #include "backup/archives.h"
+#include "backup/data/catalogue_format.h"
+#include "backup/data/product.h"
+#include "backup/data/removable_drive.h"
+#include "backup/data/restore_journal.h"
 #include "backup/disk_copy.h"
-#include "backup/product.h"
-#include "backup/removable_drive.h"
-#include "backup/restore_journal.h"
 #include "backup/run_messages.h"
 #include "backup/shared_p.h"
 #include "backup/step_dialog.h"
@@ -48,6 +49,8 @@
 #include "services/help.h"
 
 namespace backup {
+
+using catalogue::Field;
 
 namespace {
 
@@ -189,7 +192,7 @@ bool TC_LSELCOM(std::string_view alias, SelectionKind kind) {
   if (area == nullptr) return true;
   // A mark that cannot be locked or stored makes the answer false: the copy goes by the marks stored.
   bool stored = true;
-  auto put = [area, &stored](const char* field, bool on) { stored = area->fieldPut(field, Value(on)) && stored; };
+  auto put = [area, &stored](Field field, bool on) { stored = detail::fieldPut(*area, field, Value(on)) && stored; };
   auto lockAndWrite = [&](auto&& write) {
     if (!area->rLock(area->recNo())) {
       stored = false;
@@ -200,18 +203,18 @@ bool TC_LSELCOM(std::string_view alias, SelectionKind kind) {
   };
   switch (kind) {
     case SelectionKind::Toggle:
-      if (!area->eof()) lockAndWrite([&] { put("LCOPIAR", !fieldLogical(*area, "LCOPIAR")); });
+      if (!area->eof()) lockAndWrite([&] { put(Field::Selected, !fieldLogical(*area, Field::Selected)); });
       break;
     case SelectionKind::ToggleImages:
-      if (!area->eof()) lockAndWrite([&] { put("LCOPIMA", !fieldLogical(*area, "LCOPIMA")); });
+      if (!area->eof()) lockAndWrite([&] { put(Field::Images, !fieldLogical(*area, Field::Images)); });
       break;
     case SelectionKind::ToggleDocuments:
       if (!area->eof()) {
         lockAndWrite([&] {
-          const bool on = !fieldLogical(*area, "LCOPDOC");
-          put("LCOPDOC", on);
-          put("LCOPIMA", on);
-          put("LCOPFIL", on);
+          const bool on = !fieldLogical(*area, Field::Documents);
+          put(Field::Documents, on);
+          put(Field::Images, on);
+          put(Field::Files, on);
         });
       }
       break;
@@ -221,9 +224,9 @@ bool TC_LSELCOM(std::string_view alias, SelectionKind kind) {
       const bool on = kind == SelectionKind::All;
       for ((void)area->goTop(); !area->eof(); (void)area->skip(1)) {
         lockAndWrite([&] {
-          put("LCOPIAR", on);
-          put("LCOPIMA", on);
-          put("LCOPDOC", on);
+          put(Field::Selected, on);
+          put(Field::Images, on);
+          put(Field::Documents, on);
         });
       }
       (void)area->goTo(here);
@@ -269,27 +272,27 @@ bool appendCatalogueRecord(const CopySession& session, const CopyRequest& reques
   // Version fields first: a name the company table shares keeps the company's value.
   for (std::size_t i = 0; i < session.version.fields.size() && i < session.version.values.size(); ++i)
     put(session.version.fields[i].name, session.version.values[i]);
-  put("DISCOS", Value(1.0));
-  put("DISCOST", Value(1.0));
-  put("DISCOEND", Value(1.0));
-  put("AUTOR", Value(request.author));
-  put("DESCRIP", Value(request.comment));
-  put("FECHACOP", Value(frame::DSETDATE()));
-  put("HORACOP", Value(os::timeText()));
-  put("BYTES", Value(0.0));
-  put("COMPLETA", Value(whole));
-  put("DESTINO", Value(request.destination));
-  put("TIPODAT", Value(static_cast<double>(type)));
-  put("TCVERSION", Value(versionMark(session.product, session.version)));
+  put(catalogue::name(Field::Disks), Value(1.0));
+  put(catalogue::name(Field::FirstDisk), Value(1.0));
+  put(catalogue::name(Field::LastDisk), Value(1.0));
+  put(catalogue::name(Field::Author), Value(request.author));
+  put(catalogue::name(Field::Comment), Value(request.comment));
+  put(catalogue::name(Field::CopyDate), Value(frame::DSETDATE()));
+  put(catalogue::name(Field::CopyTime), Value(os::timeText()));
+  put(catalogue::name(Field::Bytes), Value(0.0));
+  put(catalogue::name(Field::Whole), Value(whole));
+  put(catalogue::name(Field::Destination), Value(request.destination));
+  put(catalogue::name(Field::ItemType), Value(static_cast<double>(type)));
+  put(catalogue::name(Field::VersionMark), Value(versionMark(session.product, session.version)));
   if (company != nullptr) {
     for (const dbf::FieldSpec& f : session.companyFields) put(f.name, company->fieldGet(company->fieldPos(f.name)));
     for (const dbf::FieldSpec& f : companyMarkFields()) put(f.name, company->fieldGet(company->fieldPos(f.name)));
-    if (full) put("LCOPIAR", Value(true));
+    if (full) put(catalogue::name(Field::Selected), Value(true));
   } else {
     const int nameField = companyNameField(session.product);
     if (nameField <= static_cast<int>(session.companyFields.size()))
       put(session.companyFields[static_cast<std::size_t>(nameField - 1)].name, Value(title));
-    put("LCOPIAR", Value(true));
+    put(catalogue::name(Field::Selected), Value(true));
   }
   if (!stored) {
     // Best effort: should the deletion not reach the file either, the step that completes the
@@ -322,7 +325,7 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
                                           ? session.companyFields[static_cast<std::size_t>(nameField - 1)].name
                                           : std::string();
     for ((void)companies->goTop(); !companies->eof(); (void)companies->skip(1)) {
-      if (!full && !fieldLogical(*companies, "LCOPIAR")) continue;
+      if (!full && !fieldLogical(*companies, Field::Selected)) continue;
       // The code as stored: a trailing blank is part of the company's folder ("2 " lives in DBF20).
       const int codePos = companies->fieldPos(codeField);
       const std::string code = codePos > 0 ? companies->fieldGet(codePos).textOr("") : std::string();
@@ -335,8 +338,8 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
         continue;
       }
       bool first = true;
-      for (int type : companyItemTypes(session.product, fieldLogical(*companies, "LCOPIMA"),
-                                       fieldLogical(*companies, "LCOPDOC"))) {
+      for (int type : companyItemTypes(session.product, fieldLogical(*companies, Field::Images),
+                                       fieldLogical(*companies, Field::Documents))) {
         if (!appendCatalogueRecord(session, request, type, false, companies, name, full)) {
           const std::string fault = catalogueFault(code, name);
           TC_ADDLOG("   ERROR: " + fault);
@@ -378,14 +381,14 @@ void writeCatalogue(CopySession& session, const CopyRequest& request, bool full)
 
 // ==== 3. The step dialog ==================================================================================
 
-// Runs the two steps; true when step 2 ran.
-bool runSteps(const std::string& catalogueTable, const std::string& destination) {
+// Runs the two steps; true when step 2 ran, its outcome in `copied`.
+bool runSteps(const std::string& catalogueTable, const std::string& destination, CopyOutcome& copied) {
   if (LCOMANDLINE()) {
     if (!TC_COMPRIME()) {
       (void)NERRORLEVEL(3);
       return false;
     }
-    (void)TC_COPYZIPS(catalogueTable, destination);
+    copied = TC_COPYZIPS(catalogueTable, destination);
     return true;
   }
   const std::unique_ptr<StepDialog> step = makeStepDialog(" Comprimiendo empresas...");
@@ -415,7 +418,7 @@ bool runSteps(const std::string& catalogueTable, const std::string& destination)
         }
         s.accept->Disable();
         s.cancel->Disable();
-        (void)TC_COPYZIPS(catalogueTable, destination, display);
+        copied = TC_COPYZIPS(catalogueTable, destination, display);
         step2Ran = true;
         raw->End(gui::IDOK);
       },
@@ -428,14 +431,16 @@ bool runSteps(const std::string& catalogueTable, const std::string& destination)
       });
   auto& dlg = step->dlg;
   dlg->bInit = [&] {
-    display.say(90, std::string("El proceso de copia consta de 2 pasos. ") +
-                        "Para realizar el primer paso necesitará disponer de espacio " +
-                        "libre en la unidad en la que está instalado el programa.    ");
-    display.say(91, std::string("El espacio necesario dependerá del número de empresas de las ") +
-                        "que desea realizar copia de seguridad. Al menos debe haber " +
-                        "100 Kb. disponibles por cada empresa. " + "Pulse el botón Aceptar para realizar el paso 1.");
-    display.say(92, std::string("Empresa :"));
-    display.say(94, std::string("Fichero :"));
+    TC_SETSAY(display, StepLabel::Explanation,
+              std::string("El proceso de copia consta de 2 pasos. ") +
+                  "Para realizar el primer paso necesitará disponer de espacio " +
+                  "libre en la unidad en la que está instalado el programa.    ");
+    TC_SETSAY(display, StepLabel::Progress,
+              std::string("El espacio necesario dependerá del número de empresas de las ") +
+                  "que desea realizar copia de seguridad. Al menos debe haber " +
+                  "100 Kb. disponibles por cada empresa. " + "Pulse el botón Aceptar para realizar el paso 1.");
+    TC_SETSAY(display, StepLabel::StateCaption, std::string("Empresa :"));
+    TC_SETSAY(display, StepLabel::FileCaption, std::string("Fichero :"));
   };
   (void)dlg->Activate(true);
   return step2Ran;
@@ -450,7 +455,7 @@ bool TC_DOCOPIA(CopySession& session, const CopyRequest& request) {
     bool allSelected = true;
     if (dbf::WorkArea* companies = dbf::areaOf(session.companiesAlias)) {
       for ((void)companies->goTop(); !companies->eof(); (void)companies->skip(1))
-        allSelected = allSelected && fieldLogical(*companies, "LCOPIAR");
+        allSelected = allSelected && fieldLogical(*companies, Field::Selected);
     }
     if (!allSelected && !LCOMANDLINE() && !frame::MsgYesNo(Value(kPartialQuestion), atencion())) full = false;
   }
@@ -478,9 +483,10 @@ bool TC_DOCOPIA(CopySession& session, const CopyRequest& request) {
     return false;
   }
   const std::string catalogueTable = session.dataFolder + catalogueWorkTable(session.user);
-  if (!runSteps(catalogueTable, request.destination)) TC_ADDLOG("Proceso Cancelado.");
+  CopyOutcome copied;
+  if (!runSteps(catalogueTable, request.destination, copied)) TC_ADDLOG("Proceso Cancelado.");
   // A backup that lacks a company, or whose copy failed, is no success, however far it went.
-  return !logSaysCancelled() && leftOut.empty() && !copyFailed();
+  return !logSaysCancelled() && leftOut.empty() && !copied.failed();
 }
 
 // ==== 4. COPIASEG =========================================================================================
@@ -622,7 +628,7 @@ void runMainDialog(CopySession& session, std::string_view title, std::string& de
 
   dbf::WorkArea* companies = dbf::areaOf(session.companiesAlias);
   const int nameField = companyNameField(session.product);
-  std::vector<std::string> columns = {"IIF(LCOPIAR,\"X\",\" \")", "IIF(LCOPIMA,\"X\",\" \")",
+  std::vector<std::string> columns = {catalogue::markColumn(Field::Selected), catalogue::markColumn(Field::Images),
                                       session.companyFields.empty() ? "\"\"" : session.companyFields[0].name,
                                       nameField <= static_cast<int>(session.companyFields.size())
                                           ? session.companyFields[static_cast<std::size_t>(nameField - 1)].name

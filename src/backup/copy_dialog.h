@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/session.h"
 
 namespace controls {
 class TSay;
@@ -43,21 +44,6 @@ struct CopyRequest {
   std::string comment;      // kCommentWidth characters
   std::string destination;  // ended by "\"
   bool full = false;        // "Copia completa" ticked
-};
-
-// The state of an open COPIASEG the run works on.
-struct CopySession {
-  int product = 1;
-  std::string dataFolder;                 // with its final separator
-  std::string user;                       // CCODUSER()
-  VersionRecord version;
-  std::vector<dbf::FieldSpec> companyFields;
-  int view = 0;                           // the view of the work tables and Empresa
-  std::string catalogueAlias;             // alias of Catal<user> in the view
-  std::string companiesAlias;             // alias of TCEmpr<user> in the view
-  std::string restoreCompaniesAlias;      // alias of TREmpr<user> in the view
-  std::string restoreItemsAlias;          // alias of TRTele<user> in the view
-  std::string destination;                // the copy's destination, for the run report
 };
 
 // The session of the COPIASEG that is open, nullptr outside one. The restore page, bound by the

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "backup/copy_dialog.h"
-#include "backup/disk_copy.h"
-#include "backup/product.h"
+#include "backup/data/disk_copy.h"
+#include "backup/data/product.h"
 #include "base/number.h"
 #include "base/registry.h"
 #include "base/text.h"

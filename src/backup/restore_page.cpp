@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "backup/copy_dialog.h"
-#include "backup/disk_copy.h"
-#include "backup/product.h"
+#include "backup/data/catalogue_format.h"
+#include "backup/data/disk_copy.h"
+#include "backup/data/product.h"
 #include "backup/restore.h"
 #include "backup/restore_page.h"
 #include "backup/shared_p.h"
@@ -24,9 +25,12 @@
 
 namespace backup {
 
+using catalogue::Field;
+
 namespace {
 
 using base::Value;
+using detail::companyField;
 
 // A field as the catalogue shows it: dates in the date format, text without its trailing blanks.
 std::string shownField(dbf::WorkArea& area, std::string_view name) {
@@ -73,11 +77,13 @@ bool runRestoreSteps(CopySession& session, const std::string& space) {
       });
   auto& dlg = step->dlg;
   dlg->bInit = [&] {
-    display.say(90, std::string("El proceso de recuperar consta de 2 pasos. ") +
-                        "Para realizar el primer paso necesitará disponer de espacio " +
-                        "libre en la unidad en la que está instalado el programa.    ");
-    display.say(91, "El espacio mínimo necesario para recuperar la copia es de " + space + " Kb." + "\n\r" +
-                        "Pulse el botón Aceptar para realizar el paso 1.");
+    TC_SETSAY(display, StepLabel::Explanation,
+              std::string("El proceso de recuperar consta de 2 pasos. ") +
+                  "Para realizar el primer paso necesitará disponer de espacio " +
+                  "libre en la unidad en la que está instalado el programa.    ");
+    TC_SETSAY(display, StepLabel::Progress,
+              "El espacio mínimo necesario para recuperar la copia es de " + space + " Kb." + "\n\r" +
+                  "Pulse el botón Aceptar para realizar el paso 1.");
   };
   (void)dlg->Activate(true);
   return restored;
@@ -111,8 +117,9 @@ void showCatalogue(RestorePage& p, CopySession& session, bool accepted) {
   if (area != nullptr) (void)area->goTop();
   std::vector<std::string> texts(5);
   if (accepted && area != nullptr && !area->eof()) {
-    texts = {shownField(*area, "AUTOR"), shownField(*area, "DESCRIP"), shownField(*area, "FECHACOP"),
-             shownField(*area, "HORACOP"), base::padR(p.catalogue, 150)};
+    texts = {shownField(*area, catalogue::name(Field::Author)), shownField(*area, catalogue::name(Field::Comment)),
+             shownField(*area, catalogue::name(Field::CopyDate)),
+             shownField(*area, catalogue::name(Field::CopyTime)), base::padR(p.catalogue, 150)};
   }
   for (std::size_t i = 0; i < p.labels.size() && i < texts.size(); ++i) p.labels[i]->SetText(texts[i]);
   const bool rows = hasRows(session);
@@ -147,7 +154,9 @@ bool TC_DORECUPERA(CopySession& session, std::string_view origin) {
     session.view = 0;
   }
   RestoreRun& run = restoreRun();
-  if (!anythingToRestore()) return false;
+  const Outcome selected = anythingToRestore();
+  for (const Message& message : selected.said) messageBoxes().tell(message);
+  if (!selected.ok) return false;
   std::int64_t space = 0;
   for (const RestoreEntry& entry : run.entries)
     if (isRestored(run, entry)) space += entry.bytes;
@@ -168,7 +177,8 @@ void TC_RECUPERAR(const std::shared_ptr<controls::TDialog>& page, const std::sha
   const std::string name = companyField(*session, companyNameField(session->product));
   p->source = std::make_shared<controls::TableSource>(
       area ? area->number() : 0,
-      std::vector<std::string>{"IIF(LCOPIAR,\"X\",\" \")", code.empty() ? "\"\"" : code, name.empty() ? "\"\"" : name});
+      std::vector<std::string>{catalogue::markColumn(Field::Selected), code.empty() ? "\"\"" : code,
+                               name.empty() ? "\"\"" : name});
   p->browse = controls::TWBrowse::ReDefine(kBrowse, p->source, {"Sel.", "Cód. Emp", "Nombre Emp"}, {25, 100, 200}, *page)
                   .get();
   for (int id = 90; id <= 94; ++id) p->labels.push_back(controls::TSay::ReDefine(id, std::string(), *page).get());

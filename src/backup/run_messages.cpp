@@ -1,49 +1,42 @@
-// What a backup run says about a failure (contract in run_messages.h).
+// The backup's messages as message boxes (contract in run_messages.h).
 #include "backup/run_messages.h"
 
-#include "backup/backup_run.h"
-#include "backup/product.h"
-#include "base/text.h"
 #include "base/value.h"
 #include "frame/msgbox.h"
 
 namespace backup {
 
-std::string logLineOf(std::string_view text) {
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r') {
-      // "\n\r" and "\r\n" are one break.
-      if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
-      if (!line.empty() && line.back() != ' ') line += ' ';
-      continue;
-    }
-    line += c;
+namespace {
+
+base::Value titleOf(const Message& message) {
+  return message.title.empty() ? base::Value() : base::Value(message.title);
+}
+
+}  // namespace
+
+void MessageBoxes::tell(const Message& message) {
+  const base::Value text(message.text);
+  switch (message.kind) {
+    case MessageKind::Stop: (void)frame::MsgStop(text, titleOf(message)); break;
+    case MessageKind::Alert: (void)frame::MsgAlert(text, titleOf(message)); break;
+    case MessageKind::Info: (void)frame::MsgInfo(text, titleOf(message)); break;
+    case MessageKind::YesNo: (void)frame::MsgYesNo(text, titleOf(message)); break;
   }
-  return base::allTrim(line);
+}
+
+bool MessageBoxes::ask(const Message& question) {
+  return frame::MsgYesNo(base::Value(question.text), titleOf(question));
+}
+
+Conversation& messageBoxes() {
+  static MessageBoxes boxes;
+  return boxes;
 }
 
 void sayFailure(std::string_view text, std::string_view about, FailureBox box) {
-  const std::string line = "ERROR: " + (about.empty() ? std::string() : std::string(about) + ": ") + logLineOf(text);
-  BackupRun& run = backupRun();
-  // An unattended run says a text once however many items it concerns; a person sees each box, as
-  // each item's failure is shown when it happens.
-  const bool repeated = run.log.find(line + "\r\n") != std::string::npos;
-  if (!repeated) TC_ADDLOG(line);
-  if (LCOMANDLINE()) return;
-  if (box == FailureBox::Alert)
-    (void)frame::MsgAlert(base::Value(std::string(text)), base::Value("Atención"));
-  else
-    (void)frame::MsgStop(base::Value(std::string(text)), base::Value("Atención"));
+  sayFailure(messageBoxes(), text, about, box);
 }
 
-void sayNotice(std::string_view text) {
-  if (LCOMANDLINE()) {
-    TC_ADDLOG(logLineOf(text));
-    return;
-  }
-  (void)frame::MsgInfo(base::Value(std::string(text)), base::Value("Atención"));
-}
+void sayNotice(std::string_view text) { sayNotice(messageBoxes(), text); }
 
 }  // namespace backup

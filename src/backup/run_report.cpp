@@ -5,8 +5,8 @@
 
 #include <ctime>
 
-#include "backup/backup_run.h"
-#include "backup/product.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/product.h"
 #include "backup/restore.h"
 #include "backup/shared_p.h"
 #include "base/text.h"

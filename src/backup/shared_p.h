@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "backup/copy_dialog.h"
+#include "backup/data/record_fields.h"
+#include "backup/data/session.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/workarea.h"
@@ -13,26 +15,5 @@ namespace backup::detail {
 
 // The title of the program's warnings.
 inline base::Value atencion() { return base::Value("Atención"); }
-
-// A field of the current record by name, without its trailing blanks; "" when the table has no such field.
-inline std::string fieldText(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 ? base::rTrim(area.fieldGet(pos).textOr("")) : std::string();
-}
-inline double fieldNumber(dbf::WorkArea& area, std::string_view name, double fallback = 0) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 ? area.fieldGet(pos).numberOr(fallback) : fallback;
-}
-inline bool fieldLogical(dbf::WorkArea& area, std::string_view name) {
-  const int pos = area.fieldPos(name);
-  return pos > 0 && area.fieldGet(pos).logicalOr(false);
-}
-
-// The name of the installation's n-th company field (1-based); "" past the last.
-inline std::string companyField(const CopySession& session, int n) {
-  return n >= 1 && n <= static_cast<int>(session.companyFields.size())
-             ? session.companyFields[static_cast<std::size_t>(n - 1)].name
-             : std::string();
-}
 
 }  // namespace backup::detail

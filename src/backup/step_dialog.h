@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backup/archives.h"
+#include "backup/data/archives.h"
 #include "controls/choices/tbutton.h"
 #include "controls/kit/tdialog.h"
 #include "controls/kit/tsay.h"

@@ -1,7 +1,9 @@
 // Step 1 of a backup: the archives the zip program makes, and the check that they hold every file.
 #include "backup/archives.h"
 
-#include "backup/backup_run.h"
+#include <atomic>
+
+#include "backup/data/backup_run.h"
 #include "backup_test_support.h"
 #include "dbf/tablefiles.h"
 #include "frame/startup_settings.h"
@@ -218,7 +220,8 @@ TEST_F(ArchivesTest, OneRunPerArchiveHoldsWhatARunPerPatternMade) {
   for (int type : {kImages, kImagesFolder, kElectronicInvoices, kAttachedFiles}) addItem("01", type);
   addItem("", kMasterFiles, "Ficheros maestros");
   addItem("", kReportDefinitions, "Generador de informes");
-  std::size_t runs = 0;
+  // The packers run the zip program from several threads at once.
+  std::atomic<std::size_t> runs{0};
   frame::setZipRunner([&](std::string_view, const std::vector<std::string>& args) {
     ++runs;
     runRealZip(args);
@@ -250,7 +253,7 @@ TEST_F(ArchivesTest, OneRunPerArchiveHoldsWhatARunPerPatternMade) {
     for (std::size_t i = 0; i < now.size(); ++i) EXPECT_TRUE(now[i].second == before[i].second) << now[i].first;
   }
   EXPECT_EQ(made, 9u);
-  EXPECT_EQ(runs, made) << "one run of the zip program per archive";
+  EXPECT_EQ(runs.load(), made) << "one run of the zip program per archive";
 }
 
 TEST_F(ArchivesTest, AnItemWithoutFilesGetsNoArchive) {

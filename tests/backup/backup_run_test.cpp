@@ -1,9 +1,9 @@
 // Items, archive names, patterns, the catalogue structure and the version mark of a backup.
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 
 #include <gtest/gtest.h>
 
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "base/date.h"
 #include "base/registry.h"
 #include "frame/hooks.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "backup/archives.h"
+#include "backup/data/product.h"
+#include "backup/data/removable_drive.h"
 #include "backup/hooks.h"
-#include "backup/product.h"
 #include "backup/registration.h"
-#include "backup/removable_drive.h"
 #include "base/date.h"
 #include "base/text.h"
 #include "base/value.h"

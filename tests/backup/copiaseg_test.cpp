@@ -9,7 +9,7 @@
 #include "backup/copy_dialog.h"
 
 #include "backup/archives.h"
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup/disk_copy.h"
 #include "backup/program.h"
 #include "backup/zip_in_process.h"

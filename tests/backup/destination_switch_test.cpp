@@ -5,7 +5,7 @@
 #include <map>
 
 #include "backup/copy_dialog.h"
-#include "backup/destination_set.h"
+#include "backup/data/destination_set.h"
 #include "backup/restore.h"
 #include "backup/zip_in_process.h"
 #include "backup_test_support.h"

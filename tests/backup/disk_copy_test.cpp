@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "backup/backup_run.h"
-#include "backup/removable_drive.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/removable_drive.h"
 #include "backup_test_support.h"
 #include "dbf/tablefiles.h"
 #include "os/path.h"
@@ -117,8 +117,8 @@ TEST_F(DiskCopyTest, ToAFolder) {
   const std::string dest = folder.path() + "/DESTINO";
   ASSERT_TRUE(os::makeFolders(dest));
   auto handler = acceptAll();
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "/"));
-  EXPECT_FALSE(copyFailed());
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", dest + "/");
+  EXPECT_FALSE(copied.failed());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].title, "Atención");
   EXPECT_EQ(seen[0].text.rfind(shown("El programa está preparado para copiar los datos al directorio destino "
@@ -167,9 +167,9 @@ TEST_F(DiskCopyTest, AFailedArchiveIsReportedAndLeftOutOfTheCatalogue) {
     return os::defaultSyscalls().pread(fd, buffer, size, offset);
   };
   auto handler = acceptAll();
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\");
   os::resetSyscalls();
-  EXPECT_TRUE(copyFailed());
+  EXPECT_TRUE(copied.failed());
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].text,
             shown("Se ha producido un error durante la copia de datos\n\ral directorio seleccionado. Compruebe que "
@@ -211,9 +211,9 @@ TEST_F(DiskCopyTest, AFullDestinationDiskIsNamed) {
     return os::defaultSyscalls().pwrite(fd, buffer, size, offset);
   };
   auto handler = acceptAll();
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\");
   os::resetSyscalls();
-  EXPECT_TRUE(copyFailed());
+  EXPECT_TRUE(copied.failed());
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].title, "Atención");
   EXPECT_EQ(seen[1].text,
@@ -245,9 +245,9 @@ TEST_F(DiskCopyTest, ACatalogueThatCannotBeCompletedIsNotCopiedAndTheRunFails) {
   ASSERT_TRUE(os::makeFolders(dest));
   os::syscalls().pwrite = catalogueRefused;
   auto handler = acceptAll();
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\");
   os::resetSyscalls();
-  EXPECT_TRUE(copyFailed());
+  EXPECT_TRUE(copied.failed());
   EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));
   std::vector<std::string> texts;
   for (const auto& s : seen) texts.push_back(s.text);
@@ -261,8 +261,8 @@ TEST_F(DiskCopyTest, DecliningTheFolderCopyWritesNoCatalogue) {
   const std::string dest = folder.path() + "/DESTINO";
   ASSERT_TRUE(os::makeFolders(dest));
   auto handler = answerWith([](gui::ModalRun& run) { run.pressButton(run.buttons().size() == 2 ? 2 : 1); });
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
-  EXPECT_TRUE(copyFailed());
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\");
+  EXPECT_TRUE(copied.failed());
   EXPECT_FALSE(os::fileExists(dest + "/QZF01.CAT"));
   EXPECT_FALSE(os::fileExists(exe + "/TMP/QZ_F_01.DAT"));
   EXPECT_NE(backupRun().log.find("Proceso Cancelado."), std::string::npos);
@@ -289,8 +289,8 @@ TEST_F(DiskCopyTest, AnArchiveLargerThanADiskSpreadsOverTwo) {
     if (run.text() == "Introduzca el disco número 1" || run.text() == "Introduzca el disco nº 1") useMedium(disks[0]);
     run.pressButton(1);
   });
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
-  EXPECT_FALSE(copyFailed());
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", "A:\\");
+  EXPECT_FALSE(copied.failed());
   std::vector<std::string> texts;
   for (const auto& s : seen) texts.push_back(s.text);
   ASSERT_GE(texts.size(), 5u);
@@ -334,8 +334,8 @@ TEST_F(DiskCopyTest, ARefusedFirstDiskWritesNothing) {
     // "Sí" to the first question, "No" to the retry of the refused disk.
     run.pressButton(run.text() == shown(kDiskRefusedText) ? 2 : 1);
   });
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
-  EXPECT_TRUE(copyFailed());
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", "A:\\");
+  EXPECT_TRUE(copied.failed());
   EXPECT_EQ(seen.back().text,
             shown("Se ha producido algún error durante la copia de seguridad. Proceso no completado"));
   EXPECT_FALSE(os::folderExists(folder.path() + "/NO_EXISTE"));
@@ -376,9 +376,9 @@ TEST_F(DiskCopyTest, AnUnattendedCopyWithErrorsAsksNothingAndSetsLevelThree) {
   // The archive is a new name in the folder: it gets its name by a link once written whole.
   os::failNthCall(os::SyscallKind::Linkat, 1, ENOSPC);
   auto handler = acceptAll();
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\"));
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", dest + "\\");
   os::resetSyscalls();
-  EXPECT_TRUE(copyFailed());
+  EXPECT_TRUE(copied.failed());
   EXPECT_EQ(NERRORLEVEL(), 3);
   // No box: the run log (the report) says it, and that the disk has no room.
   EXPECT_TRUE(seen.empty());
@@ -409,8 +409,8 @@ TEST_F(DiskCopyTest, ADiskDriveWithoutAMediumSaysSoAndAsksForNoDisk) {
     // A question asked over and over is answered "No" in the end, so the run ends and the test says so.
     run.pressButton(++questions > 100 && run.buttons().size() == 2 ? 2 : 1);
   });
-  EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
-  EXPECT_TRUE(copyFailed());
+  const CopyOutcome copied = TC_COPYZIPS("..\\DBF\\Catal00", "A:\\");
+  EXPECT_TRUE(copied.failed());
   std::vector<std::string> texts;
   for (const auto& s : seen) texts.push_back(s.text);
   EXPECT_EQ(texts, (std::vector<std::string>{
@@ -463,24 +463,25 @@ TEST_F(DiskCopyTest, AMediumTooSmallForTheSetEndsTheRunAfterOneQuestion) {
     const std::int64_t needed = backupRun().items[0].size + 2 * reserve + 5'000;
     setUnattended(c.unattended);
     seen.clear();
+    CopyOutcome copied;
     {
       int questions = 0;
       auto handler = answerWith([&](gui::ModalRun& run) {
         if (run.text() == noRoom) ++asked;
         run.pressButton(run.text() == noRoom ? c.answer : ++questions > 100 && run.buttons().size() == 2 ? 2 : 1);
       });
-      EXPECT_TRUE(TC_COPYZIPS("..\\DBF\\Catal00", "A:\\"));
+      copied = TC_COPYZIPS("..\\DBF\\Catal00", "A:\\");
     }
     std::vector<std::string> texts;
     for (const auto& s : seen) texts.push_back(s.text);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), noRoom), 1);
     if (c.fits) {
-      EXPECT_FALSE(copyFailed());
+      EXPECT_FALSE(copied.failed());
       EXPECT_EQ(texts.back(), "Proceso finalizado con éxito");
       EXPECT_TRUE(os::fileExists(medium + "/QZF01.CAT"));
       continue;
     }
-    EXPECT_TRUE(copyFailed());
+    EXPECT_TRUE(copied.failed());
     EXPECT_FALSE(os::fileExists(medium + "/QZF01.CAT"));
     const std::string why = "El disco no tiene espacio suficiente para la copia de seguridad: necesita " +
                             std::to_string(needed / 1024) + " Kb. y dispone de " +

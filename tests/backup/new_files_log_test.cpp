@@ -1,5 +1,5 @@
 // The program folder's log of unpacked archives keeps its earlier lines whatever happens to a new one.
-#include "backup/new_files_log.h"
+#include "backup/data/new_files_log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

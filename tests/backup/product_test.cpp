@@ -1,5 +1,5 @@
 // The product table, product detection, folders, the command line and the wait for the starter.
-#include "backup/product.h"
+#include "backup/data/product.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // The disk drives of the disk-set road on a removable medium: the folder the setting names, else the
 // first medium the mount table lists where the desktop mounts media.
-#include "backup/removable_drive.h"
+#include "backup/data/removable_drive.h"
 
 #include "backup_test_support.h"
 #include "os/path.h"

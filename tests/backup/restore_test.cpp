@@ -13,12 +13,12 @@
 #include <tuple>
 
 #include "backup/copy_dialog.h"
-#include "backup/destination_set.h"
+#include "backup/data/destination_set.h"
+#include "backup/data/removable_drive.h"
+#include "backup/data/restore_journal.h"
 #include "backup/disk_copy.h"
 #include "backup/program.h"
-#include "backup/removable_drive.h"
 #include "backup/restore_page.h"
-#include "backup/restore_journal.h"
 #include "backup/run_report.h"
 #include "backup/zip_in_process.h"
 #include "backup_test_support.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "backup/archives.h"
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 #include "backup_test_support.h"
 #include "os/share.h"
 

@@ -1,9 +1,9 @@
 // The switch of a backup's set in its destination folder (contract in destination_set.h).
-#include "backup/destination_set.h"
+#include "backup/data/destination_set.h"
 
 #include <optional>
 
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "base/text.h"
 #include "os/directory.h"
 #include "os/file.h"

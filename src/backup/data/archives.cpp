@@ -1,5 +1,5 @@
 // Making and checking the archives of a backup (contract in archives.h).
-#include "backup/archives.h"
+#include "backup/data/archives.h"
 
 #include <zip.h>
 
@@ -8,13 +8,11 @@
 #include <memory>
 #include <set>
 
-#include "backup/backup_run.h"
-#include "backup/product.h"
-#include "backup/run_messages.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/product.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
-#include "frame/msgbox.h"
 #include "frame/startup_settings.h"
 #include "frame/zip_drive.h"
 #include "os/directory.h"
@@ -42,8 +40,12 @@ std::string invoiceFolder(const RunItem& item) { return companyFolder(productNum
 
 }  // namespace
 
-void TC_SETSAY(const StepDisplay& display, int id, std::optional<std::string> text) {
-  if (display.say) display.say(id, std::move(text));
+void TC_SETSAY(const StepDisplay& display, StepLabel label, std::optional<std::string> text) {
+  if (display.say) display.say(static_cast<int>(label), std::move(text));
+}
+
+void hideStepLabels(const StepDisplay& display, StepLabel first) {
+  for (int id = static_cast<int>(first); id <= kStepLabelLast; ++id) TC_SETSAY(display, static_cast<StepLabel>(id));
 }
 
 std::vector<ListedFile> listPatternFiles(const std::vector<std::string>& patterns) {
@@ -173,7 +175,7 @@ std::string packingText(const ArchiveJob& job) {
 }
 
 // The commands run, the check that the archive holds every listed file, and the item's record.
-void finishArchive(std::size_t index, const ArchiveJob& job) {
+void finishArchive(std::size_t index, const ArchiveJob& job, Conversation& to) {
   BackupRun& run = backupRun();
   RunItem& item = run.items[index];
   std::string commands;
@@ -185,7 +187,7 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
     messages += "ERROR: " + job.name + ": " + missing + " no está en el fichero comprimido\r\n";
   (void)os::writeFileAtomically(".\\Zip.Log", messages);
   if (base::upper(messages).find("ERROR") != std::string::npos) {
-    sayFailure(kZipErrorText, job.name);
+    sayFailure(to, kZipErrorText, job.name);
     run.zipFailed = true;
     if (os::fileExists(job.archive)) (void)os::eraseFile(job.archive);
     if (!job.snames.empty()) (void)dbf::eraseTable(job.snames);
@@ -200,7 +202,7 @@ void finishArchive(std::size_t index, const ArchiveJob& job) {
 
 // Shows job i while the packers pack it, letting the windows live until it is done.
 void followPacking(ArchiveJob& job, const StepDisplay& display, os::OrderedRunner& packers, std::size_t i) {
-  TC_SETSAY(display, 95, packingText(job));
+  TC_SETSAY(display, StepLabel::File, packingText(job));
   if (display.meter) display.meter(kFilesMeter, 0, 1);
   packers.waitFor(i);
   if (display.meter) display.meter(kFilesMeter, 1, 1);
@@ -219,7 +221,7 @@ bool archiveNamesRepeat() {
 }
 
 // The end of step 1: the items meter full, and the step's verdict shown.
-bool endOfStepOne(const StepDisplay& display) {
+bool endOfStepOne(Conversation& to, const StepDisplay& display) {
   BackupRun& run = backupRun();
   const double total = static_cast<double>(run.items.size());
   if (display.meter) display.meter(kItemsMeter, total, total);
@@ -227,54 +229,54 @@ bool endOfStepOne(const StepDisplay& display) {
     // No step 2 follows a failed step 1: the archives it did make would only lie in the temporary
     // folder, where a later run or a person could take them for a finished backup.
     TC_BORRAFILES(1);
-    sayFailure(kStepOneFailedText);
+    sayFailure(to, kStepOneFailedText);
     return false;
   }
   // A run that had to leave a company out is no success, and its first step does not say it was.
   const std::string done = run.leftOut.empty() ? "El primer paso ha finalizado con éxito.\n\r"
                                                : "El primer paso ha finalizado, pero la copia no incluye todas "
                                                  "las empresas.\n\r";
-  TC_SETSAY(display, 90,
+  TC_SETSAY(display, StepLabel::Explanation,
             done + "El programa está preparado para copiar los datos " + "a la unidad seleccionada.");
-  TC_SETSAY(display, 91,
+  TC_SETSAY(display, StepLabel::Progress,
             std::string("Pulse Finalizar para copiar los ficheros recién creados a la unidad/directorio destino "
                         "seleccionado"));
-  for (int id = 92; id <= 95; ++id) TC_SETSAY(display, id);
+  hideStepLabels(display, StepLabel::StateCaption);
   return true;
 }
 
 }  // namespace
 
-bool TC_MAKEZIPFILE(std::size_t index, const StepDisplay& display) {
+bool TC_MAKEZIPFILE(std::size_t index, Conversation& to, const StepDisplay& display) {
   if (index >= backupRun().items.size()) return true;
   const std::unique_ptr<ArchiveJob> job = prepareArchive(index);
   if (!job->pack) return true;
-  TC_SETSAY(display, 95, packingText(*job));
+  TC_SETSAY(display, StepLabel::File, packingText(*job));
   if (display.meter) display.meter(kFilesMeter, 0, 1);
   packArchive(*job);
   if (display.meter) display.meter(kFilesMeter, 1, 1);
   os::runPendingEvents();
-  finishArchive(index, *job);
+  finishArchive(index, *job, to);
   return true;
 }
 
-bool TC_COMPRIME(const StepDisplay& display) {
+bool TC_COMPRIME(Conversation& to, const StepDisplay& display) {
   // The logs each archive replaces and the records beside it are synced once, when the step ends,
   // not each time: nothing made here is a backup until step 2 has copied it and its catalogue.
   os::SyncBatch batch;
   BackupRun& run = backupRun();
   const std::string temp = temporaryFolder(productNumber());
   if (!os::folderExists(temp)) (void)os::makeFolders(temp);
-  TC_SETSAY(display, 91, std::string("Comprimiendo empresas, espere por favor..."));
+  TC_SETSAY(display, StepLabel::Progress, std::string("Comprimiendo empresas, espere por favor..."));
   const double total = static_cast<double>(run.items.size());
   if (archiveNamesRepeat()) {
     for (std::size_t i = 0; i < run.items.size(); ++i) {
       if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
-      TC_SETSAY(display, 93, run.items[i].name);
+      TC_SETSAY(display, StepLabel::State, run.items[i].name);
       os::runPendingEvents();
-      (void)TC_MAKEZIPFILE(i, display);
+      (void)TC_MAKEZIPFILE(i, to, display);
     }
-    return endOfStepOne(display);
+    return endOfStepOne(to, display);
   }
 
   // Every item is prepared here, in this thread, in order, and handed to the packers as soon as it is
@@ -302,13 +304,13 @@ bool TC_COMPRIME(const StepDisplay& display) {
 
   for (std::size_t i = 0; i < run.items.size(); ++i) {
     if (display.meter) display.meter(kItemsMeter, static_cast<double>(i), total);
-    TC_SETSAY(display, 93, run.items[i].name);
+    TC_SETSAY(display, StepLabel::State, run.items[i].name);
     os::runPendingEvents();
     if (!jobs[i]->pack) continue;
     followPacking(*jobs[i], display, packers, i);
-    finishArchive(i, *jobs[i]);
+    finishArchive(i, *jobs[i], to);
   }
-  return endOfStepOne(display);
+  return endOfStepOne(to, display);
 }
 
 

@@ -1,5 +1,5 @@
 // The journal of a restore and the roll back of a killed one (contract in restore_journal.h).
-#include "backup/restore_journal.h"
+#include "backup/data/restore_journal.h"
 
 #include <algorithm>
 

@@ -2,12 +2,7 @@
 // them, the run log that becomes the report, the archive names and file patterns of each item type,
 // the catalogue structure with its version mark, and the per-user work tables.
 //
-// The catalogue (a dBase table kept under a ".CAT" name at the destination) is the contract with the
-// restore and with older backups: its field names, order and widths below must not change.
-//   Discos N3, DiscoSt N3, DiscoEnd N3, Autor C150, Descrip C350, FechaCop D, HoraCop C8, Bytes N10,
-//   Completa L, Destino C150, TipoDat N1, TCVersion C110, <company table's fields>, lCopiar L,
-//   lCopIma L, lCopDoc L, lCopFil L, <version table's fields>
-// so the company code is field 13 and the company name field 14 (15 in payroll).
+// The catalogue's fields are those of its format table (data/catalogue_format.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backup/data/catalogue_format.h"
 #include "base/value.h"
 #include "dbf/dbfheader.h"
 
@@ -85,9 +81,8 @@ bool logSaysCancelled();
 
 // ---- Catalogue -----------------------------------------------------------------------------------
 
-// The comment's width: Descrip C350, a character field wider than 255 (its high byte in the decimals
-// byte of the descriptor, as Clipper wrote it).
-inline constexpr int kCommentWidth = 350;
+// The comment's width (a character field wider than 255).
+inline constexpr int kCommentWidth = catalogue::kCommentWidth;
 
 // The catalogue's own fields before the company table's.
 const std::vector<dbf::FieldSpec>& catalogueHeadFields();

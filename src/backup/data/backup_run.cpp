@@ -1,8 +1,8 @@
 // Items, names, patterns, the run list and log, and the catalogue structure (contract in
 // backup_run.h).
-#include "backup/backup_run.h"
+#include "backup/data/backup_run.h"
 
-#include "backup/product.h"
+#include "backup/data/product.h"
 #include "base/date.h"
 #include "base/number.h"
 #include "base/text.h"
@@ -123,17 +123,24 @@ bool TC_ADDLOG(std::string_view line) {
 
 bool logSaysCancelled() { return base::upper(backupRun().log).find("PROCESO CANCELADO") != std::string::npos; }
 
+namespace {
+
+template <std::size_t N>
+std::vector<dbf::FieldSpec> specsOf(const catalogue::FieldFormat (&formats)[N]) {
+  std::vector<dbf::FieldSpec> fields;
+  for (const catalogue::FieldFormat& f : formats) fields.push_back({f.name, f.type, f.length, f.decimals});
+  return fields;
+}
+
+}  // namespace
+
 const std::vector<dbf::FieldSpec>& catalogueHeadFields() {
-  static const std::vector<dbf::FieldSpec> fields = {
-      {"Discos", 'N', 3, 0},      {"DiscoSt", 'N', 3, 0},   {"DiscoEnd", 'N', 3, 0}, {"Autor", 'C', 150, 0},
-      {"Descrip", 'C', kCommentWidth, 0},   {"FechaCop", 'D', 8, 0},  {"HoraCop", 'C', 8, 0},  {"Bytes", 'N', 10, 0},
-      {"Completa", 'L', 1, 0},    {"Destino", 'C', 150, 0}, {"TipoDat", 'N', 1, 0},  {"TCVersion", 'C', 110, 0}};
+  static const std::vector<dbf::FieldSpec> fields = specsOf(catalogue::kHeadFields);
   return fields;
 }
 
 const std::vector<dbf::FieldSpec>& companyMarkFields() {
-  static const std::vector<dbf::FieldSpec> fields = {
-      {"lCopiar", 'L', 1, 0}, {"lCopIma", 'L', 1, 0}, {"lCopDoc", 'L', 1, 0}, {"lCopFil", 'L', 1, 0}};
+  static const std::vector<dbf::FieldSpec> fields = specsOf(catalogue::kMarkFields);
   return fields;
 }
 

@@ -1,4 +1,4 @@
-#include "backup/new_files_log.h"
+#include "backup/data/new_files_log.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // The product table, the folders and the run state of the backup program (contract in product.h).
-#include "backup/product.h"
+#include "backup/data/product.h"
 
 #include <cstdlib>
 

@@ -6,25 +6,23 @@
 //   3. the floppy set
 //   4. the folder
 //   5. completing and copying the catalogue
-#include "backup/disk_copy.h"
+#include "backup/data/disk_copy.h"
 
 #include <algorithm>
 
-#include "backup/backup_run.h"
-#include "backup/destination_set.h"
-#include "backup/product.h"
-#include "backup/removable_drive.h"
-#include "backup/run_messages.h"
-#include "backup/shared_p.h"
+#include "backup/data/backup_run.h"
+#include "backup/data/catalogue_format.h"
+#include "backup/data/destination_set.h"
+#include "backup/data/product.h"
+#include "backup/data/record_fields.h"
+#include "backup/data/removable_drive.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
-#include "frame/msgbox.h"
-#include "frame/netuse.h"
 #include "frame/write_failure.h"
-#include "os/error.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
 #include "os/path.h"
 #include "os/process.h"
@@ -34,16 +32,14 @@
 
 namespace backup {
 
+using catalogue::Field;
+
 namespace {
 
 FreeSpaceProbe& probe() {
   static FreeSpaceProbe p;
   return p;
 }
-
-bool g_failed = false;
-
-using detail::atencion;
 
 }  // namespace
 
@@ -188,38 +184,38 @@ struct DiskPlace {
 
 // Asks for a disk until its control file can be created. The drive stands for the medium mounted once
 // the person has answered: another stick is mounted under another name.
-void askForDisk(std::string_view drive, int disk) {
+void askForDisk(Conversation& to, std::string_view drive, int disk) {
   while (true) {
-    (void)frame::MsgInfo(base::Value("Introduzca el disco número " + std::to_string(disk)), atencion());
+    to.tell(infoMessage("Introduzca el disco número " + std::to_string(disk)));
     (void)mapDiskDrives();
     if (TC_LCREACONTROL(drive, disk)) return;
-    (void)frame::MsgStop(base::Value(kDiskProtectedText), atencion());
+    to.tell(stopMessage(kDiskProtectedText));
   }
 }
 
 class FloppyCopy {
  public:
-  FloppyCopy(std::string drive, std::int64_t reserve, const StepDisplay& display)
-      : drive_(std::move(drive)), reserve_(reserve), display_(display) {}
+  FloppyCopy(std::string drive, std::int64_t reserve, Conversation& to, const StepDisplay& display)
+      : drive_(std::move(drive)), reserve_(reserve), to_(to), display_(display) {}
 
   // Steps 1 to 3: the question, disk 1 and room on it. False when the user declined; diskRefused
   // when the run ends before anything reaches a disk (disk 1 refused, or without room for the set).
   bool prepare(std::int64_t total, bool& diskRefused) {
     const int disks = disksNeeded(total);
-    if (!frame::MsgYesNo(base::Value(floppyQuestion(disks)), atencion())) return false;
-    TC_SETSAY(display_, 92, std::string("Estado"));
-    TC_SETSAY(display_, 94, std::string("Fichero"));
+    if (!to_.ask(question(floppyQuestion(disks)))) return false;
+    TC_SETSAY(display_, StepLabel::StateCaption, std::string("Estado"));
+    TC_SETSAY(display_, StepLabel::FileCaption, std::string("Fichero"));
     while (true) {
-      (void)frame::MsgInfo(base::Value("Introduzca el disco nº 1"), atencion());
+      to_.tell(infoMessage("Introduzca el disco nº 1"));
       (void)mapDiskDrives();
       if (TC_LCREACONTROL(drive_, 1)) break;
       // Nobody changes the disk of an unattended run: "Sí" would ask again for ever.
       if (LCOMANDLINE()) {
-        sayFailure(kDiskProtectedText);
+        sayFailure(to_, kDiskProtectedText);
         diskRefused = true;
         return true;
       }
-      if (!frame::MsgYesNo(base::Value(kDiskRefusedText), atencion())) {
+      if (!to_.ask(question(kDiskRefusedText))) {
         diskRefused = true;
         return true;
       }
@@ -231,12 +227,12 @@ class FloppyCopy {
     // change them, and each "disk" would empty the one before.
     for (int refusals = 0; freeSpace(drive_) - reserve_ <= total + kDiskMargin;) {
       if (++refusals > 1) {
-        sayFailure(noRoomForSetText(total + reserve_ + kDiskMargin, freeSpace(drive_)));
+        sayFailure(to_, noRoomForSetText(total + reserve_ + kDiskMargin, freeSpace(drive_)));
         diskRefused = true;
         return true;
       }
-      if (frame::MsgYesNo(base::Value(kNoRoomText), atencion())) {
-        TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
+      if (to_.ask(question(kNoRoomText))) {
+        TC_SETSAY(display_, StepLabel::State, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = 1;
         if (disks > 1 && !LCOMANDLINE()) break;
@@ -252,13 +248,13 @@ class FloppyCopy {
   DiskPlace copy(const RunItem& item, const std::string& tempFolder, bool& failed) {
     DiskPlace place;
     if (display_.meter) display_.meter(kItemsMeter, 0, static_cast<double>(item.size));
-    TC_SETSAY(display_, 93, "Copiando disquete nº " + std::to_string(disk_));
-    TC_SETSAY(display_, 95, item.archive);
+    TC_SETSAY(display_, StepLabel::State, "Copiando disquete nº " + std::to_string(disk_));
+    TC_SETSAY(display_, StepLabel::File, item.archive);
     std::int64_t room = freeSpace(drive_) - reserve_;
     std::optional<os::OpenFile> source =
         os::OpenFile::open(tempFolder + "\\" + item.archive, os::AccessMode::ReadOnly, os::ShareMode::Exclusive);
     if (!source) {
-      (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+      to_.tell(stopMessage(kDiskCopyErrorText));
       failed = true;
       return place;
     }
@@ -282,12 +278,12 @@ class FloppyCopy {
     while (offset < item.size) {
       if (parts > 0) {
         ++disk_;
-        TC_SETSAY(display_, 93, "Copiando disquete nº " + std::to_string(disk_));
+        TC_SETSAY(display_, StepLabel::State, "Copiando disquete nº " + std::to_string(disk_));
       }
       const bool fresh = disk_ != prepared_;
       if (fresh) {
-        askForDisk(drive_, disk_);
-        TC_SETSAY(display_, 93, std::string("Vaciando disquete..."));
+        askForDisk(to_, drive_, disk_);
+        TC_SETSAY(display_, StepLabel::State, std::string("Vaciando disquete..."));
         TC_BORRADISCO(drive_ + "\\");
         prepared_ = disk_;
         room = freeSpace(drive_) - reserve_;
@@ -299,7 +295,7 @@ class FloppyCopy {
         return {};
       }
       if (r == BlockResult::CannotCreate) {
-        (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+        to_.tell(stopMessage(kDiskCopyErrorText));
         // The disk is asked for again; after three refusals of one disk the archive is given up.
         if (++refusals >= 3) {
           failed = true;
@@ -312,7 +308,7 @@ class FloppyCopy {
       refusals = 0;
       if (copied == 0 && fresh) {
         // An emptied disk without room for one block would ask for disks for ever.
-        (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+        to_.tell(stopMessage(kDiskCopyErrorText));
         failed = true;
         return {};
       }
@@ -332,13 +328,14 @@ class FloppyCopy {
  private:
   void report(BlockResult r) {
     if (r == BlockResult::WriteError)
-      (void)frame::MsgAlert(base::Value(kDiskWriteErrorText), atencion());
+      to_.tell(alertMessage(kDiskWriteErrorText));
     else
-      (void)frame::MsgStop(base::Value(kDiskCopyErrorText), atencion());
+      to_.tell(stopMessage(kDiskCopyErrorText));
   }
 
   std::string drive_;
   std::int64_t reserve_;
+  Conversation& to_;
   const StepDisplay& display_;
   int disk_ = 1;      // the disk in the drive
   int prepared_ = 0;  // the last disk asked for and emptied
@@ -348,9 +345,9 @@ class FloppyCopy {
 // restore could not find the archive's disks).
 bool writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& place) {
   if (!area.goTo(recno) || !area.rLock(recno)) return false;
-  const bool stored = area.fieldPut("DISCOS", base::Value(static_cast<double>(place.last))) &&
-                      area.fieldPut("DISCOST", base::Value(static_cast<double>(place.first))) &&
-                      area.fieldPut("DISCOEND", base::Value(static_cast<double>(place.last)));
+  const bool stored = detail::fieldPut(area, Field::Disks, base::Value(static_cast<double>(place.last))) &&
+                      detail::fieldPut(area, Field::FirstDisk, base::Value(static_cast<double>(place.first))) &&
+                      detail::fieldPut(area, Field::LastDisk, base::Value(static_cast<double>(place.last)));
   return area.unlock() && stored;
 }
 
@@ -358,25 +355,28 @@ bool writeDiskFields(dbf::WorkArea& area, std::uint32_t recno, const DiskPlace& 
 
 // ==== 4. The folder and the whole step =================================================================
 
-bool copyFailed() { return g_failed; }
-
-bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, const StepDisplay& display) {
+CopyOutcome TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, Conversation& to,
+                        const StepDisplay& display) {
+  Transcript talk(to);
   BackupRun& run = backupRun();
-  g_failed = false;
+  bool failed = false;
   const int product = productNumber();
   const std::string temp = temporaryFolder(product);
   const std::string workFile = dbf::tableFilePath(catalogueTable);
   const std::int64_t reserve = 2 * os::fileSize(workFile).value_or(0) + 10'000;
   const std::string target = DIRECTORYSHORTNAME(destination);
 
-  if (!frame::LNETUSE(catalogueTable, true, 1, "CATALOGO")) {
+  // The catalogue work table, alone: open already when the caller's opener ran first (it says why a
+  // table cannot be opened), else opened here without a word.
+  dbf::WorkArea* area = dbf::areaOf(kCatalogueWorkAlias);
+  if (area == nullptr && dbf::useTable(catalogueTable, dbf::UseOptions{kCatalogueWorkAlias, true}))
+    area = dbf::areaOf(kCatalogueWorkAlias);
+  if (area == nullptr) {
     TC_BORRAFILES(1);
-    sayFailure(kCopyErrorText);
-    g_failed = true;
+    sayFailure(talk, kCopyErrorText);
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
-    return true;
+    return {CopyResult::Failed, talk.said()};
   }
-  dbf::WorkArea* area = dbf::areaOf("CATALOGO");
   std::int64_t total = reserve;
   for (const RunItem& item : run.items)
     if (item.made) total += item.size;
@@ -390,47 +390,46 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   std::string staging;
   std::vector<std::string> staged;  // names in the staging folder, in order
   if (floppy) {
-    FloppyCopy copy(drive, reserve, display);
+    FloppyCopy copy(drive, reserve, talk, display);
     bool refused = false;
     if (!mapDiskDrives()) {
       // No medium stands for the drive: said before the road starts, instead of asking for a disk.
-      sayFailure(noRemovableMediumText());
+      sayFailure(talk, noRemovableMediumText());
       refused = true;
     } else if (!copy.prepare(total, refused)) {
       // Declined before anything reached a disk: nothing to complete.
       TC_BORRAFILES(1);
       if (area != nullptr) dbf::closeArea(area->number());
       TC_ADDLOG("Proceso Cancelado.");
-      g_failed = true;
-      return true;
+      return {CopyResult::Cancelled, talk.said()};
     }
     if (refused) {
-      g_failed = true;
+      failed = true;
     } else {
       for (std::size_t i = 0; i < run.items.size(); ++i) {
         RunItem& item = run.items[i];
         if (!item.made) continue;
-        bool failed = false;
-        const DiskPlace place = copy.copy(item, temp, failed);
-        g_failed = g_failed || failed;
-        item.reachedDestination = place.reached && !failed;
+        bool itemFailed = false;
+        const DiskPlace place = copy.copy(item, temp, itemFailed);
+        failed = failed || itemFailed;
+        item.reachedDestination = place.reached && !itemFailed;
         (void)os::eraseFile(temp + "\\" + item.archive);
         if (item.reachedDestination && !writeDiskFields(*area, static_cast<std::uint32_t>(i + 1), place)) {
           // Not listed: the catalogue would send the restore to the wrong disks.
           item.reachedDestination = false;
-          g_failed = true;
+          failed = true;
         }
       }
       disks = copy.disks();
     }
   } else {
-    const bool yes = LCOMANDLINE() || frame::MsgYesNo(base::Value(folderQuestion(total)), atencion());
+    const bool yes = LCOMANDLINE() || talk.ask(question(folderQuestion(total)));
     if (!yes) {
       cancelled = true;
     } else {
-      TC_SETSAY(display, 93, std::string("Copiando empresas..."));
-      TC_SETSAY(display, 92);
-      TC_SETSAY(display, 94);
+      TC_SETSAY(display, StepLabel::State, std::string("Copiando empresas..."));
+      TC_SETSAY(display, StepLabel::StateCaption);
+      TC_SETSAY(display, StepLabel::FileCaption);
       const double count = static_cast<double>(run.items.size());
       double done = 0;
       staging = beginStaging(target, product);
@@ -439,10 +438,10 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       os::SyncBatch batch;
       for (RunItem& item : run.items) {
         if (item.made) {
-          TC_SETSAY(display, 95, item.archive);
+          TC_SETSAY(display, StepLabel::File, item.archive);
           if (staging.empty() || LZCOPYFILEEX(temp + "\\" + item.archive, staging + item.archive) != item.size) {
-            g_failed = true;
-            sayFailure(folderCopyErrorText(os::lastSystemError(), target, item.archive), item.archive);
+            failed = true;
+            sayFailure(talk, folderCopyErrorText(os::lastSystemError(), target, item.archive), item.archive);
           } else {
             item.reachedDestination = true;
             staged.push_back(item.archive);
@@ -455,16 +454,16 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
       if (!batch.flush()) {
         // Archives the disk may not keep: none counts as copied, so no catalogue lists them.
         const os::SystemError failure = os::lastSystemError();
-        g_failed = true;
+        failed = true;
         for (RunItem& item : run.items) item.reachedDestination = false;
         staged.clear();
-        sayFailure(folderCopyErrorText(failure, target, os::fileNameOf(failure.path)));
+        sayFailure(talk, folderCopyErrorText(failure, target, os::fileNameOf(failure.path)));
       }
     }
   }
   if (cancelled) {
     TC_BORRAFILES(1);
-    g_failed = true;
+    failed = true;
     TC_ADDLOG("Proceso Cancelado.");
   }
 
@@ -482,8 +481,10 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
     }
     if (item.reachedDestination && item.size > 0) {
       anyReached = true;
-      catalogueWritten = area->fieldPut("BYTES", base::Value(static_cast<double>(item.size))) && catalogueWritten;
-      if (floppy) catalogueWritten = area->fieldPut("DISCOS", base::Value(static_cast<double>(disks))) && catalogueWritten;
+      const base::Value bytes(static_cast<double>(item.size));
+      catalogueWritten = detail::fieldPut(*area, Field::Bytes, bytes) && catalogueWritten;
+      const base::Value lastDisk(static_cast<double>(disks));
+      if (floppy) catalogueWritten = detail::fieldPut(*area, Field::Disks, lastDisk) && catalogueWritten;
     } else {
       catalogueWritten = area->deleteRecord() && catalogueWritten;
     }
@@ -492,8 +493,8 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
   if (area != nullptr) catalogueWritten = dbf::closeArea(area->number()) && catalogueWritten;
   if (anyReached && !catalogueWritten) {
     anyReached = false;
-    g_failed = true;
-    sayFailure(kCopyErrorText);
+    failed = true;
+    sayFailure(talk, kCopyErrorText);
   }
 
   const std::string catalogueName = catalogueFileName(product, run);
@@ -506,60 +507,61 @@ bool TC_COPYZIPS(std::string_view catalogueTable, std::string_view destination, 
           break;
         }
       while (true) {
-        (void)frame::MsgInfo(base::Value("Introduzca el disco número 1"), atencion());
+        talk.tell(infoMessage("Introduzca el disco número 1"));
         (void)mapDiskDrives();
         if (os::fileExists(drive + "\\" + first)) break;
-        (void)frame::MsgStop(base::Value(kWrongDiskText), atencion());
+        talk.tell(stopMessage(kWrongDiskText));
       }
     }
     const std::string catalogue = drive + "\\" + catalogueName;
     const std::int64_t copied = LZCOPYFILEEX(workFile, catalogue);
     run.mailFiles.push_back(catalogue);
-    if (copied != os::fileSize(workFile).value_or(-2)) g_failed = true;
+    if (copied != os::fileSize(workFile).value_or(-2)) failed = true;
   } else if (anyReached && !staging.empty()) {
     const std::int64_t copied = LZCOPYFILEEX(workFile, staging + catalogueName);
     const os::SystemError failure = os::lastSystemError();
     const bool catalogueCopied = copied == os::fileSize(workFile).value_or(-2);
     if (!catalogueCopied) {
-      g_failed = true;
-      sayFailure(folderCopyErrorText(failure, target, catalogueName), catalogueName);
+      failed = true;
+      sayFailure(talk, folderCopyErrorText(failure, target, catalogueName), catalogueName);
     }
     // The earlier set gives way only to a whole one: a run that failed leaves it as it was. Where the
     // folder holds no set of that name, what did arrive is the best backup there is, and it stays.
     const bool earlierSet = os::fileExists(target + catalogueName);
-    if (catalogueCopied && (!g_failed || !earlierSet)) {
+    if (catalogueCopied && (!failed || !earlierSet)) {
       staged.push_back(catalogueName);
       if (switchStagedSet(target, product, staged)) {
         for (const std::string& name : staged) run.mailFiles.push_back(target + name);
       } else {
-        g_failed = true;
-        sayFailure(folderCopyErrorText(os::lastSystemError(), target, catalogueName), catalogueName);
+        failed = true;
+        sayFailure(talk, folderCopyErrorText(os::lastSystemError(), target, catalogueName), catalogueName);
       }
     } else {
       dropStaging(target, product);
     }
   } else {
     if (!staging.empty()) dropStaging(target, product);
-    g_failed = true;
+    failed = true;
   }
   (void)dbf::eraseTable(catalogueTable);
 
   // The verdict takes in the companies the run had to leave out: the screen, the report and the
   // exit code say the same.
-  g_failed = g_failed || !run.leftOut.empty();
-  if (!g_failed) {
+  failed = failed || !run.leftOut.empty();
+  if (!failed) {
     TC_ADDLOG(kSuccessText);
-    if (!LCOMANDLINE()) (void)frame::MsgInfo(base::Value(kSuccessText), atencion());
+    if (!LCOMANDLINE()) talk.tell(infoMessage(kSuccessText));
   } else {
     // A cancelled run's log ends with what ended it.
     if (!cancelled) {
-      sayFailure(kBackupFailedText);
+      sayFailure(talk, kBackupFailedText);
     } else if (!LCOMANDLINE()) {
-      (void)frame::MsgStop(base::Value(kBackupFailedText), atencion());
+      talk.tell(stopMessage(kBackupFailedText));
     }
     if (LCOMANDLINE()) (void)NERRORLEVEL(3);
   }
-  return true;
+  if (!failed) return {CopyResult::Done, talk.said()};
+  return {cancelled ? CopyResult::Cancelled : CopyResult::Failed, talk.said()};
 }
 
 }  // namespace backup

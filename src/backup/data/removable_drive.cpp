@@ -1,7 +1,7 @@
 // The disk drives on removable media (contract in removable_drive.h).
-#include "backup/removable_drive.h"
+#include "backup/data/removable_drive.h"
 
-#include "backup/disk_copy.h"
+#include "backup/data/disk_copy.h"
 #include "base/codepage.h"
 #include "base/text.h"
 #include "frame/config_paths.h"
