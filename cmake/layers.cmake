@@ -6,7 +6,7 @@ option(ZS_UNITY_LAYERS "Compile each layer's files eight to a unit (off: one uni
 set(ZS_UNITY_LAYER_SKIP
   controls/kit/tc5tooltip.cpp controls/mdi/tmdi.cpp
   reports/trees/report_windows.cpp
-  update/recalculation_dialog.cpp update/totals.cpp
+  update/documents/recalculation_dialog.cpp update/documents/totals.cpp
   update2011/documents_step.cpp update2011/master_files_step.cpp update2011/point_of_sale_step.cpp
   update2011/stock_dates.cpp
 )

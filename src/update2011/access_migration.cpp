@@ -7,8 +7,8 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/document_routines.h"
-#include "update/run/run_state.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/table_conversion.h"
 #include "update2011/conversion_support_p.h"
 
 namespace update2011 {

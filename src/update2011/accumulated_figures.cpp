@@ -16,8 +16,8 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/masks.h"
-#include "update/run/run_state.h"
-#include "update/update_routines.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/update_routines.h"
 #include "update2011/conversion_support_p.h"
 
 namespace update2011 {

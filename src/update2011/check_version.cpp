@@ -17,8 +17,8 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "os/winpath.h"
+#include "update/conversion/run_state.h"
 #include "update/run/company_folder.h"
-#include "update/run/run_state.h"
 #include "update2011/codepage_conversion.h"
 #include "update2011/origin_check.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/value.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/table_conversion.h"
 
 namespace dbf {
 class WorkArea;

@@ -14,8 +14,8 @@
 #include "frame/users_state.h"
 #include "frame/views.h"
 #include "os/file.h"
-#include "update/run/company_turn.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/table_conversion.h"
 #include "update2011/conversion_support_p.h"
 
 namespace update2011 {

@@ -14,8 +14,8 @@
 #include "os/ordered_runner.h"
 #include "os/path.h"
 #include "os/winpath.h"
+#include "update/conversion/run_state.h"
 #include "update/run/company_folder.h"
-#include "update/run/run_state.h"
 
 namespace update2011 {
 

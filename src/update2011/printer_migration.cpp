@@ -7,7 +7,7 @@
 #include "frame/printer_table.h"
 #include "os/file.h"
 #include "os/winpath.h"
-#include "update/run/run_state.h"
+#include "update/conversion/run_state.h"
 #include "update2011/conversion_support_p.h"
 
 namespace update2011 {

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
-#include "update/update_routines.h"
+#include "update/conversion/update_routines.h"
 
 namespace update2011 {
 

@@ -7,8 +7,8 @@
 #include "dbf/workarea.h"
 #include "frame/netuse.h"
 #include "os/file.h"
-#include "update/run/run_state.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/table_conversion.h"
 
 namespace update2011 {
 

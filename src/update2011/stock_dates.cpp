@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "dbf/workarea.h"
 #include "frame/record_copy.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/table_conversion.h"
 
 namespace update2011 {
 

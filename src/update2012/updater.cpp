@@ -19,9 +19,9 @@
 #include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
+#include "update/conversion/table_conversion.h"
+#include "update/conversion/update_routines.h"
 #include "update/run/company_folder.h"
-#include "update/run/table_conversion.h"
-#include "update/update_routines.h"
 
 namespace update2012 {
 namespace {

@@ -29,8 +29,8 @@
 #include "gui/modal.h"
 #include "gui/screenshot.h"
 #include "gui/window.h"
+#include "update/conversion/run_state.h"
 #include "update/run/progress_dialog.h"
-#include "update/run/run_state.h"
 
 #include "shots.h"
 

@@ -13,10 +13,10 @@
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "gui/modal.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/run_state.h"
 #include "update/run/company_workers.h"
-#include "update/run/progress.h"
 #include "update/run/progress_dialog.h"
-#include "update/run/run_state.h"
 
 #include "shots.h"
 

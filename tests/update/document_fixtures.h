@@ -10,8 +10,8 @@
 #include "fixtures/tables.h"
 #include "frame/company_settings.h"
 #include "frame/masks.h"
-#include "update/totals.h"
-#include "update/valuation.h"
+#include "update/documents/totals.h"
+#include "update/documents/valuation.h"
 #include "update_layer_test_support.h"
 
 namespace update::testing {

@@ -7,14 +7,14 @@
 #include <QWidget>
 
 #include "base/registry.h"
-#include "gui/dialog_window.h"
 #include "dbf/workarea.h"
 #include "fixtures/tables.h"
+#include "gui/dialog_window.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/run_state.h"
 #include "update/run/company_workers.h"
 #include "update/run/pictures.h"
-#include "update/run/progress.h"
 #include "update/run/progress_dialog.h"
-#include "update/run/run_state.h"
 #include "update_layer_test_support.h"
 
 namespace {

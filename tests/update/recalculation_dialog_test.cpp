@@ -1,6 +1,6 @@
 // The waiting dialog "ESPERAR" of the bulk recalculation, the update's entry to it, the recalculation
 // of one document by number and the readers of saved header totals.
-#include "update/recalculation_dialog.h"
+#include "update/documents/recalculation_dialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,19 +20,19 @@
 #include "dbf/tablefiles.h"
 #include "dbf/workarea.h"
 #include "document_fixtures.h"
+#include "fixtures/installation.h"
 #include "frame/folders.h"
+#include "frame/netuse.h"
+#include "gui/application.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/outside_names.h"
 #include "os/syscall.h"
-#include "fixtures/installation.h"
-#include "frame/netuse.h"
-#include "gui/application.h"
-#include "update/run/company_turn.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/run_state.h"
+#include "update/documents/saved_totals.h"
+#include "update/documents/single_recalculation.h"
 #include "update/run/company_workers.h"
-#include "update/run/run_state.h"
-#include "update/saved_totals.h"
-#include "update/single_recalculation.h"
 
 namespace update {
 

@@ -1,10 +1,10 @@
 // Bulk recalculation of document totals and the difference figures of rectifying invoices: header
 // totals and breakdown rows rewritten, series "C" stored unsigned, rectifying invoices net of what
 // they rectify, pending-only walks.
-#include "update/totals.h"
+#include "update/documents/totals.h"
 
 #include "document_fixtures.h"
-#include "update/rectifying_differences.h"
+#include "update/documents/rectifying_differences.h"
 
 namespace update {
 

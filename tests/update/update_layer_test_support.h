@@ -3,13 +3,13 @@
 #pragma once
 
 #include "frame/frame_test_support.h"
-#include "update/recalculation_dialog.h"
-#include "update/run/run_state.h"
-#include "update/saved_totals.h"
-#include "update/single_recalculation.h"
-#include "update/totals.h"
-#include "update/update_routines.h"
-#include "update/valuation.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/update_routines.h"
+#include "update/documents/recalculation_dialog.h"
+#include "update/documents/saved_totals.h"
+#include "update/documents/single_recalculation.h"
+#include "update/documents/totals.h"
+#include "update/documents/valuation.h"
 
 namespace update::testing {
 

@@ -1,7 +1,7 @@
 // The small routines of the conversion steps: account and IBAN check digits, euro values, tax
 // number kinds, code generators and look-ups, time sums and widths.
-#include "update/run/company_turn.h"
-#include "update/update_routines.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/update_routines.h"
 
 #include <filesystem>
 

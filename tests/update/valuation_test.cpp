@@ -1,6 +1,6 @@
 // Document valuation: line amounts, VAT rows with surcharge, discounts, carriage, withholding, the
 // series "C" sign, VAT-inclusive prices, tickets and supplier invoices.
-#include "update/valuation.h"
+#include "update/documents/valuation.h"
 
 #include "document_fixtures.h"
 

@@ -19,9 +19,9 @@
 #include "os/sync_batch.h"
 #include "os/syscall.h"
 #include "os/worker.h"
-#include "update/run/company_turn.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/progress.h"
 #include "update/run/company_folder.h"
-#include "update/run/progress.h"
 #include "update_test_support.h"
 
 namespace update2011 {

@@ -17,7 +17,7 @@
 #include "fixtures/tables.h"
 #include "os/file.h"
 #include "os/path.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/table_conversion.h"
 #include "update2011/conversion_support_p.h"
 #include "whole_update_test_support.h"
 

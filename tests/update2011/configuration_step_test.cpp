@@ -5,8 +5,8 @@
 
 #include "conversion_step_test_support.h"
 #include "os/save_file.h"
-#include "update/run/company_turn.h"
-#include "update/update_routines.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/update_routines.h"
 #include "update2011/memfile.h"
 
 namespace update2011 {

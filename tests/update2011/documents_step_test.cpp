@@ -6,7 +6,7 @@
 #include "base/number.h"
 #include "documents_fixtures.h"
 #include "os/file.h"
-#include "update/update_routines.h"
+#include "update/conversion/update_routines.h"
 #include "update_test_support.h"
 
 namespace update2011 {

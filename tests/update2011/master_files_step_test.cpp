@@ -9,7 +9,7 @@
 #include "fixtures/tables.h"
 #include "os/path.h"
 #include "services/error_handler.h"
-#include "update/update_routines.h"
+#include "update/conversion/update_routines.h"
 
 namespace update2011 {
 

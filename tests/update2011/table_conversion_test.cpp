@@ -1,7 +1,7 @@
 // Converting one table: tags on the template, emptied and refilled from the origin by name, by
 // position or through a DOS field map, fixes by release flag, and the text of DOS tables.
-#include "update/run/company_turn.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/table_conversion.h"
 
 #include <string_view>
 

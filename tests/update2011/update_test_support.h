@@ -6,7 +6,7 @@
 #include "fixtures/installation.h"
 #include "frame/frame_test_support.h"
 #include "os/library.h"
-#include "update/run/run_state.h"
+#include "update/conversion/run_state.h"
 #include "update2011/program.h"
 
 namespace update2011::testing {

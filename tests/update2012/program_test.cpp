@@ -18,9 +18,9 @@
 #include "os/path.h"
 #include "services/compiled_help.h"
 #include "services/help.h"
+#include "update/conversion/run_state.h"
 #include "update/run/company_run.h"
 #include "update/run/help_topics.h"
-#include "update/run/run_state.h"
 
 namespace update2012 {
 namespace {

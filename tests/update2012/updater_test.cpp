@@ -17,7 +17,7 @@
 #include "os/file.h"
 #include "os/process.h"
 #include "os/syscall.h"
-#include "update/run/run_state.h"
+#include "update/conversion/run_state.h"
 
 namespace update2012 {
 namespace {

@@ -19,11 +19,11 @@
 #include "os/path.h"
 #include "os/sync_batch.h"
 #include "os/winpath.h"
-#include "update/run/company_turn.h"
-#include "update/run/progress.h"
-#include "update/run/run_state.h"
-#include "update/run/table_conversion.h"
-#include "update/update_routines.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/table_conversion.h"
+#include "update/conversion/update_routines.h"
 
 namespace update {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "base/call_stack.h"
 #include "base/error.h"
-#include "update/run/shared_writes.h"  // with base::Packer and base::Unpacker
+#include "update/conversion/shared_writes.h"  // with base::Packer and base::Unpacker
 
 namespace update {
 

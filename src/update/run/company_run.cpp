@@ -11,12 +11,11 @@
 #include "os/kept_descriptors.h"
 #include "os/path.h"
 #include "os/process.h"
+#include "update/conversion/field_text_p.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/table_conversion.h"
 #include "update/run/company_folder.h"
-#include "update/run/company_turn.h"
-#include "update/field_text_p.h"
-#include "update/run/progress.h"
-#include "update/run/run_state.h"
-#include "update/run/table_conversion.h"
 
 namespace update {
 namespace {
@@ -107,17 +106,6 @@ std::optional<std::string> nextCompanyCode() {
   const CompanyWalk& walk = companyWalk();
   if (walk.at + 1 >= walk.codes.size()) return std::nullopt;
   return walk.codes[walk.at + 1];
-}
-
-dbf::WorkArea* companyRecord() { return companyRecord(companyTurn().record()); }
-
-dbf::WorkArea* companyRecord(std::uint32_t recno) {
-  dbf::WorkArea* area = dbf::areaOf("Empresa");
-  if (recno == 0 || area == nullptr || !dbf::selectArea(area->number())) return nullptr;
-  if (area->recNo() != recno || area->eof()) {
-    if (!area->goTo(recno)) return nullptr;
-  }
-  return area;
 }
 
 }  // namespace update

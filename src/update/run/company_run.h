@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace dbf {
-class WorkArea;
-}
-
 namespace update {
 
 inline constexpr const char* kCompletedText = "Actualización Completada";
@@ -36,12 +32,5 @@ void forEachCompany(const std::function<bool(std::uint32_t recno, const std::str
 // Inside forEachCompany: the code of the company after the one being walked, as listed when the
 // walk began; nullopt for the last one and outside a walk.
 std::optional<std::string> nextCompanyCode();
-
-// Empresa standing on the record of the company being converted (the current turn's, selected as the
-// current area), for a read or a write of the company's own fields; nullptr when Empresa is not open
-// or the turn has no company record (nothing is then read from another company's record).
-dbf::WorkArea* companyRecord();
-// The same on Empresa's record `recno`.
-dbf::WorkArea* companyRecord(std::uint32_t recno);
 
 }  // namespace update

@@ -26,16 +26,16 @@
 #include "os/process.h"
 #include "os/sync_batch.h"
 #include "os/worker.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/field_text_p.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/shared_writes.h"
+#include "update/documents/recalculation_dialog.h"
+#include "update/documents/totals.h"
 #include "update/run/company_folder.h"
 #include "update/run/company_outcome.h"
 #include "update/run/company_run.h"
-#include "update/run/company_turn.h"
-#include "update/field_text_p.h"
-#include "update/run/progress.h"
-#include "update/recalculation_dialog.h"
-#include "update/run/run_state.h"
-#include "update/run/shared_writes.h"
-#include "update/totals.h"
 
 namespace update {
 namespace {

@@ -19,8 +19,8 @@
 #include "gui/window_icon.h"
 #include "gui/window_tree.h"
 #include "os/file.h"
+#include "update/conversion/run_state.h"
 #include "update/run/pictures.h"
-#include "update/run/run_state.h"
 
 namespace update {
 namespace {

@@ -2,7 +2,7 @@
 // companies of the destination's Empresa with a mark on those converted, a meter of companies and a
 // meter of the steps of the current company. Its start callback (at the first display) runs the
 // conversion, which closes the dialog when it is done. While it runs, its two meters are the run's
-// (update/run/progress.h): the conversion reports to them without knowing the dialog.
+// (update/conversion/progress.h): the conversion reports to them without knowing the dialog.
 #pragma once
 
 #include <functional>
@@ -13,8 +13,8 @@
 #include "controls/browse/twbrowse.h"
 #include "controls/kit/tdialog.h"
 #include "controls/labels/tmeter.h"
+#include "update/conversion/progress.h"
 #include "update/run/company_run.h"
-#include "update/run/progress.h"
 
 namespace update {
 

@@ -10,7 +10,7 @@
 #include "reports/registration.h"
 #include "services/registration.h"
 #include "shell/registration.h"
-#include "update/totals.h"
+#include "update/documents/totals.h"
 #include "update2012/program.h"
 #include "users/registration.h"
 

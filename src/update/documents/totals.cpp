@@ -2,7 +2,7 @@
 //
 // Sections: header and breakdown writes; the updates of one document; the walks; the bulk run and
 // the communications-centre test; registration.
-#include "update/totals.h"
+#include "update/documents/totals.h"
 
 #include <functional>
 #include <map>
@@ -18,13 +18,13 @@
 #include "frame/suite_files.h"
 #include "os/process.h"
 #include "os/share.h"
-#include "update/document_fields_p.h"
-#include "update/recalculation_dialog.h"
-#include "update/rectifying_differences.h"
-#include "update/saved_totals.h"
-#include "update/single_recalculation.h"
-#include "update/run/table_conversion.h"
-#include "update/valuation.h"
+#include "update/conversion/table_conversion.h"
+#include "update/documents/document_fields_p.h"
+#include "update/documents/recalculation_dialog.h"
+#include "update/documents/rectifying_differences.h"
+#include "update/documents/saved_totals.h"
+#include "update/documents/single_recalculation.h"
+#include "update/documents/valuation.h"
 
 namespace update {
 

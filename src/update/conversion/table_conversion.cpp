@@ -1,5 +1,5 @@
 // Converting one table (see table_conversion.h).
-#include "update/run/table_conversion.h"
+#include "update/conversion/table_conversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,9 @@
 #include "os/path.h"
 #include "os/process.h"
 #include "os/winpath.h"
-#include "update/run/company_turn.h"
-#include "update/run/progress.h"
-#include "update/run/run_state.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/run_state.h"
 
 namespace update {
 namespace {

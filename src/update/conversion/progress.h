@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "update/run/run_state.h"
+#include "update/conversion/run_state.h"
 
 namespace update {
 

@@ -1,13 +1,14 @@
 // A company's turn (see company_turn.h).
-#include "update/run/company_turn.h"
+#include "update/conversion/company_turn.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "base/settings.h"
+#include "dbf/workarea.h"
 #include "frame/currency.h"
 #include "frame/folders.h"
-#include "update/run/progress.h"
+#include "update/conversion/progress.h"
 
 namespace update {
 
@@ -106,6 +107,17 @@ void resetLoneTurn() {
   CompanyTurn*& lone = loneTurn();
   delete lone;
   lone = new CompanyTurn(CompanyTurn::Alone{});
+}
+
+dbf::WorkArea* companyRecord() { return companyRecord(companyTurn().record()); }
+
+dbf::WorkArea* companyRecord(std::uint32_t recno) {
+  dbf::WorkArea* area = dbf::areaOf("Empresa");
+  if (recno == 0 || area == nullptr || !dbf::selectArea(area->number())) return nullptr;
+  if (area->recNo() != recno || area->eof()) {
+    if (!area->goTo(recno)) return nullptr;
+  }
+  return area;
 }
 
 }  // namespace update

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "update/valuation.h"
+#include "update/documents/valuation.h"
 
 namespace update {
 

@@ -1,5 +1,5 @@
 // The writes to what the companies share (see shared_writes.h).
-#include "update/run/shared_writes.h"
+#include "update/conversion/shared_writes.h"
 
 #include <map>
 
@@ -7,8 +7,8 @@
 #include "dbf/workarea.h"
 #include "frame/config_paths.h"
 #include "frame/users_state.h"
-#include "update/run/company_run.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/table_conversion.h"
 
 namespace update {
 namespace {

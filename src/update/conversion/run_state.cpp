@@ -1,7 +1,7 @@
 // The run's state (see run_state.h).
-#include "update/run/run_state.h"
+#include "update/conversion/run_state.h"
 
-#include "update/run/company_turn.h"
+#include "update/conversion/company_turn.h"
 
 namespace update {
 namespace {

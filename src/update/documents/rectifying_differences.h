@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/valuation.h"
+#include "update/documents/valuation.h"
 
 namespace update {
 

@@ -1,5 +1,5 @@
 // The waiting dialog of the bulk recalculation (see recalculation_dialog.h).
-#include "update/recalculation_dialog.h"
+#include "update/documents/recalculation_dialog.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The recalculation of one document by kind and number (see single_recalculation.h).
-#include "update/single_recalculation.h"
+#include "update/documents/single_recalculation.h"
 
 #include <functional>
 #include <utility>
@@ -11,8 +11,8 @@
 #include "dbf/workarea.h"
 #include "frame/document_routines.h"
 #include "frame/views.h"
-#include "update/document_fields_p.h"
-#include "update/totals.h"
+#include "update/documents/document_fields_p.h"
+#include "update/documents/totals.h"
 
 namespace update {
 

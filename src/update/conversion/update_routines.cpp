@@ -1,5 +1,5 @@
 // The small routines of the conversion steps (see update_routines.h).
-#include "update/update_routines.h"
+#include "update/conversion/update_routines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +16,10 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/process.h"
-#include "update/field_text_p.h"
-#include "update/run/company_turn.h"
-#include "update/run/run_state.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/field_text_p.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/table_conversion.h"
 
 namespace update {
 namespace {

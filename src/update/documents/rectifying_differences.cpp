@@ -1,11 +1,11 @@
 // Difference figures of rectifying invoices (see rectifying_differences.h).
-#include "update/rectifying_differences.h"
+#include "update/documents/rectifying_differences.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "frame/document_routines.h"
-#include "update/document_fields_p.h"
+#include "update/documents/document_fields_p.h"
 
 namespace update {
 

@@ -1,8 +1,8 @@
 // The meters of the run under way (see progress.h).
-#include "update/run/progress.h"
+#include "update/conversion/progress.h"
 
-#include "update/run/company_turn.h"
-#include "update/run/run_state.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/run_state.h"
 
 namespace update {
 

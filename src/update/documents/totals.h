@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/run/progress.h"
+#include "update/conversion/progress.h"
 
 namespace update {
 

@@ -1,12 +1,12 @@
 // Readers of saved header totals (see saved_totals.h).
-#include "update/saved_totals.h"
+#include "update/documents/saved_totals.h"
 
 #include <array>
 #include <string>
 
 #include "base/registry.h"
 #include "base/value.h"
-#include "update/document_fields_p.h"
+#include "update/documents/document_fields_p.h"
 
 namespace update {
 

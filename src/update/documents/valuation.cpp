@@ -2,7 +2,7 @@
 //
 // Sections: module flags and small routines; rate rows; readers of saved totals; the valuation
 // (set-up, line walk, rows and totals, tickets, reading mode, end); registration.
-#include "update/valuation.h"
+#include "update/documents/valuation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +18,9 @@
 #include "frame/document_routines.h"
 #include "frame/locks.h"
 #include "frame/msgbox.h"
-#include "update/document_fields_p.h"
-#include "update/run/company_turn.h"
-#include "update/run/table_conversion.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/table_conversion.h"
+#include "update/documents/document_fields_p.h"
 
 namespace update {
 

@@ -29,8 +29,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "update/run/run_state.h"
-#include "update/run/shared_writes.h"
+#include "update/conversion/run_state.h"
+#include "update/conversion/shared_writes.h"
+
+namespace dbf {
+class WorkArea;
+}
 
 namespace update {
 
@@ -118,5 +122,12 @@ class CompanyTurn {
 CompanyTurn& companyTurn();
 // That turn of no company afresh (a new run, a test).
 void resetLoneTurn();
+
+// Empresa standing on the record of the company being converted (the current turn's, selected as the
+// current area), for a read or a write of the company's own fields; nullptr when Empresa is not open
+// or the turn has no company record (nothing is then read from another company's record).
+dbf::WorkArea* companyRecord();
+// The same on Empresa's record `recno`.
+dbf::WorkArea* companyRecord(std::uint32_t recno);
 
 }  // namespace update

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "update/totals.h"
+#include "update/documents/totals.h"
 
 namespace controls {
 class TDialog;
