@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -67,6 +68,39 @@ TEST_F(WorkerTest, MessagesGoBothWaysWholeAndTheExitCodeComesBack) {
   EXPECT_EQ(answer, "");
   EXPECT_FALSE(worker->channel().receive(answer)) << "the worker's end closes with it";
   EXPECT_EQ(worker->wait(), 7);
+}
+
+// A burst of words is taken from the line in one read: the words after the first wait in the
+// channel, which answers them without asking the system, and waitForChannel answers at once for them.
+TEST_F(WorkerTest, ABurstOfWordsIsReadAtOnceAndAnsweredFromTheChannel) {
+  std::unique_ptr<Worker> worker = startWorker([](WorkerChannel& channel) {
+    for (int i = 0; i < 5; ++i) {
+      if (!channel.send("palabra " + std::to_string(i))) return 1;
+    }
+    std::string done;
+    return channel.receive(done) ? 0 : 2;
+  });
+  ASSERT_TRUE(worker);
+  int pending = 0;
+  // The five words are all on the line before the first is taken.
+  for (int tries = 0; tries < 2000 && pending < 5 * (4 + 9); ++tries) {
+    ASSERT_EQ(::ioctl(worker->channel().fd(), FIONREAD, &pending), 0);
+    if (pending < 5 * (4 + 9)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(pending, 5 * (4 + 9));
+  std::string word;
+  ASSERT_TRUE(worker->channel().receive(word));
+  EXPECT_EQ(word, "palabra 0");
+  ASSERT_EQ(::ioctl(worker->channel().fd(), FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 0) << "the burst was read with the first word";
+  WorkerChannel* channels[] = {&worker->channel()};
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(waitForChannel(channels, std::chrono::milliseconds(0)), std::optional<std::size_t>(0));
+    ASSERT_TRUE(worker->channel().receive(word));
+    EXPECT_EQ(word, "palabra " + std::to_string(i));
+  }
+  ASSERT_TRUE(worker->channel().send("fin"));
+  EXPECT_EQ(worker->wait(), 0);
 }
 
 // The line carries a message of 16 MiB; a header announcing more is no message of ours (a worker gone
