@@ -596,5 +596,7 @@ bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& ho
 
 bool isHeldExclusively(int fd) { return conflictExists(fd, F_RDLCK, kPresenceOffset, 1); }
 
+bool holdAsReaderBesideWorkers(int fd) { return setLock(fd, F_RDLCK, 0, kPresenceOffset + 1, false) == 0; }
+
 }  // namespace detail
 }  // namespace os

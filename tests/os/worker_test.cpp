@@ -362,6 +362,39 @@ TEST_F(WorkerTest, AWorkersOpenTakesItsShareInOneLockCall) {
   EXPECT_EQ(answer, "comun=1 propio=1 compartido=1 bloquea ");
 }
 
+// A worker copies the common folder's templates into each company's folder: a template is opened
+// once, and later copies of it take the open kept, which holds it as a reader beside the other
+// workers does (nobody may write it meanwhile). A file of another folder is opened at each copy.
+TEST_F(WorkerTest, AWorkerOpensATemplateItCopiesOnce) {
+  const std::string common = twoFolders("Plantilla.dbf");
+  const std::string own = temp.path() + "/DBF01";
+  std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel& channel) {
+    readBesideOtherWorkers({common});
+    std::string answer;
+    for (const std::string& from : {common + "/Plantilla.dbf", own + "/Clientes.dbf"}) {
+      countSyscalls();
+      bool copied = true;
+      for (int i = 0; i < 3; ++i) copied = copyFile(from, own + "/Copia" + std::to_string(i) + ".dbf", true) && copied;
+      // The three targets, and the source as many times as it is opened.
+      answer += (copied ? std::to_string(syscallCount(SyscallKind::Open) - 3) : "no") + " ";
+    }
+    resetSyscalls();
+    std::string go;
+    return channel.send(answer) && channel.receive(go) ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string answer;
+  ASSERT_TRUE(worker->channel().receive(answer));
+  EXPECT_EQ(answer, "1 3 ");
+  EXPECT_EQ(testing::readHostFile(temp / "DBF01/Copia2.dbf"), "propio");
+  // While the worker keeps the template, nobody holds it to write it.
+  EXPECT_FALSE(OpenFile::openHost(temp / "DBF/Plantilla.dbf", AccessMode::ReadWrite, ShareMode::Exclusive));
+  ASSERT_TRUE(worker->channel().send("fin"));
+  EXPECT_EQ(worker->wait(), 0);
+  EXPECT_TRUE(OpenFile::openHost(temp / "DBF/Plantilla.dbf", AccessMode::ReadWrite, ShareMode::Exclusive))
+      << "the worker's end lets it go";
+}
+
 // A worker makes, renames, erases and writes nothing in the folders the program keeps for itself;
 // it still reads there (shared, or alone), and writes elsewhere.
 TEST_F(WorkerTest, AWorkerWritesNothingInTheProgramsFolders) {
