@@ -295,10 +295,17 @@ std::optional<TableLayout> readLayout(os::OpenFile& file, std::string* why) {
   return readTableLayout(head, size, why);
 }
 
-std::optional<std::string> damageOf(std::string_view path) {
+namespace {
+
+std::optional<std::string> damageThrough(std::string_view path, os::ShareMode share, bool* heldElsewhere) {
   const std::string dbfPath = tableFilePath(path);
   const auto name = [&dbfPath] { return fileNameOf(dbfPath); };
-  std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, os::ShareMode::Shared);
+  std::optional<os::OpenFile> file = os::OpenFile::open(dbfPath, os::AccessMode::ReadOnly, share);
+  if (!file && heldElsewhere != nullptr &&
+      (os::lastError() == os::ERROR_SHARING_VIOLATION || os::lastError() == os::ERROR_LOCK_VIOLATION)) {
+    *heldElsewhere = true;
+    return std::nullopt;
+  }
   if (!file) return name() + ": cannot be opened (" + os::lastSystemError().message() + ")";
   const std::int64_t size = file->sizeAtOpen();
   std::string why;
@@ -343,6 +350,15 @@ std::optional<std::string> damageOf(std::string_view path) {
   }
   if (std::optional<std::string> memoDamage = damagedMemo(*file, *layout, memo)) return name() + ": " + *memoDamage;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> damageOf(std::string_view path) { return damageThrough(path, os::ShareMode::Shared, nullptr); }
+
+std::optional<std::string> damageOfUnheld(std::string_view path, bool* heldElsewhere) {
+  *heldElsewhere = false;
+  return damageThrough(path, os::ShareMode::Exclusive, heldElsewhere);
 }
 
 }  // namespace dbf

@@ -27,5 +27,10 @@ namespace dbf {
 // ("Notas.dbf: record 2, field MNOTAS: memo at block 40 claims 2147483648 bytes, ..."). A file that cannot be read at all (missing, held exclusively
 // elsewhere) answers its reason too. Nothing is written and no lock is taken.
 [[nodiscard]] std::optional<std::string> damageOf(std::string_view path);
+// The same look through an exclusive open of the table file (its memo file is still opened shared),
+// for a caller that must also know that no other program has the table open: one open answers both.
+// When another program has it open (the open refused with 32 or 33) nothing is looked at: *heldElsewhere
+// is set and nullopt answered.
+[[nodiscard]] std::optional<std::string> damageOfUnheld(std::string_view path, bool* heldElsewhere);
 
 }  // namespace dbf

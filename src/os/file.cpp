@@ -10,9 +10,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,10 @@ class DescriptorGuard {
   DescriptorGuard(const DescriptorGuard&) = delete;
   DescriptorGuard& operator=(const DescriptorGuard&) = delete;
   int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) syscalls().close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -210,18 +217,77 @@ bool copyBytes(int source, off_t sourceSize, int out, const std::string& from, c
 
 }  // namespace
 
+namespace {
+
+// A source a worker copied from a folder the workers read side by side (the destination's templates,
+// copied into every company's folder): its descriptor is kept open for the worker's next copies of
+// it, holding the read locks of such a reader (share_p.h). While they are held nobody can hold the
+// file to write it or lock a range of it to write, so the file stays as it was when kept: the next
+// copy neither opens it nor asks its size and times again. The descriptors go with the worker.
+struct KeptSource {
+  int fd = -1;
+  struct stat st {};
+};
+
+struct KeptSources {
+  std::mutex mutex;
+  std::unordered_map<std::string, KeptSource> byPath;
+};
+
+KeptSources& keptSources() {
+  static KeptSources* kept = new KeptSources;  // never destroyed: the descriptors live to the exit
+  return *kept;
+}
+
+// Enough for the templates of an installation, well below a worker's descriptors.
+constexpr std::size_t kMostKeptSources = 1024;
+
+std::optional<KeptSource> keptSource(const std::string& from) {
+  KeptSources& kept = keptSources();
+  std::lock_guard lock(kept.mutex);
+  const auto it = kept.byPath.find(from);
+  if (it == kept.byPath.end()) return std::nullopt;
+  return it->second;
+}
+
+// Keeps the source just opened when it may be kept (its read locks taken); true when it was, and the
+// descriptor is then the kept list's.
+bool keepSource(const std::string& from, int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  KeptSources& kept = keptSources();
+  std::lock_guard lock(kept.mutex);
+  if (kept.byPath.size() >= kMostKeptSources || kept.byPath.count(from) != 0) return false;
+  if (!holdAsReaderBesideWorkers(fd)) return false;
+  kept.byPath.emplace(from, KeptSource{fd, st});
+  return true;
+}
+
+}  // namespace
+
 bool copyHostFile(const std::string& from, const std::string& to, bool overwrite, bool checkSource) {
   const Syscalls& sys = syscalls();
   if (checkSource) releaseKept(from);
-  const int source = sys.open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (source < 0) return failErrno(errno, "open", from);
-  DescriptorGuard sourceGuard(source);
+  const bool keepable = checkSource && readsBesideWorkers(from);
+  const std::optional<KeptSource> kept = keepable ? keptSource(from) : std::nullopt;
+  int source = -1;
   struct stat sourceStat {};
-  if (::fstat(source, &sourceStat) != 0) return failErrno(errno, "fstat", from);
-  if (S_ISDIR(sourceStat.st_mode)) return fail(ERROR_ACCESS_DENIED, EISDIR, "open", from);
-  // Held by a descriptor this process keeps under another spelling: free once they are closed.
-  if (checkSource && isHeldExclusively(source) && (!releaseAllKept() || isHeldExclusively(source))) {
-    return fail(ERROR_SHARING_VIOLATION, 0, "probe", from, "the file is open exclusively");
+  DescriptorGuard sourceGuard(-1);
+  if (kept) {
+    source = kept->fd;
+    sourceStat = kept->st;
+  } else {
+    source = sys.open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (source < 0) return failErrno(errno, "open", from);
+    sourceGuard.reset(source);
+    if (::fstat(source, &sourceStat) != 0) return failErrno(errno, "fstat", from);
+    if (S_ISDIR(sourceStat.st_mode)) return fail(ERROR_ACCESS_DENIED, EISDIR, "open", from);
+    // The read locks taken to keep it say that nobody holds it exclusively.
+    if (keepable && keepSource(from, source, sourceStat)) {
+      (void)sourceGuard.release();
+    } else if (checkSource && isHeldExclusively(source) && (!releaseAllKept() || isHeldExclusively(source))) {
+      // Held by a descriptor this process keeps under another spelling: free once they are closed.
+      return fail(ERROR_SHARING_VIOLATION, 0, "probe", from, "the file is open exclusively");
+    }
   }
 
   // A target the kept listing of its folder has just found absent (this thread's look-up of it) is

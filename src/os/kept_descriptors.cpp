@@ -158,8 +158,8 @@ int takeKept(const std::string& hostPath, KeptIdentity* identity) {
     closeAt(r, found->second);
     return -1;
   }
-  const Kept entry = takeOut(r, found->second);
-  *identity = entry.identity;
+  Kept entry = takeOut(r, found->second);
+  *identity = std::move(entry.identity);
   return entry.fd;
 }
 

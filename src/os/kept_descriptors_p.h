@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace os::detail {
@@ -13,6 +14,12 @@ struct KeptIdentity {
   dev_t device = 0;  // st_dev of the file
   ino_t inode = 0;   // st_ino of the file
   mode_t mode = 0;   // st_mode when opened: a file made unwritable meanwhile is opened afresh
+  // What its holder knew of the file when it kept it: its size (-1 not known), the change time it had
+  // when last looked at (-1 when the holder changed it since), and its first bytes (OpenFile's head),
+  // given back with the descriptor while the file still has that size and that change time.
+  std::int64_t size = -1;
+  std::int64_t changedNs = -1;
+  std::string head;
 };
 
 // The count of kept descriptors: the routines below are asked only when it is not 0, so a process

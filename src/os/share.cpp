@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <shared_mutex>
 #include <sys/stat.h>
@@ -54,6 +55,14 @@ bool conflictExists(int fd, short type, std::int64_t offset, std::int64_t length
 }
 
 bool isLockConflict(int err) { return err == EAGAIN || err == EACCES; }
+
+// The most of a file's first bytes an exclusive open keeps (a table's header, or the whole of a small
+// table): a reopening of a kept descriptor reads them again otherwise.
+constexpr std::size_t kHeadBytes = 16 * 1024;
+
+std::int64_t changedNsOf(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
 
 // errno values that mean "this file is not writable to us" rather than "it is not there".
 bool isNotWritable(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
@@ -160,6 +169,7 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     }
     file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
     if (file.exclusive_) file.knownSize_ = file.openedSize_;
+    if (create != CreateKind::CreateAlways || now.st_size == 0) file.changedNs_ = changedNsOf(now);
     file.knowIdentity(opened);
     detail::succeed();
     return file;
@@ -196,6 +206,14 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   }
   file.openedSize_ = create == CreateKind::CreateAlways ? 0 : static_cast<std::int64_t>(now.st_size);
   file.knownSize_ = file.openedSize_;
+  if (create != CreateKind::CreateAlways || now.st_size == 0) file.changedNs_ = changedNsOf(now);
+  // The first bytes its holder knew, while nobody changed the file since it last looked at it.
+  if (create != CreateKind::CreateAlways && identity.size == static_cast<std::int64_t>(now.st_size) &&
+      identity.changedNs >= 0 && identity.changedNs == changedNsOf(now) &&
+      identity.head.size() <= static_cast<std::size_t>(identity.size)) {
+    file.head_ = std::move(identity.head);
+    file.headTakenBack_ = !file.head_.empty();
+  }
   file.knowIdentity(now);  // the kept file's, as just checked
   detail::succeed();
   return file;
@@ -208,7 +226,7 @@ void OpenFile::knowIdentity(const struct stat& st) {
   mode_ = static_cast<std::uint32_t>(st.st_mode);
 }
 
-bool OpenFile::keep() noexcept {
+bool OpenFile::keep(std::int64_t knownSize) noexcept {
   // Only what an exclusive open of the path takes back: a read-write descriptor of a file of that
   // name that holds no lock but its presence (kept_descriptors.h). An exclusive open only for
   // reading has one too, where the file is writable to us (see openHost).
@@ -220,7 +238,13 @@ bool OpenFile::keep() noexcept {
   identity.device = static_cast<dev_t>(device_);
   identity.inode = static_cast<ino_t>(inode_);
   identity.mode = static_cast<mode_t>(mode_);
-  if (!detail::keepDescriptor(hostPath_, fd_, identity)) return false;
+  identity.size = knownSize;
+  identity.changedNs = changedNs_;
+  if (knownSize >= 0 && changedNs_ >= 0) identity.head.swap(head_);
+  if (!detail::keepDescriptor(hostPath_, fd_, identity)) {
+    head_.clear();
+    return false;
+  }
   fd_ = -1;
   return true;
 }
@@ -325,6 +349,10 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     unnamed_ = other.unnamed_;
     knownSize_ = std::exchange(other.knownSize_, -1);
     openedSize_ = other.openedSize_;
+    head_ = std::move(other.head_);
+    other.head_.clear();
+    changedNs_ = other.changedNs_;
+    headTakenBack_ = other.headTakenBack_;
     rangeLocked_ = other.rangeLocked_;
     identityKnown_ = std::exchange(other.identityKnown_, false);
     device_ = other.device_;
@@ -337,19 +365,24 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
 OpenFile::~OpenFile() { release(); }
 
 void OpenFile::release() {
-  knownSize_ = -1;
+  const std::int64_t known = std::exchange(knownSize_, -1);
   if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
-  if (fd_ >= 0 && !keep()) detail::closeLockHolder(std::exchange(fd_, -1), true);
+  if (fd_ >= 0 && !keep(known)) detail::closeLockHolder(std::exchange(fd_, -1), true);
+  head_.clear();
 }
 
 bool OpenFile::close() {
-  knownSize_ = -1;
+  const std::int64_t known = std::exchange(knownSize_, -1);
   if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
-  if (fd_ < 0) return true;
-  if (keep()) {
+  if (fd_ < 0) {
+    head_.clear();
+    return true;
+  }
+  if (keep(known)) {
     detail::succeed();
     return true;
   }
+  head_.clear();
   if (detail::closeLockHolder(std::exchange(fd_, -1), true) != 0) return detail::failErrno(errno, "close", hostPath_);
   detail::succeed();
   return true;
@@ -363,6 +396,13 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
   // An exclusive open knows where the file ends: no read past it to find out.
   if (knownSize_ >= 0 && offset >= 0)
     size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), std::max<std::int64_t>(knownSize_ - offset, 0)));
+  // A reopening of a kept descriptor reads the file's start again (a table's header): answered by
+  // the head kept with it. Every other read goes to the file.
+  if (headTakenBack_ && knownSize_ >= 0 && offset == 0 && size <= head_.size()) {
+    if (size > 0) std::memcpy(data, head_.data(), size);
+    detail::succeed();
+    return size;
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = syscalls().pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
@@ -374,6 +414,7 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  if (offset == 0 && knownSize_ >= 0 && done <= kHeadBytes && done > head_.size()) head_.assign(data, done);
   detail::succeed();
   return done;
 }
@@ -390,6 +431,7 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
 
 bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
   if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "pwrite", hostPath_);
+  changedNs_ = -1;
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = syscalls().pwrite(fd_, data.data() + done, data.size() - done,
@@ -397,13 +439,19 @@ bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
     if (n < 0) {
       if (errno == EINTR) continue;
       knownSize_ = -1;  // part of it may be written
+      head_.clear();
       return detail::failErrno(errno, "pwrite", hostPath_);
     }
     if (n == 0) {
       knownSize_ = -1;
+      head_.clear();
       return detail::failErrno(ENOSPC, "pwrite", hostPath_);
     }
     done += static_cast<std::size_t>(n);
+  }
+  if (offset >= 0 && static_cast<std::uint64_t>(offset) < head_.size()) {
+    const std::size_t at = static_cast<std::size_t>(offset);
+    std::memcpy(head_.data() + at, data.data(), std::min(data.size(), head_.size() - at));
   }
   if (knownSize_ >= 0) knownSize_ = std::max<std::int64_t>(knownSize_, offset + static_cast<std::int64_t>(data.size()));
   detail::succeed();
@@ -432,11 +480,14 @@ bool OpenFile::truncate(std::int64_t size) {
     detail::succeed();
     return true;
   }
+  changedNs_ = -1;
   if (syscalls().ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     knownSize_ = -1;
+    head_.clear();
     return detail::failErrno(errno, "ftruncate", hostPath_);
   }
   if (knownSize_ >= 0) knownSize_ = size;
+  if (size >= 0 && static_cast<std::uint64_t>(size) < head_.size()) head_.resize(static_cast<std::size_t>(size));
   detail::succeed();
   return true;
 }
@@ -595,6 +646,8 @@ bool PresenceProbe::acquireAt(int dirFd, const char* name, const std::string& ho
 }
 
 bool isHeldExclusively(int fd) { return conflictExists(fd, F_RDLCK, kPresenceOffset, 1); }
+
+bool holdAsReaderBesideWorkers(int fd) { return setLock(fd, F_RDLCK, 0, kPresenceOffset + 1, false) == 0; }
 
 }  // namespace detail
 }  // namespace os

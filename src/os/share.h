@@ -148,8 +148,9 @@ class OpenFile {
   // The file opened is the one st describes (device, inode, mode): what keep() keeps it as.
   void knowIdentity(const struct stat& st);
   // Hands the descriptor to this thread's KeptDescriptors scope instead of closing it, when the
-  // open is one a scope keeps (kept_descriptors.h); true when it did.
-  bool keep() noexcept;
+  // open is one a scope keeps (kept_descriptors.h), with the size known (knownSize) and the head;
+  // true when it did.
+  bool keep(std::int64_t knownSize) noexcept;
   // The open of hostPath as the descriptor this thread's scope keeps for it, when the path still
   // names that file; nullopt (nothing left) when there is none to take or it names another file.
   static std::optional<OpenFile> takeKept(const std::string& hostPath, AccessMode access, CreateKind create,
@@ -165,6 +166,16 @@ class OpenFile {
   bool unnamed_ = false;         // created without a name (createUnnamed), hostPath_ not yet its name
   std::int64_t knownSize_ = -1;  // an exclusive open's size (size()); -1 when it must be asked
   std::int64_t openedSize_ = 0;  // sizeAtOpen()
+  // An exclusive open's first bytes as last read from offset 0 (at most kHeadBytes), kept up to date
+  // by its own writes and truncations (nobody else writes the file while it is held). They go with a
+  // kept descriptor and come back with it (headTakenBack_), and then answer the reads from offset 0
+  // that they hold: a table's header, read at each reopening, is read once.
+  std::string head_;
+  bool headTakenBack_ = false;
+  // The file's change time (st_ctim, in ns) seen by the open's look at it, while this object has not
+  // changed the file since; -1 otherwise. A kept descriptor's head comes back only while the file
+  // still has it: a change by a program that does not go through the presence lock moves it.
+  std::int64_t changedNs_ = -1;
   bool rangeLocked_ = false;     // a range lock was taken (a kept descriptor must hold none)
   bool identityKnown_ = false;   // device_, inode_ and mode_ are the file's (a whole openHost)
   std::uint64_t device_ = 0;     // st_dev of the file opened

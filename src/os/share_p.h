@@ -36,6 +36,9 @@ class PresenceProbe {
 // anything to write.
 void readBesideWorkers(std::vector<std::string> hostFolders);
 bool readsBesideWorkers(const std::string& hostPath);
+// Takes on fd (open read-only) the read locks of such a reader: the presence byte and every range
+// below it. False when someone holds the file exclusively or a range of it to write.
+bool holdAsReaderBesideWorkers(int fd);
 
 // From now on an open made read-write may come back read-only (refuseWritesIn of worker.h): an open
 // then asks its descriptor's real mode.

@@ -202,27 +202,82 @@ bool WorkerChannel::send(std::string_view message) {
   const std::uint32_t size = static_cast<std::uint32_t>(message.size());
   char header[sizeof size];
   std::memcpy(header, &size, sizeof size);
-  if (!writeAll(fd_, header, sizeof header) || !writeAll(fd_, message.data(), message.size())) return false;
+  // A word of the common size goes with its header in one send: one call, and the other end wakes
+  // once for both. A large message is not copied for that.
+  constexpr std::size_t kJoinedBytes = 64 * 1024;
+  if (message.size() <= kJoinedBytes) {
+    char whole[sizeof size + kJoinedBytes];
+    std::memcpy(whole, header, sizeof header);
+    if (!message.empty()) std::memcpy(whole + sizeof header, message.data(), message.size());
+    if (!writeAll(fd_, whole, sizeof header + message.size())) return false;
+  } else if (!writeAll(fd_, header, sizeof header) || !writeAll(fd_, message.data(), message.size())) {
+    return false;
+  }
   detail::succeed();
   return true;
+}
+
+int WorkerChannel::take(char* data, std::size_t size) {
+  // Up to this much is read at once: a burst of meter words, or the start of a large message.
+  constexpr std::size_t kReadChunk = 64 * 1024;
+  std::size_t done = 0;
+  while (done < size) {
+    if (taken_ < read_.size()) {
+      const std::size_t n = std::min(size - done, read_.size() - taken_);
+      std::memcpy(data + done, read_.data() + taken_, n);
+      taken_ += n;
+      done += n;
+      continue;
+    }
+    read_.clear();
+    taken_ = 0;
+    // The rest of a large message goes straight to its place, as one read of its own would.
+    if (size - done >= kReadChunk) {
+      const int whole = readAll(fd_, data + done, size - done);
+      if (whole == 0 && done > 0) {
+        detail::fail(ERROR_GEN_FAILURE, 0, "recv", "worker channel", "the message was cut short");
+        return -1;
+      }
+      return whole;
+    }
+    read_.resize(kReadChunk);
+    ssize_t n = 0;
+    do {
+      n = ::recv(fd_, read_.data(), read_.size(), 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      read_.clear();
+      detail::failErrno(errno, "recv", "worker channel");
+      return -1;
+    }
+    read_.resize(static_cast<std::size_t>(n));
+    if (n == 0) {
+      if (done == 0) return 0;
+      detail::fail(ERROR_GEN_FAILURE, 0, "recv", "worker channel", "the message was cut short");
+      return -1;
+    }
+  }
+  return 1;
 }
 
 bool WorkerChannel::receive(std::string& message) {
   std::uint32_t size = 0;
   char header[sizeof size];
   if (broken_) return detail::fail(ERROR_GEN_FAILURE, 0, "recv", "worker channel", "the channel is broken");
-  if (readAll(fd_, header, sizeof header) != 1) return false;
+  if (take(header, sizeof header) != 1) return false;
   std::memcpy(&size, header, sizeof size);
   if (size > kMaxWorkerMessage) {
     // The other end sends no such message: what follows cannot be read as messages any more, and
     // the other end learns at its next word that nobody listens.
     broken_ = true;
+    read_.clear();
+    taken_ = 0;
     (void)::shutdown(fd_, SHUT_RDWR);
     detail::fail(ERROR_GEN_FAILURE, EMSGSIZE, "recv", "worker channel", "a message header announces too many bytes");
     return false;
   }
   message.resize(size);
-  if (size > 0 && readAll(fd_, message.data(), size) != 1) return false;
+  if (size > 0 && take(message.data(), size) != 1) return false;
   detail::succeed();
   return true;
 }
@@ -337,6 +392,10 @@ void readBesideOtherWorkers(const std::vector<std::string>& folders) { detail::r
 
 std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
                                           std::optional<std::chrono::milliseconds> timeout) {
+  // A message already read answers before any word still in the descriptors.
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i]->hasWaiting()) return i;
+  }
   std::vector<pollfd> polled;
   polled.reserve(channels.size());
   for (WorkerChannel* channel : channels) polled.push_back(pollfd{channel->fd(), POLLIN, 0});

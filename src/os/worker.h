@@ -45,16 +45,27 @@ class WorkerChannel {
   [[nodiscard]] bool send(std::string_view message);
   // Waits for the next message; false at the other end's close or on an error. A header that
   // announces more than kMaxWorkerMessage breaks the channel: nothing is reserved for it, and
-  // every later receive and send fails.
+  // every later receive and send fails. Each read takes what the other end has sent so far (a
+  // worker's words come in bursts): the messages after the one answered wait here for the next
+  // receives, which then ask the system nothing (hasWaiting()).
   [[nodiscard]] bool receive(std::string& message);
+  // Whether bytes already read wait for receive(): the descriptor polls empty though a message is
+  // there (waitForChannel asks this first).
+  bool hasWaiting() const { return taken_ < read_.size(); }
   // Nothing more is sent from this end: the other end's receive, once it has taken what was sent,
   // answers false as at a close, while this end may still receive.
   void closeSending();
   int fd() const { return fd_; }
 
  private:
+  // Takes bytes from read_ (reading more from the descriptor while fewer wait); 1 whole, 0 at the
+  // other end's close before any byte of it, -1 on an error.
+  int take(char* data, std::size_t size);
+
   int fd_;
   bool broken_ = false;  // a header above the bound was read: nothing after it is a message
+  std::string read_;     // bytes read from the descriptor; those from taken_ on are not received yet
+  std::size_t taken_ = 0;
 };
 
 class Worker {
@@ -132,7 +143,8 @@ void readBesideOtherWorkers(const std::vector<std::string>& folders);
 void refuseWritesIn(const std::vector<std::string>& folders);
 
 // Waits until one of the channels has a message or was closed, for at most `timeout` (none: without
-// limit): its position in `channels`, or nullopt when the time ran out.
+// limit): its position in `channels`, or nullopt when the time ran out. A channel holding a message
+// already read (hasWaiting()) answers at once, without a poll.
 [[nodiscard]] std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
                                                         std::optional<std::chrono::milliseconds> timeout);
 

@@ -92,6 +92,16 @@ std::optional<OriginFault> damagedOriginTable(const std::vector<std::string>& fo
   std::vector<std::optional<std::string>> problems(tables.size());
   std::vector<char> held(tables.size(), 0);
   const auto look = [&](std::size_t i) {
+    // The run holds every origin table alone: the table is looked at through the open that tells
+    // that no other program has it, one open rather than a look and a probe. Only a table another
+    // program has open is looked at as before, through a shared open.
+    bool heldElsewhere = false;
+    try {
+      problems[i] = dbf::damageOfUnheld(tables[i], &heldElsewhere);
+    } catch (const std::exception& e) {
+      problems[i] = os::fileNameOf(tables[i]) + ": cannot be read (" + e.what() + ")";
+    }
+    if (!heldElsewhere) return;
     try {
       problems[i] = dbf::damageOf(tables[i]);
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -148,6 +149,56 @@ TEST_F(KeptDescriptorsTest, TheSizeTakenBackIsWhatAFreshOpenSees) {
   EXPECT_EQ(emptied->sizeAtOpen(), 0);
   ASSERT_TRUE(emptied->close());
   EXPECT_EQ(readHostFile(path), "");
+}
+
+// The first bytes of a file read before it was kept (a table's header, read at each opening) are
+// not read again when it is taken back, while nobody changed it since it was last looked at: not its
+// holder (whose writes move its change time) nor a program that does not go through the presence lock.
+TEST_F(KeptDescriptorsTest, TheFirstBytesReadBeforeAreNotReadAgainAfterAReopen) {
+  struct Case {
+    const char* id;
+    void (*meanwhile)(OpenFile& file, const std::string& path);
+    const char* first;  // the first ten bytes read after the reopening
+    int reads;          // the calls that read them
+  };
+  const Case cases[] = {
+      {"untouched", [](OpenFile&, const std::string&) {}, "0123456789", 0},
+      {"written by its holder",
+       [](OpenFile& file, const std::string&) { ASSERT_TRUE(file.writeAt(2, "ab")); }, "01ab456789", 1},
+      {"written by another program",
+       [](OpenFile& file, const std::string& path) {
+         ASSERT_TRUE(file.close());
+         const int raw = ::open(path.c_str(), O_WRONLY);
+         ASSERT_GE(raw, 0);
+         ASSERT_EQ(::pwrite(raw, "xy", 2, 4), 2);
+         ::close(raw);
+       },
+       "0123xy6789", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string path = temp / "Ivas.dbf";
+    writeHostFile(path, "0123456789");
+    // Another program's change must fall on another tick of the file system's clock than the look.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    KeptDescriptors scope;
+    {
+      std::optional<OpenFile> file = openExclusive(path);
+      ASSERT_TRUE(file);
+      EXPECT_EQ(contentOf(*file), "0123456789");
+      c.meanwhile(*file, path);
+      ASSERT_TRUE(file->close());
+    }
+    countSyscalls();
+    std::optional<OpenFile> again = openExclusive(path);
+    ASSERT_TRUE(again);
+    std::string first(10, '\0');
+    ASSERT_EQ(again->readAt(0, first.data(), first.size()), std::optional<std::size_t>(10));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(syscallCount(SyscallKind::Pread), c.reads);
+    resetSyscalls();
+    ASSERT_TRUE(again->close());
+  }
 }
 
 // A kept file whose path names another file when it is opened again: the open opens that one.

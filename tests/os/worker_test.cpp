@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -67,6 +68,39 @@ TEST_F(WorkerTest, MessagesGoBothWaysWholeAndTheExitCodeComesBack) {
   EXPECT_EQ(answer, "");
   EXPECT_FALSE(worker->channel().receive(answer)) << "the worker's end closes with it";
   EXPECT_EQ(worker->wait(), 7);
+}
+
+// A burst of words is taken from the line in one read: the words after the first wait in the
+// channel, which answers them without asking the system, and waitForChannel answers at once for them.
+TEST_F(WorkerTest, ABurstOfWordsIsReadAtOnceAndAnsweredFromTheChannel) {
+  std::unique_ptr<Worker> worker = startWorker([](WorkerChannel& channel) {
+    for (int i = 0; i < 5; ++i) {
+      if (!channel.send("palabra " + std::to_string(i))) return 1;
+    }
+    std::string done;
+    return channel.receive(done) ? 0 : 2;
+  });
+  ASSERT_TRUE(worker);
+  int pending = 0;
+  // The five words are all on the line before the first is taken.
+  for (int tries = 0; tries < 2000 && pending < 5 * (4 + 9); ++tries) {
+    ASSERT_EQ(::ioctl(worker->channel().fd(), FIONREAD, &pending), 0);
+    if (pending < 5 * (4 + 9)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(pending, 5 * (4 + 9));
+  std::string word;
+  ASSERT_TRUE(worker->channel().receive(word));
+  EXPECT_EQ(word, "palabra 0");
+  ASSERT_EQ(::ioctl(worker->channel().fd(), FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 0) << "the burst was read with the first word";
+  WorkerChannel* channels[] = {&worker->channel()};
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(waitForChannel(channels, std::chrono::milliseconds(0)), std::optional<std::size_t>(0));
+    ASSERT_TRUE(worker->channel().receive(word));
+    EXPECT_EQ(word, "palabra " + std::to_string(i));
+  }
+  ASSERT_TRUE(worker->channel().send("fin"));
+  EXPECT_EQ(worker->wait(), 0);
 }
 
 // The line carries a message of 16 MiB; a header announcing more is no message of ours (a worker gone
@@ -326,6 +360,39 @@ TEST_F(WorkerTest, AWorkersOpenTakesItsShareInOneLockCall) {
   ASSERT_TRUE(worker->channel().receive(answer));
   EXPECT_EQ(worker->wait(), 0);
   EXPECT_EQ(answer, "comun=1 propio=1 compartido=1 bloquea ");
+}
+
+// A worker copies the common folder's templates into each company's folder: a template is opened
+// once, and later copies of it take the open kept, which holds it as a reader beside the other
+// workers does (nobody may write it meanwhile). A file of another folder is opened at each copy.
+TEST_F(WorkerTest, AWorkerOpensATemplateItCopiesOnce) {
+  const std::string common = twoFolders("Plantilla.dbf");
+  const std::string own = temp.path() + "/DBF01";
+  std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel& channel) {
+    readBesideOtherWorkers({common});
+    std::string answer;
+    for (const std::string& from : {common + "/Plantilla.dbf", own + "/Clientes.dbf"}) {
+      countSyscalls();
+      bool copied = true;
+      for (int i = 0; i < 3; ++i) copied = copyFile(from, own + "/Copia" + std::to_string(i) + ".dbf", true) && copied;
+      // The three targets, and the source as many times as it is opened.
+      answer += (copied ? std::to_string(syscallCount(SyscallKind::Open) - 3) : "no") + " ";
+    }
+    resetSyscalls();
+    std::string go;
+    return channel.send(answer) && channel.receive(go) ? 0 : 1;
+  });
+  ASSERT_TRUE(worker);
+  std::string answer;
+  ASSERT_TRUE(worker->channel().receive(answer));
+  EXPECT_EQ(answer, "1 3 ");
+  EXPECT_EQ(testing::readHostFile(temp / "DBF01/Copia2.dbf"), "propio");
+  // While the worker keeps the template, nobody holds it to write it.
+  EXPECT_FALSE(OpenFile::openHost(temp / "DBF/Plantilla.dbf", AccessMode::ReadWrite, ShareMode::Exclusive));
+  ASSERT_TRUE(worker->channel().send("fin"));
+  EXPECT_EQ(worker->wait(), 0);
+  EXPECT_TRUE(OpenFile::openHost(temp / "DBF/Plantilla.dbf", AccessMode::ReadWrite, ShareMode::Exclusive))
+      << "the worker's end lets it go";
 }
 
 // A worker makes, renames, erases and writes nothing in the folders the program keeps for itself;

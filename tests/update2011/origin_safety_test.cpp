@@ -189,6 +189,21 @@ TEST(OriginTablesTest, TheFirstDamagedOfManyTablesInTheOrderListedIsNamed) {
   }
 }
 
+// The look at the origin's tables opens each table once: the open that reads it also tells that no
+// other program has it open.
+TEST(OriginTablesTest, TheLookOpensEachTableOnce) {
+  base::resetSettings();
+  fixtures::TempFolder folder;
+  for (int n = 0; n < 10; ++n) {
+    ASSERT_TRUE(fixtures::makeTable(folder.file("T00" + std::to_string(n) + ".dbf"), {{"cCodigo", 'C', 4, 0}}, {{Value("0001")}}));
+  }
+  os::countSyscalls();
+  EXPECT_FALSE(damagedOriginTable({folder.path()}));
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 10);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Lock), 10);
+  os::resetSyscalls();
+}
+
 // The installation being updated must not be in use: its tables are held alone while read. One that
 // another program holds stops the run with the open's message, naming it; the origin is left as it
 // was, and so is the destination when the held table is the company list read before any change.
