@@ -617,9 +617,9 @@ void runMainDialog(CopySession& session, std::string_view title, std::string& de
   auto dlg = controls::TDialog::Resource(kMainDialog, nullptr, std::string(title) + productDisplayName(session.product));
   auto folder = controls::TFolder::ReDefine(kFolder, {"&Copiar", "&Recuperar"}, {kCopyPage, kRestorePage}, *dlg);
   controls::TDialog& page = *folder->aDialogs[0];
-  dlg->nHelpId = kCopyHelpTopic;
-  page.nHelpId = kCopyHelpTopic;
-  if (folder->aDialogs.size() > 1) folder->aDialogs[1]->nHelpId = kRestoreHelpTopic;
+  dlg->nHelpId(kCopyHelpTopic);
+  page.nHelpId(kCopyHelpTopic);
+  if (folder->aDialogs.size() > 1) folder->aDialogs[1]->nHelpId(kRestoreHelpTopic);
 
   CopyRequest request;
   request.author = base::padR("Usuario " + frame::CUSUARIO(), 150);

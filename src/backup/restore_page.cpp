@@ -135,7 +135,7 @@ void TC_CINFOEMPRESA(CopySession& session) {
   dbf::WorkArea* area = dbf::areaOf(session.restoreCompaniesAlias);
   if (area == nullptr || area->eof()) return;
   auto dlg = controls::TDialog::Resource(kInformationDialog, nullptr, "Información de empresa");
-  dlg->nHelpId = kProgramHelpTopic;
+  dlg->nHelpId(kProgramHelpTopic);
   const std::vector<std::string> values = {shownField(*area, companyField(session, 1)),
                                            shownField(*area, companyField(session, companyNameField(session.product))),
                                            shownField(*area, "PRODUCTO"), shownField(*area, "VERSION"),

@@ -7,7 +7,7 @@ namespace backup {
 std::unique_ptr<StepDialog> makeStepDialog(std::string_view caption) {
   auto step = std::make_unique<StepDialog>();
   step->dlg = controls::TDialog::Resource(kStepDialog, nullptr, caption);
-  step->dlg->nHelpId = kProgramHelpTopic;
+  step->dlg->nHelpId(kProgramHelpTopic);
   for (int id = kStepLabelFirst; id <= kStepLabelLast; ++id) {
     step->labels.push_back(controls::TSay::ReDefine(id, std::string(), *step->dlg));
   }

@@ -154,13 +154,13 @@ void TDictQZ::ShowWindow() {
   const std::string title = cTitle.empty() ? std::string("Diccionario") : cTitle;
   auto frame = controls::TMdiFrame::New(1024, 700, title);
   // The frame never starts the dashboard program: it is the dictionary's, not a program's.
-  frame->lDashBoard = false;
+  frame->lDashBoard(false);
   const std::optional<Value> pane = base::tryCallFunction("NCLRDISA2", {});
   frame->SetColor(gui::getSysColor(gui::COLOR_WINDOWTEXT),
                   pane && pane->isNumber() && pane->number() != 0 ? static_cast<gui::Color>(pane->number())
                                                                    : gui::getSysColor(gui::COLOR_BTNFACE));
   frame->SetMenu(controls::TMenu::New());
-  frame->cMsg = kDictionaryMessage;
+  frame->cMsg(kDictionaryMessage);
   // The message bar, where the buttons of the frame and of its browse windows explain themselves.
   (void)controls::TMsgBar::New(*frame, kDictionaryMessage);
 

@@ -108,7 +108,7 @@ bool ExpBuilder(std::string_view cTable, controls::TGet* oGet, bool lDictTable) 
   };
   for (const BuilderOperator& op : builderOperators()) {
     auto button = controls::TButton::ReDefine(op.nId, [append, piece = std::string(op.cPiece)] { append(piece); }, *dlg);
-    button->cToolTip = op.cToolTip;
+    button->cToolTip(op.cToolTip);
   }
   const std::vector<std::pair<int, const char*>> kinds = {
       {kBuilderDateFunctions, "F"}, {kBuilderTextFunctions, "C"}, {kBuilderNumberFunctions, "N"}};

@@ -445,7 +445,7 @@ void TBrwDataQZ::buildWindow() {
   for (const ExtraButton& extra : aExtraButtons) {
     auto action = extra.bAction ? extra.bAction : [] { frame::MsgInfo(base::Value(kUndefinedActionText)); };
     auto b = button(extra.cBitmap, extraButtonToolTip(extra), withRow(action), next(), full);
-    b->cMsg = extra.cPrompt;
+    b->cMsg(extra.cPrompt);
   }
   if (lExit) button("PBmpEnd1", "Salir", [this] { oWnd->End(); }, true, true);
 
@@ -454,7 +454,7 @@ void TBrwDataQZ::buildWindow() {
   int wider = 0, higher = 0;
   if (child->widget()) {
     const gui::Rect client = gui::childRect(*child->widget());
-    const int foot = child->oMsgBar ? controls::TMsgBar::kHeight : 0;
+    const int foot = child->oMsgBar() ? controls::TMsgBar::kHeight : 0;
     for (const auto& b : aPopupButtons) {
       if (bar->nMode == controls::kBarTop) wider = std::max(wider, b->nLeft() + b->nWidth() + 4 - client.width());
       if (bar->nMode == controls::kBarLeft || bar->nMode == controls::kBarRight)
@@ -500,7 +500,7 @@ void TBrwDataQZ::layoutWindow() {
       default: break;
     }
   }
-  if (child->oMsgBar) bottom = std::min(bottom, child->oMsgBar->nTop());
+  if (child->oMsgBar()) bottom = std::min(bottom, child->oMsgBar()->nTop());
   // In the 2007 look the tabs are a combo box on the bar and take no room.
   if (oTabs && !oTabs->oCombo) {
     bottom -= kTabsHeight;
@@ -517,8 +517,8 @@ void TBrwDataQZ::bindDialog(controls::TWindow& oDlg) {
     if (!offered || !oDlg.dialogWindow() || !oDlg.dialogWindow()->control(id)) return;
     auto b = controls::TButton::ReDefine(id, std::move(action), oDlg);
     if (extra) {
-      b->cToolTip = extraButtonToolTip(*extra);
-      b->cMsg = extra->cPrompt;
+      b->cToolTip(extraButtonToolTip(*extra));
+      b->cMsg(extra->cPrompt);
     }
     if (!enabled) b->Disable();
     aPopupButtons.push_back(b);
@@ -545,7 +545,7 @@ void TBrwDataQZ::BuildPopup() {
     std::vector<PopUpButton> buttons;
     for (const auto& control : aPopupButtons) {
       if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(control)) {
-        buttons.push_back({picture->cToolTip, false, picture->lGroup, [picture] { picture->Click(); },
+        buttons.push_back({picture->cToolTip(), false, picture->lGroup, [picture] { picture->Click(); },
                            [picture] { return picture->IsEnabled(); }});
       } else if (auto push = std::dynamic_pointer_cast<controls::TButton>(control)) {
         buttons.push_back({push->GetText(), true, false, [push] { push->Click(); },

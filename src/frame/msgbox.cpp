@@ -174,7 +174,7 @@ int ALERT_(const base::Value& cText, const base::Value& aButtons, const base::Va
   const MsgBoxLayout l = FILLDLG(text, captions, msgBoxMeasure(font, msgBoxTouchScreen()));
 
   auto dlg = controls::TDialog::New(0, 0, l.windowHeight, l.windowWidth, title, {}, nullptr, true);
-  dlg->oFont = controls::TFont::FromLogFont(font.logFont());
+  dlg->oFont(controls::TFont::FromLogFont(font.logFont()));
   int pressed = 0;
   controls::TDialog* raw = dlg.get();
   // The first button is the box's default: Enter presses it while no other button has the focus.
@@ -186,7 +186,7 @@ int ALERT_(const base::Value& cText, const base::Value& aButtons, const base::Va
                              pressed = number;
                              raw->End(gui::IDOK);
                            },
-                           r.width(), r.height(), dlg->oFont, number == 1, true);
+                           r.width(), r.height(), dlg->oFont(), number == 1, true);
   }
   const gui::Bitmap icon = gui::systemIcon(kind.icon);
   dlg->bPainted = [&l, &text, &icon, font](gui::DeviceContext& dc) {

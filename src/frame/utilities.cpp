@@ -71,7 +71,7 @@ base::Value DGETDATE(controls::TWindow* oWnd) {
         if (chosen && chosen->isDate()) raw->SetValue(*chosen);
       },
       12, 12, font, false, true);
-  calendar->cToolTip = "Calendario";
+  calendar->cToolTip("Calendario");
   bool accepted = false;
   controls::TButton::New(
       35, 10, "&Aceptar", *dlg,

@@ -583,7 +583,7 @@ std::vector<std::string> TWList::visibleLines() const {
 
 std::shared_ptr<TWindowEx> TWindowEx::Create(int nLeft, int nTop, int nWidth, int nHeight, std::string_view cTitle) {
   auto w = std::make_shared<TWindowEx>();
-  w->cCaption = std::string(cTitle);
+  w->cCaption(std::string(cTitle));
   auto* window = new gui::Window(nullptr);
   window->setTitle(cTitle);
   gui::moveWindow(*window, gui::Rect{nTop, nLeft, nTop + std::max(1, nHeight), nLeft + std::max(1, nWidth)});
@@ -594,7 +594,7 @@ std::shared_ptr<TWindowEx> TWindowEx::Create(int nLeft, int nTop, int nWidth, in
 std::shared_ptr<TWinOwn> TWinOwn::New(TWList& list, std::string_view title, ViewerHost host, bool modal) {
   auto w = std::make_shared<TWinOwn>();
   w->oList = &list;
-  w->cCaption = std::string(title);
+  w->cCaption(std::string(title));
   w->lModal = modal;
   // The user's viewer font (a new table holds Courier New at 12 points).
   w->SetListFont(gui::Font(screenLogFont(readWindowFont())));
@@ -683,7 +683,7 @@ void TWinOwn::fillHost(int width, int height) {
 int TWinOwn::barHeight() const { return oTool ? oTool->nHeight() : nAltoBoton + 8; }
 
 std::vector<bool> TWinOwn::buttonsPresent(const ViewerOptions& options) const {
-  const bool ledger = base::allTrim(cCaption) == kLedger;
+  const bool ledger = base::allTrim(cCaption()) == kLedger;
   return {oList->lEjectFor, oList->lEjectFor, true, true, !ledger, !ledger && static_cast<bool>(options.help),
           !ledger && options.allowPrint};
 }
@@ -697,7 +697,7 @@ void TWinOwn::CrearBotones(const ViewerOptions& options) {
     const int key = kButtons[i].key;
     auto button = controls::TButton::New(4, left, kButtons[i].text, *this, [this, key] { pressKey(key); }, nAnchoBoton,
                                          nAltoBoton, {}, false, true);
-    button->cToolTip = kButtons[i].tooltip;
+    button->cToolTip(kButtons[i].tooltip);
     aBtnSTT[i] = button;
     left += nAnchoBoton + 2;
   }
@@ -727,7 +727,7 @@ bool TWinOwn::GoOut() {
   inWidth_ = nWidth();
   inHeight_ = nHeight();
   const gui::Point corner = gui::clientToScreen(w, {0, 0});
-  oFloat_ = TWindowEx::Create(corner.x, corner.y, inWidth_, inHeight_, cCaption);
+  oFloat_ = TWindowEx::Create(corner.x, corner.y, inWidth_, inHeight_, cCaption());
   gui::setParent(*w, oFloat_->widget());
   fillHost(inWidth_, inHeight_);
   gui::showWindow(*w, true);
@@ -865,12 +865,12 @@ void TWinOwn::HScroll(int action, int position) {
 
 void TWinOwn::Paint(gui::DeviceContext& dc) {
   if (!oList) return;
-  dc.fillSolidRect({0, barHeight(), nWidth(), nHeight()}, nClrPane == gui::kNoColor ? 0xFFFFFF : nClrPane);
+  dc.fillSolidRect({0, barHeight(), nWidth(), nHeight()}, nClrPane() == gui::kNoColor ? 0xFFFFFF : nClrPane());
   (void)dc.selectFont(hFontLw);
-  (void)dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
+  (void)dc.setTextColor(nClrText() == gui::kNoColor ? 0 : nClrText());
   (void)dc.setBkMode(gui::BkMode::Transparent);
   const std::vector<std::string> shown = oList->visibleLines();
-  const gui::Color text = nClrText == gui::kNoColor ? 0 : nClrText;
+  const gui::Color text = nClrText() == gui::kNoColor ? 0 : nClrText();
   const auto first = static_cast<std::size_t>(oList->nColsVentana);
   // The pixels left below the last whole line join the footer block, which sits at the bottom.
   const int down = oHScroll_ ? gui::getSystemMetrics(gui::SM_CYHSCROLL) : 0;

@@ -145,7 +145,7 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
   registerListingPictures();
   PrinterRecord work = printer;
   auto dlg = controls::TDialog::Resource("20056");
-  dlg->nHelpId = kPrinterInfoHelpId;
+  dlg->nHelpId(kPrinterInfoHelpId);
   const output::PrinterDevice device = pageDevice();
   const double pageHeightMM = device.pixels.height * 25.4 / device.dpiY;
   controls::TSay::ReDefine(101, controls::TextSource(work.cNombre + " en " + work.cPuerto), *dlg);
@@ -244,7 +244,7 @@ std::optional<PrinterRecord> printerInformation(const PrinterRecord& printer, bo
 std::optional<PrinterRecord> addPrinterDialog() {
   const std::vector<std::string> installed = installedPrinters() ? installedPrinters()() : output::AGETPRINTERS();
   auto dlg = controls::TDialog::Resource("20072");
-  dlg->nHelpId = kAddPrinterHelpId;
+  dlg->nHelpId(kAddPrinterHelpId);
   std::string chosen;
   std::string description(128, ' ');
   int index = 0;
@@ -282,7 +282,7 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
   std::vector<PrinterRecord> printers = readPrinters();
 
   auto dlg = controls::TDialog::Resource("20071");
-  dlg->nHelpId = kConfHelpId;
+  dlg->nHelpId(kConfHelpId);
   if (firstPage < 1 || firstPage > 3) firstPage = 1;
   controls::TFolder* folder = controls::TFolder::ReDefine(110, {"&Impresora", "&Ventana", "&Fichero"},
                                                           {"20057", "20058", "20055"}, *dlg, firstPage)
@@ -290,9 +290,9 @@ bool CONFDESTINO(bool pagesEnabled, int firstPage, bool editable) {
   controls::TDialog& printerPage = *folder->aDialogs[0];
   controls::TDialog& windowPage = *folder->aDialogs[1];
   controls::TDialog& filePage = *folder->aDialogs[2];
-  printerPage.nHelpId = kConfPrinterHelpId;
-  windowPage.nHelpId = kConfWindowHelpId;
-  filePage.nHelpId = kConfFileHelpId;
+  printerPage.nHelpId(kConfPrinterHelpId);
+  windowPage.nHelpId(kConfWindowHelpId);
+  filePage.nHelpId(kConfFileHelpId);
 
   // ---- Printers ----
   auto source = std::make_shared<controls::ArraySource>(printerRows(printers));

@@ -293,7 +293,7 @@ void PROPGRAF(TGraph& g) {
 
 void COLORESLEYENDAS(TGraph& g) {
   auto dlg = pixelDialog(265, 330, 590, 675, "Colores de las series");
-  dlg->nHelpId = 989000006;
+  dlg->nHelpId(989000006);
   dlg->modalInfo.defaultButton = 1;
   std::vector<std::string> names;
   std::vector<gui::Color> colours;

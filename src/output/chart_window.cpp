@@ -372,7 +372,7 @@ bool DIBUJAGRAFICO(std::string_view cAlias, std::function<void()> bOnClose, std:
 
   if (controls::TMdiFrame* frame = frameWithSplitter()) {
     auto child = controls::TMdiChild::New(0, 0, 450, 700, " Gráficos", frame);
-    child->nHelpId = 989000020;
+    child->nHelpId(989000020);
     if (!ONINITGRAPH(*child, aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {
       FINGRAFICO(bOnClose);
       if (frame->oDashBoard) {
@@ -405,7 +405,7 @@ bool DIBUJAGRAFICO(std::string_view cAlias, std::function<void()> bOnClose, std:
   }
 
   auto dlg = controls::TDialog::New(5, 10, 30, 70, " Gráficos", {}, nullptr, false, gui::kNoColor, 16774127);
-  dlg->nHelpId = 989000020;
+  dlg->nHelpId(989000020);
   dlg->lResize16 = false;
   if (!sizeable && dlg->widget()) gui::fixWindowSize(*dlg->widget());
   if (!ONINITGRAPH(*dlg, aPeriodLabels, aSeriesNames, cTitle, cTitY, cTitX)) {

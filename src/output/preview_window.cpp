@@ -259,11 +259,11 @@ void PreviewWindow::buildBar() {
     if (!b || !b->widget()) continue;
     controls::TBtnBmp* button = b.get();
     kit_->watches.push_back(gui::watchHover(*b->widget(), [this, button](bool lInside) {
-      SetMsg(lInside ? button->cMsg : std::string());
+      SetMsg(lInside ? button->cMsg() : std::string());
     }));
   }
 
-  const gui::Color pane = bar_->nClrPane;
+  const gui::Color pane = bar_->nClrPane();
   factorLabel_ = controls::TSay::New(7, 275, "Factor:", *bar_, {}, {}, false, false, false, true, 0, pane, 60, 15);
   factorCombo_ = controls::TComboBox::New(3, 315, controls::SetGet(factorText_),
                                           {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 35, 200, *bar_,
@@ -528,8 +528,8 @@ void PreviewWindow::swapZoomControls() {
   const bool zoomed = model_.isZoomed();
   if (controls::TBtnBmp* b = button(PreviewButtonKind::Zoom)) {
     b->LoadBitmaps(zoomed ? "Unzoom" : "Zoom", "");
-    b->cMsg = previewString(zoomed ? 22226 : 22225);
-    b->cToolTip = previewToolTip(previewString(zoomed ? 22212 : 22211));
+    b->cMsg(previewString(zoomed ? 22226 : 22225));
+    b->cToolTip(previewToolTip(previewString(zoomed ? 22212 : 22211)));
     b->Refresh();
   }
   if (zoomItem_ && unzoomItem_) {
@@ -552,8 +552,8 @@ void PreviewWindow::swapTwoPagesControls() {
   const bool two = model_.isTwoPages();
   if (controls::TBtnBmp* b = button(PreviewButtonKind::TwoPages)) {
     b->LoadBitmaps(two ? "One_Page" : "Two_Pages", "");
-    b->cMsg = previewString(two ? 22228 : 22227);
-    b->cToolTip = previewToolTip(previewString(two ? 22214 : 22213));
+    b->cMsg(previewString(two ? 22228 : 22227));
+    b->cToolTip(previewToolTip(previewString(two ? 22214 : 22213)));
     b->Refresh();
   }
   if (twoItem_ && oneItem_) {
@@ -729,7 +729,7 @@ void PreviewWindow::PAINTMETA() {
     gui::placeScrollBar(kit_->bar(true), width, top, whole.width() - width, height);
   if (gui::isScrollBarShown(kit_->bar(false)))
     gui::placeScrollBar(kit_->bar(false), 0, top + height, width, whole.height() - top - height);
-  gui::Color pane = wnd_->nClrPane;
+  gui::Color pane = wnd_->nClrPane();
   if (pane == gui::kNoColor) pane = gui::getSysColor(gui::COLOR_BTNFACE);
   auto place = [&](controls::TBitmap& viewer, const gui::Rect& r, const std::optional<PageData>& data) {
     const int vw = std::max(r.right - r.left, 1), vh = std::max(r.bottom - r.top, 1);

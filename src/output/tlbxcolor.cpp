@@ -27,8 +27,8 @@ std::shared_ptr<TLbxColor> TLbxColor::New(int top, int left, int width, int heig
   l->names_ = std::move(names);
   l->aColors = std::move(colours);
   l->bAction = std::move(action);
-  l->nClrText = 0;
-  l->nClrPane = kWhite;
+  l->nClrText(0);
+  l->nClrPane(kWhite);
   auto* list = new gui::CustomControl(owner.widget(), gui::ControlKind::ListBox, -1, gui::CS_BORDER);
   list->setGeometry(left, top, width, height);
   list->setFocusPolicy(Qt::StrongFocus);
@@ -171,7 +171,7 @@ void TLbxColor::repaint() { TWindow::Refresh(); }
 gui::Bitmap TLbxColor::render() {
   const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
   // Painted into memory first and copied whole, so the list never flickers.
-  gui::Bitmap bmp(w, h, nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane());
   {
     gui::DeviceContext mem(bmp);
     for (int i = top_; i < Len(); ++i) {
@@ -188,7 +188,7 @@ void TLbxColor::Paint(gui::DeviceContext& dc) { dc.drawBitmap(render(), 0, 0); }
 
 void TLbxColor::DrawItem(gui::DeviceContext& dc, const gui::Rect& r, int n, bool selected) {
   static const gui::Font guiFont;
-  const gui::Font previous = dc.selectFont(oFont ? oFont->font() : guiFont);
+  const gui::Font previous = dc.selectFont(oFont() ? oFont()->font() : guiFont);
   dc.setBkMode(gui::BkMode::Transparent);
   if (selected) {
     dc.fillSolidRect(r, gui::getSysColor(gui::COLOR_HIGHLIGHT));
@@ -199,9 +199,9 @@ void TLbxColor::DrawItem(gui::DeviceContext& dc, const gui::Rect& r, int n, bool
     dc.setTextColor(0);
     gui::Rect dots = face;
     dc.drawText("...", dots, gui::DT_SINGLELINE | gui::DT_CENTER | gui::DT_VCENTER);
-    dc.setTextColor(nClrPane);
+    dc.setTextColor(nClrPane());
   } else {
-    dc.fillSolidRect(r, nClrPane);
+    dc.fillSolidRect(r, nClrPane());
     dc.setTextColor(0);
   }
   gui::Rect text{r.top, r.left + nHItem + 5, r.bottom, selected ? r.right - nHItem - 2 : r.right};

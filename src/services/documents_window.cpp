@@ -47,7 +47,7 @@ std::shared_ptr<DocumentsWindow> DocumentsWindow::New(std::string_view cId, std:
   description.lEdit = true;
   w->oBrw = controls::TQZBrowse::New(5, 5, kWidth - 10 - kButtonWidth - 10, kHeight - kFrameHeight - 10, area->number(),
                                      {type, name, description}, *w->oWnd);
-  w->oBrw->oFont = controls::TFont::New(frame::CFONTNAME(), frame::NFONTVSIZE(), frame::NFONTHSIZE());
+  w->oBrw->oFont(controls::TFont::New(frame::CFONTNAME(), frame::NFONTVSIZE(), frame::NFONTHSIZE()));
   w->oBrw->ReSize();
   DocumentsWindow* raw = w.get();
   const int left = kWidth - kButtonWidth - 10;

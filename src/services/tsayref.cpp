@@ -37,16 +37,16 @@ std::shared_ptr<TSayRef> TSayRef::New(int nRow, int nCol, controls::TextSource b
   s->cHRef = std::string(cHRef);
   s->lMailTo = lMailTo;
   s->bText = std::move(bText);
-  s->oFont = std::move(oFont);
-  s->nClrText = nClrText;
-  s->nClrPane = nClrBack;
+  s->oFont(std::move(oFont));
+  s->nClrText(nClrText);
+  s->nClrPane(nClrBack);
   unsigned style = gui::CS_NOPREFIX;
   if (lCentered) style |= gui::CS_CENTER;
   else if (lRight) style |= gui::CS_RIGHT;
   auto* label = new gui::LabelWidget(oWnd.widget(), -1, style);
   const std::string text = s->format(s->bText.eval());
   const gui::Font& f =
-      s->oFont ? s->oFont->font() : (oWnd.dialogWindow() ? oWnd.dialogWindow()->dialogFont() : gui::Font());
+      s->oFont() ? s->oFont()->font() : (oWnd.dialogWindow() ? oWnd.dialogWindow()->dialogFont() : gui::Font());
   label->setGeometry(controls::colToPixels(nCol, lPixels), controls::rowToPixels(nRow, lPixels),
                      nWidth > 0 ? nWidth : f.textWidth(text) + 2, nHeight > 0 ? nHeight : f.height());
   s->placeNew(oWnd, label);
@@ -64,10 +64,10 @@ std::shared_ptr<TSayRef> TSayRef::ReDefine(int nId, controls::TextSource bText, 
   s->bindResource(oDlg, nId, {gui::ControlKind::Label}, "SAYREF");
   s->cHRef = std::string(cHRef);
   s->lMailTo = lMailTo;
-  s->bText = bText.isGiven() ? std::move(bText) : controls::TextSource(s->cCaption);
-  s->nClrText = nClrText;
-  s->nClrPane = nClrBack;
-  s->oFont = std::move(oFont);
+  s->bText = bText.isGiven() ? std::move(bText) : controls::TextSource(s->cCaption());
+  s->nClrText(nClrText);
+  s->nClrPane(nClrBack);
+  s->oFont(std::move(oFont));
   s->Refresh();
   s->showHand();
   oDlg.AddControl(s);

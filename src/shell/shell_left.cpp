@@ -72,7 +72,7 @@ std::shared_ptr<TPanelC> CREALEFT(std::string_view cTitle, controls::TMdiFrame* 
   // it never goes left of the client's first column. The frame lays out what stands right of it.
   auto split = controls::TSplitterEx::New(0, kSplitterColumn, true, {panel.get()}, true, {}, true, [] { return 1; },
                                           {}, client, {}, kSplitterWidth, clientHeight);
-  split->nClrPane = colours.group;
+  split->nClrPane(colours.group);
   split->lPaintGrip = true;
 
   gui::LogFont programLf;

@@ -133,7 +133,7 @@ int upgrade2011Main(const std::vector<std::string>& args) {
     // handler from the main function, after the dialog has closed.
     std::exception_ptr failure;
     runProgressDialog([&failure](ProgressDialog& dialog) {
-      dialog.oDlg->nHelpId = kUpdate2011HelpTopic;
+      dialog.oDlg->nHelpId(kUpdate2011HelpTopic);
       try {
         if (companyRun()) {
           companyRun()(dialog);

@@ -142,7 +142,7 @@ int upgrade2012Main(const std::vector<std::string>& args) {
   texts.showOrigin = false;
   texts.destination = root;
   update::runProgressDialog(texts, [&](ProgressDialog& dialog) {
-    dialog.oDlg->nHelpId = update::kUpdate2012HelpTopic;
+    dialog.oDlg->nHelpId(update::kUpdate2012HelpTopic);
     (void)ACTUA(dialog, root, vSwitch);
     dialog.oDlg->End(gui::IDOK);
   });

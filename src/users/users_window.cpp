@@ -209,10 +209,10 @@ std::shared_ptr<UsersWindow> UsersWindow::open(std::string_view cMenuTable) {
     }
   }
   auto dlg = controls::TDialog::Page(kUsersWindow, *child, child->widget());
-  dlg->cCaption = title;
+  dlg->cCaption(title);
   // The pane is the window's face, not a folder page.
-  dlg->nClrPane = controls::dialogPaneColour(gui::kNoColor, dlg->lClassic, false, false);
-  dlg->nClrText = dlg->nClrPane == gui::kNoColor ? gui::kNoColor : 0;
+  dlg->nClrPane(controls::dialogPaneColour(gui::kNoColor, dlg->lClassic(), false, false));
+  dlg->nClrText(dlg->nClrPane() == gui::kNoColor ? gui::kNoColor : 0);
   window->dlg_ = dlg;
   auto source = std::make_shared<UsersSource>(window->tables_.users, window->tables_.groups);
   window->browse_ = controls::TWBrowse::ReDefine(kUsersBrowse, source, {"", "", "Cód.", "Nombre", "Grupo"}, widths, *dlg);
@@ -723,7 +723,7 @@ bool CONFIGUSER(const AdminTables& tables, controls::TWindow* owner) {
 }
 
 void HIDECTRLS(controls::TWindow& oDlg, const std::vector<std::string>& aTexts) {
-  for (const auto& control : oDlg.aControls)
+  for (const auto& control : oDlg.aControls())
     for (const std::string& text : aTexts)
       if (control->GetText() == text) control->Hide();
 }

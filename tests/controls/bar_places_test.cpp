@@ -116,7 +116,7 @@ TEST_F(BarPlacesTest, BarsOfTheSystemSwallowTheRightButton) {
   auto side = TBar::NewAt(0, 0, 130, 400, 29, 29, owner, false, "TOP", 0);
   EXPECT_EQ(side->nMode, kBarLeft);
   EXPECT_EQ(side->nBtnWidth, 80);
-  EXPECT_EQ(side->nClrPane, gui::Color{8421504});
+  EXPECT_EQ(side->nClrPane(), gui::Color{8421504});
   EXPECT_EQ(side->RButtonDown(5, 5), nullptr);
   auto made = TBar::New(owner);
   (void)made->HandleEvent(gui::WM_RBUTTONDOWN, 0, gui::makeLParam(10, 5));
@@ -127,7 +127,7 @@ TEST_F(BarPlacesTest, BarsOfTheSystemSwallowTheRightButton) {
 TEST_F(BarPlacesTest, TheBarRepaintsItsEnabledSiblingsOnly) {
   struct Counting : TControl {
     explicit Counting(TWindow& owner) {
-      oWnd = &owner;
+      oWnd(&owner);
       attach(new gui::Window(owner.widget()), true);
     }
     void Refresh(bool) override { ++refreshes; }

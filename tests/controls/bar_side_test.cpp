@@ -23,7 +23,7 @@ using namespace controls;
 
 struct SideOwner : TWindow {
   SideOwner() {
-    cCaption = "Clientes";
+    cCaption("Clientes");
     auto* w = new gui::Window(nullptr);
     w->resize(800, 400);
     attach(w, true);
@@ -199,7 +199,7 @@ class DockTest : public ::testing::Test {
     DELBMPBTN();
     setPictureLog([](const std::string&) {});
     owner = std::make_shared<SideOwner>();
-    owner->cCaption = "Utilidades";  // a plain window: its bars keep the position asked
+    owner->cCaption("Utilidades");  // a plain window: its bars keep the position asked
   }
   void TearDown() override {
     owner.reset();

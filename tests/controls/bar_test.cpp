@@ -39,7 +39,7 @@ class ClassicUser : public Appearance {
 // A document window (the bar of an MDI child becomes the side style, and so the 2007 top bar).
 struct DocWindow : TWindow {
   explicit DocWindow(const char* title) {
-    cCaption = title;
+    cCaption(title);
     auto* w = new gui::Window(nullptr);
     w->resize(800, 400);
     attach(w, true);
@@ -191,7 +191,7 @@ TEST_F(BarTest, OverflowArrowAndItsMenuListExactlyTheHiddenButtons) {
   EXPECT_EQ(bar->nHideBtns, 3);
   const std::vector<TBtnBmp*> hidden = bar->hiddenButtons();
   ASSERT_EQ(hidden.size(), 3u);
-  EXPECT_EQ(hidden[0]->cToolTip, "Botón 16");
+  EXPECT_EQ(hidden[0]->cToolTip(), "Botón 16");
   // The arrow is painted at its rectangle; a press and release there opens the menu.
   const gui::Bitmap img = bar->render();
   EXPECT_EQ(bar->rcArrow, (gui::Rect{34, bar->nWidth() - 20, bar->nHeight() - 4, bar->nWidth() - 6}));
@@ -244,20 +244,20 @@ TEST_F(BarTest, AButtonErasedFromTheBarLeavesItsButtons) {
     TBtnBmp* const target = bar->aBotones[c.erased];
     const int row = target->nTop() + 5, col = target->nLeft() + 5;
     std::shared_ptr<TControl> gone;
-    for (const auto& control : bar->aControls)
+    for (const auto& control : bar->aControls())
       if (control.get() == target) gone = control;
     ASSERT_NE(gone, nullptr) << c.id;
-    std::erase(bar->aControls, gone);
+    bar->removeControl(gone.get());
     if (!c.keptInAddedOrder) std::erase(bar->aOrgControls, gone);
     const std::weak_ptr<TControl> watch = gone;
     gone.reset();
     EXPECT_EQ(watch.expired(), !c.keptInAddedOrder) << c.id;
 
     std::vector<std::string> tips;
-    for (TBtnBmp* b : bar->aBotones) tips.push_back(b->cToolTip);
+    for (TBtnBmp* b : bar->aBotones) tips.push_back(b->cToolTip());
     EXPECT_EQ(tips, c.left) << c.id;
     EXPECT_EQ(bar->aBotones.size(), 2u) << c.id;
-    EXPECT_EQ(bar->aBotones.back()->cToolTip, c.left.back()) << c.id;
+    EXPECT_EQ(bar->aBotones.back()->cToolTip(), c.left.back()) << c.id;
     (void)bar->render();
     bar->MouseMove(row, col);
     bar->LButtonDown(row, col);
@@ -267,7 +267,7 @@ TEST_F(BarTest, AButtonErasedFromTheBarLeavesItsButtons) {
     // A button made afterwards follows the ones the bar still has.
     (void)TBtnBmp::NewBar(tipDef("Nuevo"), *bar);
     ASSERT_EQ(bar->aBotones.size(), 3u) << c.id;
-    EXPECT_EQ(bar->aBotones[2]->cToolTip, "Nuevo") << c.id;
+    EXPECT_EQ(bar->aBotones[2]->cToolTip(), "Nuevo") << c.id;
     EXPECT_GT(bar->aBotones[2]->nLeft(), bar->aBotones[1]->nLeft()) << c.id;
   }
 }

@@ -144,8 +144,8 @@ TEST_F(BitmapCacheTest, ATransparentDialogBackgroundRepaintsTheDialogUnderIt) {
   auto dlg = TDialog::Resource("FONDOS");
   auto background = TBitmap::ReDefine(600, "l7", {}, *dlg, {}, true);
   auto plain = TBitmap::ReDefine(601, "LOGO", {}, *dlg, {}, true);
-  EXPECT_TRUE(background->lFondo);
-  EXPECT_FALSE(plain->lFondo);
+  EXPECT_TRUE(background->lFondo());
+  EXPECT_FALSE(plain->lFondo());
   EXPECT_TRUE(plain->lTransparent);
   dlg->End();
 }

@@ -132,8 +132,8 @@ TEST_F(BrowseListingTest, AComboPaintsItsTextInItsColoursOnAWhiteBrush) {
   auto dlg = TDialog::New(0, 0, 200, 140, "Elegir", {}, nullptr, true);
   int choice = 1;
   auto plain = TComboBox::New(1, 1, choice, {"Uno", "Dos"}, 150, 100, *dlg, {}, true);
-  EXPECT_EQ(plain->nClrText, gui::getSysColor(gui::COLOR_WINDOWTEXT));
-  EXPECT_EQ(plain->nClrPane, gui::getSysColor(gui::COLOR_WINDOW));
+  EXPECT_EQ(plain->nClrText(), gui::getSysColor(gui::COLOR_WINDOWTEXT));
+  EXPECT_EQ(plain->nClrPane(), gui::getSysColor(gui::COLOR_WINDOW));
   plain->SetColor(gui::rgb(0, 0, 128), gui::rgb(255, 255, 200));
   gui::Bitmap canvas(10, 10, gui::rgb(0, 0, 0));
   gui::DeviceContext dc(canvas);

@@ -102,7 +102,7 @@ TEST(HotLetters, PredefinedCaptionsGetTheirLetter) {
 
 TEST_F(BtnBmpTest, ClassicPainterCentresThePictureMaskedAndRaisesTheFrame) {
   auto b = TBtnBmp::New(0, 0, 30, 30, "CUADRO", "", {}, *owner);
-  b->nClrPane = 0x00FF00;
+  b->nClrPane(0x00FF00);
   const gui::Bitmap img = b->render();
   EXPECT_EQ(img.pixel(15, 15), kRed);                     // the picture, centred
   EXPECT_EQ(img.pixel(8, 8), gui::Color{0x00FF00});       // its magenta left out: the pane shows
@@ -113,7 +113,7 @@ TEST_F(BtnBmpTest, ClassicPainterCentresThePictureMaskedAndRaisesTheFrame) {
 }
 
 TEST_F(BtnBmpTest, SideStylePainterDrawsTheFramesThePictureAtTheLeftAndShortensTheText) {
-  owner->nClrPane = 0x123456;
+  owner->nClrPane(0x123456);
   auto b = TBtnBmp::New(0, 0, 120, 24, "CUADRO", "", {}, *owner, "Una descripción muy larga para este botón");
   b->nLineStyle = 0;
   const gui::Bitmap img = b->render();
@@ -121,15 +121,15 @@ TEST_F(BtnBmpTest, SideStylePainterDrawsTheFramesThePictureAtTheLeftAndShortensT
   EXPECT_EQ(img.pixel(1, 1), gui::Color{0xFFFFFF});   // white frame from (1, 1)
   EXPECT_EQ(img.pixel(11, 11), kRed);                 // picture in the left square (22 x 22)
   EXPECT_EQ(img.pixel(60, 3), gui::Color{0x123456});  // the owner's pane
-  EXPECT_EQ(b->cCaption, b->cToolTip);                // the tooltip became the caption
-  const std::string shortened = b->AdjText(b->cCaption);
+  EXPECT_EQ(b->cCaption(), b->cToolTip());                // the tooltip became the caption
+  const std::string shortened = b->AdjText(b->cCaption());
   EXPECT_GE(shortened.size(), 4u);
   EXPECT_EQ(shortened.substr(shortened.size() - 3), "...");
   EXPECT_EQ(b->AdjText("Sí"), "Sí");
 }
 
 TEST_F(BtnBmpTest, SideStylePainterUnderlinesTheHotLetterInsteadOfShowingTheAmpersand) {
-  owner->nClrPane = 0xFFFFFF;
+  owner->nClrPane(0xFFFFFF);
   // (Not a predefined caption: "Añadir" alone would get its "&" too.)
   auto hot = TBtnBmp::New(0, 0, 120, 24, "", "", {}, *owner, "&Grabar");
   auto plain = TBtnBmp::New(0, 30, 120, 24, "", "", {}, *owner, "Grabar");
@@ -159,7 +159,7 @@ TEST_F(BtnBmpTest, Look2007PainterOnADocumentTopBarOfAWideScreen) {
   ASSERT_TRUE(bar->lCaptionBtns);
   EXPECT_EQ(bar->nHeight(), 80);
   auto b = TBtnBmp::NewBar(btnDef("CUADRO", "Salir"), *bar);
-  EXPECT_EQ(b->cToolTip, "&Salir");
+  EXPECT_EQ(b->cToolTip(), "&Salir");
   ASSERT_EQ(b->width(), 48);
   ASSERT_EQ(b->height(), 45);
   const gui::Bitmap img = b->render();
@@ -336,7 +336,7 @@ TEST_F(BtnBmpTest, ReDefinedButtonsPaintInTheResourcesPlaceAndAreClickedThroughI
   auto b = TBtnBmp::ReDefine(120, "CUADRO", "", [&] { clicks += 10; }, *dlg);
   EXPECT_EQ(a->nId, 110);  // the number above 40000 is the control's plus 40000
   EXPECT_EQ(a->widget()->geometry(), place);
-  EXPECT_EQ(a->cToolTip, "&Salir");
+  EXPECT_EQ(a->cToolTip(), "&Salir");
   EXPECT_EQ(a->nLineStyle, 1);
   EXPECT_EQ(a->render().pixel(a->nWidth() / 2, a->nHeight() / 2), kRed);
   EXPECT_EQ(b->render().pixel(b->nWidth() / 2, b->nHeight() / 2), kRed);
@@ -352,7 +352,7 @@ TEST_F(BtnBmpTest, ReDefinedButtonsPaintInTheResourcesPlaceAndAreClickedThroughI
 TEST_F(BtnBmpTest, AMissingPictureDrawsAnEmptyButtonAndIsLoggedOnce) {
   auto a = TBtnBmp::New(0, 0, 30, 30, "NOEXISTE", "", {}, *owner, "", "Ok");
   auto b = TBtnBmp::New(0, 30, 30, 30, "NOEXISTE", "", {}, *owner);
-  a->nClrPane = 0x00FF00;
+  a->nClrPane(0x00FF00);
   const gui::Bitmap img = a->render();
   EXPECT_EQ(img.pixel(5, 5), gui::Color{0x00FF00});
   (void)b->render();

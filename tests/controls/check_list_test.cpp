@@ -231,8 +231,8 @@ TEST_F(CheckListTest, FrameControlsDrawOnlyCheckBoxes) {
 TEST_F(CheckListTest, TheTestWindowHasItsEntriesAndMenu) {
   auto wnd = XMAIN();
   ASSERT_NE(wnd, nullptr);
-  ASSERT_FALSE(wnd->aControls.empty());
-  auto l = std::dynamic_pointer_cast<TLbxCheck>(wnd->aControls.front());
+  ASSERT_FALSE(wnd->aControls().empty());
+  auto l = std::dynamic_pointer_cast<TLbxCheck>(wnd->aControls().front());
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->nHItem, 18);
   EXPECT_EQ(l->aSaveInfo(), (Info{{"uno", true}, {"dos", false}, {"tres", true}, {"cuatro", false},

@@ -80,7 +80,7 @@ TEST_F(DialogTest, ACustomerCardIsFilledAndAccepted) {
   int way = 1;
   std::string notes;
   auto dlg = TDialog::Resource("CLIENTE");
-  TSay::ReDefine(100, dlg->oWnd ? TextSource() : TextSource("Cliente:"), *dlg);
+  TSay::ReDefine(100, dlg->oWnd() ? TextSource() : TextSource("Cliente:"), *dlg);
   auto oCode = TGet::ReDefine(101, code, *dlg, "@!", [&] { return !base::isBlank(code); });
   auto oAmount = TGet::ReDefine(102, amount, *dlg, "@E 999,999.99");
   oAmount->bWhen = [&] { return discount; };

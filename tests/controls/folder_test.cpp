@@ -36,7 +36,7 @@ class FolderTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(gui::registerDialogTemplates(kTemplates, "test").empty());
     gui::setThemesAvailable(GetParam());
     dlg = TDialog::New(0, 0, 260, 400, "Carpeta", {}, nullptr, true);
-    dlg->nClrPane = gui::rgb(200, 220, 240);
+    dlg->nClrPane(gui::rgb(200, 220, 240));
     folder = TFolder::New(5, 5, {"General", "Documentos largos", "Otros"}, {"HOJA", "HOJA", "HOJA"}, *dlg, 1, 360,
                           200, true);
   }
@@ -51,7 +51,7 @@ class FolderTest : public ::testing::TestWithParam<bool> {
     folder->widget()->render(&image);
     return image;
   }
-  int promptWidth(const std::string& prompt) const { return folder->oFont->font().textWidth(prompt); }
+  int promptWidth(const std::string& prompt) const { return folder->oFont()->font().textWidth(prompt); }
   void click(int x, int y) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(x, y), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -169,9 +169,9 @@ TEST_P(FolderTest, PromptsUseTheApplicationFont) {
   base::registerFunction("CFONTNAME", base::Effects::None, [](base::Args) { return base::Value("Tahoma"); });
   base::registerFunction("NFONTHSIZE", base::Effects::None, [](base::Args) { return base::Value(-13); });
   auto other = TFolder::New(5, 5, {"Uno"}, {"HOJA"}, *dlg, 1, 200, 100, true);
-  EXPECT_EQ(other->oFont->font().logFont().face, "Tahoma");
-  EXPECT_EQ(other->oFont->font().logFont().height, -13);
-  EXPECT_FALSE(other->oFont->font().logFont().bold);
+  EXPECT_EQ(other->oFont()->font().logFont().face, "Tahoma");
+  EXPECT_EQ(other->oFont()->font().logFont().height, -13);
+  EXPECT_FALSE(other->oFont()->font().logFont().bold);
   EXPECT_TRUE(other->oFont2->font().logFont().bold);
 }
 
@@ -211,8 +211,8 @@ TEST_P(FolderTest, TakingTheFocusEvaluatesTheCurrentPagesWhenClauses) {
     };
     return c;
   };
-  folder->aDialogs[0]->aControls.push_back(probe(askedFirst));
-  folder->aDialogs[1]->aControls.push_back(probe(askedSecond));
+  folder->aDialogs[0]->AddControl(probe(askedFirst));
+  folder->aDialogs[1]->AddControl(probe(askedSecond));
   QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
   QCoreApplication::sendEvent(folder->widget(), &in);
   EXPECT_EQ(askedFirst, 1);

@@ -112,9 +112,9 @@ TEST_F(GetClipboardTest, AReadOnlyFieldShowsGreyTextOnTheFaceUnlessColoured) {
   coloured->SetColor(gui::rgb(1, 2, 3), gui::rgb(4, 5, 6));
   plain->Initiate();
   coloured->Initiate();
-  EXPECT_EQ(plain->nClrText, gui::getSysColor(gui::COLOR_GRAYTEXT));
-  EXPECT_EQ(plain->nClrPane, gui::getSysColor(gui::COLOR_BTNFACE));
-  EXPECT_EQ(coloured->nClrText, gui::rgb(1, 2, 3));
+  EXPECT_EQ(plain->nClrText(), gui::getSysColor(gui::COLOR_GRAYTEXT));
+  EXPECT_EQ(plain->nClrPane(), gui::getSysColor(gui::COLOR_BTNFACE));
+  EXPECT_EQ(coloured->nClrText(), gui::rgb(1, 2, 3));
   dlg->End();
 }
 

@@ -73,12 +73,12 @@ TEST_F(HelpKeyTest, TheFieldBeingEditedThenItsDialogThenTheOwnerGiveTheTopic) {
   for (const Case& c : cases) {
     topics.clear();
     auto owner = TWindow::New(0, 0, 300, 400, "Principal");
-    owner->nHelpId = c.ownerId;
+    owner->nHelpId(c.ownerId);
     std::string first(10, ' '), second(10, ' ');
     auto dlg = TDialog::Resource("AYUDAF1", owner.get());
-    dlg->nHelpId = c.dialogId;
+    dlg->nHelpId(c.dialogId);
     auto field = TGet::ReDefine(101, SetGet(first), *dlg);
-    field->nHelpId = c.fieldId;
+    field->nHelpId(c.fieldId);
     (void)TGet::ReDefine(102, SetGet(second), *dlg);
     gui::ScopedModalHandler h([&](gui::ModalRun& run) {
       pressF1(run.control(101)->widget());
@@ -92,7 +92,7 @@ TEST_F(HelpKeyTest, TheFieldBeingEditedThenItsDialogThenTheOwnerGiveTheTopic) {
 
 TEST_F(HelpKeyTest, AWindowWithItsOwnKeyHandlerGetsF1ThereInstead) {
   auto window = TWindow::New(0, 0, 300, 400, "Principal");
-  window->nHelpId = 999000044;
+  window->nHelpId(999000044);
   pressF1(window->widget());
   ASSERT_EQ(topics.size(), 1u);
   EXPECT_EQ(topics[0], std::optional<double>(999000044));

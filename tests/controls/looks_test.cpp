@@ -96,8 +96,8 @@ TEST_P(LookDecisions, FlagsAndBackgrounds) {
   EXPECT_TRUE(LSPEED());
   EXPECT_FALSE(LDIRECTMODE());
   auto dlg = TDialog::New(0, 0, 100, 200, "Prueba", {}, nullptr, true);
-  EXPECT_EQ(dlg->lClassic, r.userClassic);
-  EXPECT_EQ(dlg->nClrPane, r.plainDialog == 1 ? face : r.plainDialog);
+  EXPECT_EQ(dlg->lClassic(), r.userClassic);
+  EXPECT_EQ(dlg->nClrPane(), r.plainDialog == 1 ? face : r.plainDialog);
   EXPECT_EQ(dialogPaneColour(gui::kNoColor, r.userClassic, true, true), r.folderPage == 1 ? face : r.folderPage);
 }
 
@@ -156,7 +156,7 @@ TEST_F(LooksTest, FolderPagesAreWhiteUnderThemesAndFaceColouredWithout) {
     EXPECT_EQ(ISAPPTHEMED(), themed);
     auto dlg = TDialog::New(0, 0, 200, 300, "Carpeta", {}, nullptr, true);
     auto folder = TFolder::New(5, 5, {"Uno"}, {"OTRO"}, *dlg, 1, 250, 150, true);
-    EXPECT_EQ(folder->aDialogs[0]->nClrPane, themed ? kWhite : gui::getSysColor(gui::COLOR_BTNFACE));
+    EXPECT_EQ(folder->aDialogs[0]->nClrPane(), themed ? kWhite : gui::getSysColor(gui::COLOR_BTNFACE));
   }
 }
 
@@ -232,14 +232,14 @@ TEST_F(LooksTest, ASubstitutedDialogKeepsTheAskedName) {
   auto dlg = TDialog::Resource("ANCHO");
   EXPECT_EQ(dlg->cOResName, "ANCHO");
   EXPECT_EQ(dlg->cResName, "OTRO");
-  EXPECT_EQ(dlg->cCaption, "Otro");
+  EXPECT_EQ(dlg->cCaption(), "Otro");
 }
 
 // ---- Labels ----
 
 TEST_F(LooksTest, LabelsAreDrawnOnTheDialogsBackground) {
   auto dlg = TDialog::Resource("ANCHO");
-  dlg->nClrText = gui::rgb(0, 0, 128);
+  dlg->nClrText(gui::rgb(0, 0, 128));
   auto own = TSay::ReDefine(100, "Con fondo:", *dlg, {}, gui::rgb(200, 0, 0), gui::rgb(255, 255, 0));
   dlg->Initiate();
   auto* noId = dynamic_cast<gui::LabelWidget*>(dlg->dialogWindow()->control(-1));
@@ -311,16 +311,16 @@ TEST_F(LooksTest, BlackLookSwitchesOnceUnlessForcedAndIsStoredForTheUser) {
   EXPECT_TRUE(frame->SetBlackLook(true));
   EXPECT_TRUE(LBLACKLOOK());
   EXPECT_EQ(appearance().colorBase(), kBlackLookColour);
-  EXPECT_EQ(frame->menuBarLook.barColour, kBlackLookColour);
-  EXPECT_EQ(frame->menuBarLook.height, 32);
-  EXPECT_EQ(frame->menuBarLook.textColour, kWhite);
+  EXPECT_EQ(frame->menuBarLook().barColour, kBlackLookColour);
+  EXPECT_EQ(frame->menuBarLook().height, 32);
+  EXPECT_EQ(frame->menuBarLook().textColour, kWhite);
   EXPECT_FALSE(frame->SetBlackLook(true));  // already on: nothing
   EXPECT_TRUE(frame->SetBlackLook(true, true));
   EXPECT_FALSE(frame->SetBlackLook(false));
   EXPECT_FALSE(LBLACKLOOK());
   EXPECT_EQ(appearance().colorBase(), kProductColourBase);
-  EXPECT_EQ(frame->menuBarLook.barColour, kWhite);
-  EXPECT_EQ(frame->menuBarLook.textColour, 0u);
+  EXPECT_EQ(frame->menuBarLook().barColour, kWhite);
+  EXPECT_EQ(frame->menuBarLook().textColour, 0u);
   EXPECT_EQ(stored, (std::vector<bool>{true, true, false}));
 }
 

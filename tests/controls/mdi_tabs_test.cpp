@@ -119,7 +119,7 @@ TEST_F(MdiTabsTest, ChoosingATabOnTheStripShowsItsWindowAndHidesTheDashboard) {
   frame->lMosaico = true;
   for (TMdiChild* c : frame->children()) c->Hide();
   frame->oTabs->strip()->SetOption(2);
-  for (TMdiChild* c : frame->children()) EXPECT_TRUE(c->IsVisible()) << c->cCaption;
+  for (TMdiChild* c : frame->children()) EXPECT_TRUE(c->IsVisible()) << c->cCaption();
   frame->lMosaico = false;
   frame->oDashBoard = nullptr;
 }
@@ -407,7 +407,7 @@ TEST_F(MdiTabsTest, ChoosingByPrompt) {
     SCOPED_TRACE(r.asked);
     EXPECT_EQ(tabs.lSetOption(r.asked), r.found);
     EXPECT_EQ(tabs.current(), r.current);
-    EXPECT_EQ(frame->oWndActive->cCaption, r.current);
+    EXPECT_EQ(frame->oWndActive->cCaption(), r.current);
   }
   tabs.cSetOption("clientes");
   EXPECT_EQ(tabs.GetText(), "Clientes");

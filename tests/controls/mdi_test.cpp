@@ -200,11 +200,11 @@ TEST_F(MdiFrameTest, FullScreenRestoresRectangleMenuAndBars) {
   frame->widget()->move(30, 40);
   const QRect before = frame->widget()->geometry();
   EXPECT_EQ(frame->FullScreen(), 1);
-  EXPECT_TRUE(frame->lFullScreen);
+  EXPECT_TRUE(frame->lFullScreen());
   EXPECT_EQ(frame->oXMenu, menu);
   EXPECT_EQ(frame->clientArea().top, 0);
   EXPECT_EQ(frame->FullScreen(), 1);
-  EXPECT_FALSE(frame->lFullScreen);
+  EXPECT_FALSE(frame->lFullScreen());
   EXPECT_EQ(frame->widget()->geometry(), before);
   EXPECT_EQ(frame->oXMenu, nullptr);
   EXPECT_TRUE(menu->menu().widget()->isVisible());
@@ -212,10 +212,10 @@ TEST_F(MdiFrameTest, FullScreenRestoresRectangleMenuAndBars) {
 
 TEST_F(MdiFrameTest, F11NeedsThePermissionAndIsIgnoredUnderADialog) {
   (void)frame->HandleEvent(gui::WM_KEYDOWN, 122, 0);
-  EXPECT_FALSE(frame->lFullScreen);
+  EXPECT_FALSE(frame->lFullScreen());
   CANFULLSCREEN(true);
   (void)frame->HandleEvent(gui::WM_KEYDOWN, 122, 0);
-  EXPECT_TRUE(frame->lFullScreen);
+  EXPECT_TRUE(frame->lFullScreen());
   frame->FullScreen();
   // While a message box runs, F11 does nothing.
   bool toggled = true;
@@ -228,14 +228,14 @@ TEST_F(MdiFrameTest, F11NeedsThePermissionAndIsIgnoredUnderADialog) {
   info.kind = gui::ModalKind::MessageBox;
   (void)gui::runModal(box, info);
   EXPECT_FALSE(toggled);
-  EXPECT_FALSE(frame->lFullScreen);
+  EXPECT_FALSE(frame->lFullScreen());
 }
 
 TEST_F(MdiFrameTest, EscInFullScreenLeavesItAndClosesTheChild) {
   auto a = child("Clientes");
   frame->FullScreen();
   EXPECT_EQ(a->KeyChar(gui::VK_ESCAPE), 0);
-  EXPECT_FALSE(frame->lFullScreen);
+  EXPECT_FALSE(frame->lFullScreen());
   EXPECT_TRUE(a->isEnded());
 }
 
@@ -282,7 +282,7 @@ TEST_F(MdiFrameTest, DashboardEventsReachTheShellAndDeleteTheirAtom) {
   EXPECT_EQ(seen, "1#@#ABRECLIENTES#@#");
   EXPECT_EQ(GETGLOBALATOMNAME(atom), "");
   (void)client.HandleEvent(client.F11PressedNotificationMessage, 0, 0);
-  EXPECT_TRUE(frame->lFullScreen);
+  EXPECT_TRUE(frame->lFullScreen());
   frame->oDashBoard = nullptr;
 }
 
@@ -366,7 +366,7 @@ TEST_F(MdiFavouriteButton, ChildWithABarGetsTheFavouriteButtonThatSendsItsText) 
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->aBotones.size(), 1u);
   TBtnBmp* button = bar->aBotones[0];
-  EXPECT_EQ(button->cToolTip, "Favoritos");
+  EXPECT_EQ(button->cToolTip(), "Favoritos");
   EXPECT_EQ(option, 0);  // the current option is forgotten
   // Without a picture of the option, the built-in one was written as sysfavor.bmp.
   EXPECT_TRUE(std::filesystem::exists(folder / "Dashboard" / "Iconos" / "sysfavor.bmp"));

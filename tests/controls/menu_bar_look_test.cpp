@@ -88,7 +88,7 @@ TEST_F(MenuBarLookTest, SetMenuBarInfoPaintsTheBarAtOnceAndSetsItsHeight) {
   EXPECT_EQ(frame->oMenu->nHMenuBar, -1);  // no height given: the bar keeps its own
   frame->SetMenuBarInfo(0x0000FF, 40);
   EXPECT_EQ(emptyAreaColour(), gui::Color{0x0000FF});
-  EXPECT_EQ(frame->menuBarLook.height, 40);
+  EXPECT_EQ(frame->menuBarLook().height, 40);
   EXPECT_EQ(frame->oMenu->nHMenuBar, 40);
 }
 
@@ -225,9 +225,9 @@ TEST_F(MenuBarLookTest, SwitchingOffClosesTheChooserAndLeavesFullScreenFirst) {
   chooser->Activate();
   CANFULLSCREEN(true);
   ASSERT_EQ(frame->FullScreen(), 1);
-  ASSERT_TRUE(frame->lFullScreen);
+  ASSERT_TRUE(frame->lFullScreen());
   frame->SetBlackLook(false);
-  EXPECT_FALSE(frame->lFullScreen);
+  EXPECT_FALSE(frame->lFullScreen());
   EXPECT_TRUE(chooser->isEnded());
   EXPECT_FALSE(other->isEnded());
   EXPECT_FALSE(bar()->isHidden());  // the menu is back

@@ -66,7 +66,7 @@ TEST_F(MsgBarTest, TheBarLiesAlongTheFootOfItsWindowAndFollowsItsSize) {
   auto child = TMdiChild::New(10, 10, 300, 500, "Clientes");
   child->Activate();
   auto bar = TMsgBar::New(*child, "Generador de informes");
-  EXPECT_EQ(child->oMsgBar, bar);
+  EXPECT_EQ(child->oMsgBar(), bar);
   const QWidget* client = child->widget();
   EXPECT_EQ(bar->nLeft(), 0);
   EXPECT_EQ(bar->nWidth(), client->width());

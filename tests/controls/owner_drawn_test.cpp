@@ -37,7 +37,7 @@ class TSwatch : public TOwnerDrawn {
 
   static std::shared_ptr<TSwatch> New(TWindow& owner) {
     auto s = std::make_shared<TSwatch>();
-    s->oWnd = &owner;
+    s->oWnd(&owner);
     gui::Window* window = newControlWindow(owner, 10, 20, 40, 30);
     window->setMouseTracking(true);
     s->attach(window, true);

@@ -19,7 +19,7 @@ class SayHotLetterTest : public ::testing::Test {
   void SetUp() override {
     controls::test_support::resetKit();
     owner = TWindow::New(0, 0, 200, 400, "Etiquetas");
-    owner->nClrPane = 0xFFFFFF;
+    owner->nClrPane(0xFFFFFF);
   }
   void TearDown() override {
     owner.reset();

@@ -32,7 +32,7 @@ struct PlainWindow : TWindow {
 
 struct DocWindow : TWindow {
   DocWindow() {
-    cCaption = "Clientes";
+    cCaption("Clientes");
     auto* w = new gui::Window(nullptr);
     w->resize(800, 400);
     attach(w, true);
@@ -117,7 +117,7 @@ TEST_F(ScreenFollowTest, TooltipsArePlacedAgainstTheScreensWidth) {
     PlainWindow button(950, 100, 60, 20);
     QWidget* w = button.widget();
     w->show();
-    button.cToolTip = "Guardar";
+    button.cToolTip("Guardar");
     auto tip = ShowToolTip(button, 0, 7);
     ASSERT_NE(tip, nullptr);
     const int at = w->mapToGlobal(QPoint(7, 0)).x();

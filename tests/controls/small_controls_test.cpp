@@ -73,7 +73,7 @@ TEST_F(SmallControlsTest, ALinkWithoutActionOpensItsAddressAndShowsVisitedAfterT
   EXPECT_EQ(link->nLeft(), 3 * kCharCellWidth);
   EXPECT_EQ(link->nTop(), 2 * kCharCellHeight);
   EXPECT_EQ(link->GetText(), "https://www.zarn.es");
-  EXPECT_TRUE(link->oFont->font().logFont().underline);
+  EXPECT_TRUE(link->oFont()->font().logFont().underline);
   EXPECT_EQ(link->shownColour(), 16711680u);
   send(*link, gui::WM_LBUTTONDOWN);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://www.zarn.es"}));

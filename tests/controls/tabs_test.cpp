@@ -86,7 +86,7 @@ TEST_F(TabsTest, ClassicSlantedCaptionsStayInsideTheirTabs) {
     const bool selected = static_cast<int>(i) + 1 == tabs->nOption;
     std::string caption = kPrompts[i];
     std::erase(caption, '&');
-    const int text = (selected ? tabs->oFont : tabs->oFont2)->font().textWidth(caption);
+    const int text = (selected ? tabs->oFont() : tabs->oFont2)->font().textWidth(caption);
     // Centred in the tab; at mid height (y 8) the slants are about 3 pixels in from x and x + 14 + w.
     const int left = x + (14 + w - text) / 2;
     EXPECT_GE(left, x + 4) << caption;
@@ -98,9 +98,9 @@ TEST_F(TabsTest, ClassicSlantedCaptionsStayInsideTheirTabs) {
 TEST_F(TabsTest, WidthsAreTheBoldCaptionPlusMarginsAndOneFontRuleHolds) {
   make(600);
   ASSERT_EQ(tabs->aSizes.size(), kPrompts.size());
-  EXPECT_TRUE(tabs->oFont->lBold);
+  EXPECT_TRUE(tabs->oFont()->lBold);
   EXPECT_FALSE(tabs->oFont2->lBold);
-  EXPECT_EQ(tabs->aSizes[0], tabs->oFont->font().textWidth("Clientes") + 28);
+  EXPECT_EQ(tabs->aSizes[0], tabs->oFont()->font().textWidth("Clientes") + 28);
   EXPECT_EQ(tabs->nMargen, 4);
   EXPECT_EQ(tabs->nLineStyle, 0);
   // A resource dialog's tabs take the same fonts: the selected tab bold, the widths measured bold.
@@ -111,9 +111,9 @@ TEST_F(TabsTest, WidthsAreTheBoldCaptionPlusMarginsAndOneFontRuleHolds) {
                   .empty());
   auto dlg = TDialog::Resource("FICHAS");
   auto redefined = TTabs::ReDefine(101, {"&Datos", "&Notas"}, {}, *dlg);
-  EXPECT_TRUE(redefined->oFont->lBold);
+  EXPECT_TRUE(redefined->oFont()->lBold);
   EXPECT_FALSE(redefined->oFont2->lBold);
-  EXPECT_EQ(redefined->aSizes[1], redefined->oFont->font().textWidth("Notas") + 28);
+  EXPECT_EQ(redefined->aSizes[1], redefined->oFont()->font().textWidth("Notas") + 28);
   // The person's side: the prompts and a choice of tab.
   auto* c = dynamic_cast<gui::ControlWidget*>(redefined->widget());
   ASSERT_NE(c, nullptr);
@@ -237,7 +237,7 @@ TEST_F(TabsTest, TheClassicLookPaintsSheetTabsAndScrollsToo) {
   make(600);
   EXPECT_EQ(tabs->nLineStyle, 1);
   // The bold caption and a margin on each side.
-  EXPECT_EQ(tabs->aSizes[0], tabs->oFont->font().textWidth("Clientes") + 8);
+  EXPECT_EQ(tabs->aSizes[0], tabs->oFont()->font().textWidth("Clientes") + 8);
   gui::Bitmap bmp = tabs->render();
   EXPECT_EQ(bmp.pixel(300, 1), gui::Color{0});  // black line across
   const int w1 = tabs->aSizes[0], w2 = tabs->aSizes[1], x2 = 5 + w1 + 10;
@@ -288,7 +288,7 @@ TEST_F(TabsTest, The2007LookPutsACombBoxOnTheButtonBar) {
   make(600);
   ASSERT_NE(tabs->oCombo, nullptr);
   EXPECT_EQ(bar->oCombo, tabs->oCombo);
-  EXPECT_EQ(std::count(bar->aControls.begin(), bar->aControls.end(), tabs->oCombo), 0);
+  EXPECT_EQ(std::count(bar->aControls().begin(), bar->aControls().end(), tabs->oCombo), 0);
   EXPECT_EQ(tabs->nWidth(), 1);
   EXPECT_FALSE(tabs->IsVisible());
   EXPECT_EQ(tabs->oCombo->aItems, kPrompts);
@@ -345,7 +345,7 @@ TEST_F(TabsTest, AGroupBoxFollowsItsValue) {
   auto dlg = TDialog::Resource("GRUPOS");
   auto redefined = TGroup::ReDefine(101, "", *dlg);
   redefined->Initiate();
-  EXPECT_EQ(redefined->cCaption, "Dirección");
+  EXPECT_EQ(redefined->cCaption(), "Dirección");
 }
 
 }  // namespace

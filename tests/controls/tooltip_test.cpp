@@ -255,10 +255,10 @@ TEST_F(TooltipTest, AWindowsTooltipShowsBelowItAndHidesAgain) {
       {"Guardar", "Guarda", "Alt+G", "Pie propio", "Guardar", "Guarda", "Pie propio"},
   };
   for (const Case& c : cases) {
-    target->cToolTip = c.tip;
-    target->cToolTipEx = c.body;
-    target->cMsg = c.msg;
-    target->cFoot = c.foot;
+    target->cToolTip(c.tip);
+    target->cToolTipEx(c.body);
+    target->cMsg(c.msg);
+    target->cFoot(c.foot);
     auto t = ShowToolTip(*target);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(currentToolTip(), t);
@@ -274,10 +274,10 @@ TEST_F(TooltipTest, AWindowsTooltipShowsBelowItAndHidesAgain) {
     EXPECT_FALSE(t->IsVisible());
     EXPECT_EQ(currentToolTip(), nullptr);
   }
-  target->cToolTip.clear();
+  target->cToolTip("");
   EXPECT_EQ(ShowToolTip(*target), nullptr);
   // Near the right edge of the screen the tooltip ends 20 pixels before it.
-  target->cToolTip = "Guardar";
+  target->cToolTip("Guardar");
   const int screen = gui::getSystemMetrics(gui::SM_CXSCREEN);
   const QPoint origin = target->widget()->mapToGlobal(QPoint(0, 0));
   auto t = ShowToolTip(*target, 10, screen - origin.x() - 30);
@@ -350,7 +350,7 @@ TEST_F(TooltipTest, ALayoutFileIsReadUpToItsFirstEmptyField) {
                                  "255|65280|16711680|25|10|40|50|30|Cabecera|Uno\xE2\x95\x9A" "Dos|Cuerpo\xE2\x95\x9A"
                                  "final|Pie|1|1|1|1|1|0|IZQ|PIE|200|mini|1|CAB|0");
   ASSERT_TRUE(tip->Load(full));
-  EXPECT_EQ(tip->nClrPane, 255u);
+  EXPECT_EQ(tip->nClrPane(), 255u);
   EXPECT_EQ(tip->nClrPane2, 65280u);
   EXPECT_EQ(tip->nClrBorder, 16711680u);
   EXPECT_EQ(tip->aHeader.bottom, 25);
@@ -373,7 +373,7 @@ TEST_F(TooltipTest, ALayoutFileIsReadUpToItsFirstEmptyField) {
   // An empty fifth field: only the first four are read.
   auto other = TC5Tooltip::New(0, 0, 10, 10, owner.get());
   ASSERT_TRUE(other->Load(write("short.c5t", "1|2|3|20||40|Nada")));
-  EXPECT_EQ(other->nClrPane, 1u);
+  EXPECT_EQ(other->nClrPane(), 1u);
   EXPECT_EQ(other->nClrBorder, 3u);
   EXPECT_EQ(other->aHeader.bottom, 20);
   EXPECT_EQ(other->aHeader2.bottom, 0);
@@ -387,7 +387,7 @@ TEST_F(TooltipTest, ALayoutFileIsReadUpToItsFirstEmptyField) {
   const std::string missing = (folder / "no-esta.c5t").string();
   EXPECT_FALSE(other->Load(missing));
   EXPECT_EQ(told, "No se encontró " + missing);
-  EXPECT_EQ(other->nClrPane, 1u);
+  EXPECT_EQ(other->nClrPane(), 1u);
   std::filesystem::remove_all(folder);
 }
 

@@ -44,7 +44,7 @@ class ToolTipTimingTest : public ::testing::Test {
     auto w = TWindow::New(0, 0, 30, 100, "hijo", owner.get());
     w->widget()->setParent(owner->widget());
     w->widget()->setGeometry(10, top, 100, 30);
-    w->cToolTip = tip;
+    w->cToolTip(tip);
     w->widget()->show();
     return w;
   }
@@ -58,7 +58,7 @@ class ToolTipTimingTest : public ::testing::Test {
   }
   static TWindow* shownFor() {
     const std::shared_ptr<TC5Tooltip> tip = currentToolTip();
-    return tip ? tip->oWnd : nullptr;
+    return tip ? tip->oWnd() : nullptr;
   }
   std::shared_ptr<TWindow> owner, save, print, plain;
 };
@@ -147,10 +147,10 @@ TEST_F(ToolTipTimingTest, AWindowThatEndsTakesItsTooltipAlong) {
 }
 
 TEST_F(ToolTipTimingTest, TheWindowsCallbackShapesTheTooltipBeforeItIsSized) {
-  save->bToolTip = [](TWindow& w, TC5Tooltip& tip) {
+  save->bToolTip([](TWindow& w, TC5Tooltip& tip) {
     tip.cFoot = "Alt+G";
-    tip.cBody = w.cToolTip + " la ficha";
-  };
+    tip.cBody = w.cToolTip() + " la ficha";
+  });
   enter(*save);
   toolTipDelayElapsed();
   const std::shared_ptr<TC5Tooltip> tip = currentToolTip();
@@ -171,7 +171,7 @@ TEST_F(ToolTipTimingTest, AControlThatPlacesItsTooltipItselfIsAsked) {
   };
   auto placed = std::make_shared<Placed>();
   auto plainWindow = TWindow::New(0, 0, 30, 100, "hijo", owner.get());
-  placed->cToolTip = "Buscar";
+  placed->cToolTip("Buscar");
   // The window on screen is the one of a plain window, taken over by the object.
   placed->adopt(plainWindow->widget());
   enter(*placed);

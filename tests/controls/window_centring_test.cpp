@@ -47,7 +47,7 @@ TEST_F(WindowCentringTest, ACentredWindowStandsOverTheMiddleOfItsOwnerOnTheScree
   };
   for (const auto& row : rows) {
     CentringWindow dialog(nullptr, 0, 0, 100, 50);
-    dialog.oWnd = row.owner;
+    dialog.oWnd(row.owner);
     dialog.Activate(true, true);
     EXPECT_EQ(dialog.widget()->x(), row.x) << row.name;
     EXPECT_EQ(dialog.widget()->y(), row.y) << row.name;

@@ -113,7 +113,7 @@ class BrowsePrintTest : public DictionaryTest {
   // The picture button of the window's bar whose message is that text.
   static QWidget* buttonOf(TBrwDataQZ& b, const std::string& message) {
     for (const auto& c : b.aPopupButtons)
-      if (auto button = std::dynamic_pointer_cast<controls::TBtnBmp>(c); button && button->cMsg == message)
+      if (auto button = std::dynamic_pointer_cast<controls::TBtnBmp>(c); button && button->cMsg() == message)
         return button->widget();
     return nullptr;
   }

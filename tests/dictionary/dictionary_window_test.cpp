@@ -76,10 +76,10 @@ TEST_F(DictionaryWindowTest, OpeningTheSetShowsTheWindowOnlyWhenAsked) {
   auto frame = std::dynamic_pointer_cast<controls::TMdiFrame>(dict_->oWnd);
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->GetText(), "Diccionario");
-  EXPECT_FALSE(frame->lDashBoard);
+  EXPECT_FALSE(frame->lDashBoard());
   EXPECT_TRUE(frame->oBar);
-  ASSERT_TRUE(frame->oMsgBar);
-  EXPECT_EQ(frame->oMsgBar->shownText(), "Generador de informes");
+  ASSERT_TRUE(frame->oMsgBar());
+  EXPECT_EQ(frame->oMsgBar()->shownText(), "Generador de informes");
   EXPECT_TRUE(seen.empty());
 }
 
@@ -96,8 +96,8 @@ TEST_F(DictionaryWindowTest, TheBrowseWindowsAreDocumentWindowsOfTheFrame) {
   auto* child = dynamic_cast<controls::TMdiChild*>(tablas->oWnd.get());
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->frame(), frame.get());
-  EXPECT_EQ(child->msgBar(), frame->oMsgBar.get());
-  EXPECT_FALSE(child->oMsgBar);
+  EXPECT_EQ(child->msgBar(), frame->oMsgBar().get());
+  EXPECT_FALSE(child->oMsgBar());
   const controls::Placement area = frame->clientArea();
   struct Row {
     const char* id;
@@ -183,7 +183,7 @@ TEST_F(DictionaryWindowTest, TheExtraButtonsSayWhatTheyDo) {
     for (const auto& b : brw->aPopupButtons)
       if (auto picture = std::dynamic_pointer_cast<controls::TBtnBmp>(b);
           picture && std::find(records.begin(), records.end(), picture->cResName1) == records.end())
-        rows.push_back({picture->cResName1, picture->cToolTip, picture->cMsg});
+        rows.push_back({picture->cResName1, picture->cToolTip(), picture->cMsg()});
     return rows;
   };
   const auto tablas = dictionary::Tablas(*dict_);

@@ -62,7 +62,7 @@ bool isExtra(const controls::TControl& button) {
     return picture->cResName1 != "TD_Info" &&
            std::find(records.begin(), records.end(), picture->cResName1) == records.end();
   }
-  return !button.cMsg.empty();
+  return !button.cMsg().empty();
 }
 
 class DataBrowseTest : public DictionaryTest {
@@ -311,7 +311,7 @@ TEST_F(DataBrowseTest, ExtraButtonsHaveTooltips) {
     b->Activate(dlg.get());
     std::vector<std::pair<std::string, std::string>> tips;
     for (const auto& button : b->aPopupButtons)
-      if (isExtra(*button)) tips.emplace_back(button->cToolTip, button->cMsg);
+      if (isExtra(*button)) tips.emplace_back(button->cToolTip(), button->cMsg());
     EXPECT_EQ(tips, (std::vector<std::pair<std::string, std::string>>{{"Primero", "El primero"},
                                                                       {"Tooltip", "El segundo"}}));
     if (!inDialog) b->oWnd->End();
@@ -461,7 +461,7 @@ TEST_F(DataBrowseBarTest, EveryButtonIsAPictureOfTheBarThatAClickRunsAndTheMessa
       controls::TBtnBmp& button = *buttons[i];
       EXPECT_EQ(button.oBar, bar);
       EXPECT_EQ(button.cResName1, r.picture);
-      EXPECT_EQ(button.cToolTip, r.toolTip);
+      EXPECT_EQ(button.cToolTip(), r.toolTip);
       QWidget* shown = button.widget();
       ASSERT_NE(shown, nullptr);
       EXPECT_TRUE(shown->isVisible());

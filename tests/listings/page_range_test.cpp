@@ -154,7 +154,7 @@ TEST_F(PageRangeTest, AWaitWindowShowsWhileTheSpreadsheetIsWritten) {
       order.push_back("closed");
       return;
     }
-    order.push_back("shown " + window->cCaption + (window->IsVisible() ? " visible" : "") +
+    order.push_back("shown " + window->cCaption() + (window->IsVisible() ? " visible" : "") +
                     (std::filesystem::exists(target + ".xls") ? " after" : " before"));
   });
   setDocumentOpener([&](const std::string&) { order.push_back("opened"); });

@@ -109,7 +109,7 @@ TEST_F(ViewerTest, TheScreenDestinationOpensTheViewer) {
   TWList* v = WLIST();
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->title(), "CLIENTES");
-  EXPECT_EQ(v->window()->cCaption, "CLIENTES");
+  EXPECT_EQ(v->window()->cCaption(), "CLIENTES");
   EXPECT_TRUE(v->window()->IsVisible());
   EXPECT_EQ(ends, 0) << "the listing ends when the viewer closes";
   EXPECT_FALSE(busy());
@@ -120,7 +120,7 @@ TEST_F(ViewerTest, TheScreenDestinationOpensTheViewer) {
   for (std::size_t i : {2u, 3u, 4u, 6u}) EXPECT_TRUE(b[i]) << i;
   EXPECT_FALSE(b[5]) << "no help callback";
   EXPECT_EQ(b[3]->GetText(), "[C]errar");
-  EXPECT_EQ(b[3]->cToolTip, "Cerrar Listado");
+  EXPECT_EQ(b[3]->cToolTip(), "Cerrar Listado");
   press(*v, 3);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(WLIST(), nullptr);
@@ -356,7 +356,7 @@ TEST_F(ViewerTest, OneGroupPerScreenWithNextAndPrevious) {
   ASSERT_TRUE(v->window()->aBtnSTT[0]);
   ASSERT_TRUE(v->window()->aBtnSTT[1]);
   EXPECT_EQ(v->window()->aBtnSTT[0]->GetText(), "[S]iguiente");
-  EXPECT_EQ(v->window()->aBtnSTT[1]->cToolTip, "Retroceder Subtotal");
+  EXPECT_EQ(v->window()->aBtnSTT[1]->cToolTip(), "Retroceder Subtotal");
   EXPECT_FALSE(v->window()->aBtnSTT[1]->IsEnabled()) << "no group before the first";
   EXPECT_TRUE(v->window()->aBtnSTT[0]->IsEnabled());
   events.clear();
@@ -691,7 +691,7 @@ TEST_F(ViewerPlaceTest, InThe2010LookTheViewerIsADocumentWindowWithABar) {
   controls::TMdiChild* child = w.mdiChild();
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(frameWindow->children(), (std::vector<controls::TMdiChild*>{child}));
-  EXPECT_EQ(child->cCaption, "CLIENTES");
+  EXPECT_EQ(child->cCaption(), "CLIENTES");
   EXPECT_EQ(child->oClient.get(), &w);
   EXPECT_EQ(w.widget()->parentWidget(), child->widget());
   // The buttons are the bar's, with the pictures' tooltips.
@@ -700,9 +700,9 @@ TEST_F(ViewerPlaceTest, InThe2010LookTheViewerIsADocumentWindowWithABar) {
   ASSERT_EQ(w.aBtnBar.size(), 7u);
   EXPECT_FALSE(w.aBtnBar[0]);
   ASSERT_TRUE(w.aBtnBar[3]);
-  EXPECT_EQ(w.aBtnBar[3]->cToolTip, "Cerrar");
+  EXPECT_EQ(w.aBtnBar[3]->cToolTip(), "Cerrar");
   EXPECT_EQ(w.aBtnBar[3]->cResName1, "PBmpEnd1");
-  EXPECT_EQ(w.aBtnBar[6]->cToolTip, "&Imprimir") << "a predefined caption takes its hot letter";
+  EXPECT_EQ(w.aBtnBar[6]->cToolTip(), "&Imprimir") << "a predefined caption takes its hot letter";
   // F12 takes it out of the frame (its document window waits hidden) and back.
   key(*v, kF12);
   ASSERT_NE(w.floatingFrame(), nullptr);

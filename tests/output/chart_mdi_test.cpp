@@ -20,7 +20,7 @@ class ChartMdiTest : public testing::OutputTest {
   void SetUp() override {
     OutputTest::SetUp();
     frame_ = controls::TMdiFrame::New(1024, 700, "Prueba");
-    frame_->lDashBoard = false;
+    frame_->lDashBoard(false);
     splitter_ = controls::TWindow::New(0, 0, 600, 5, "", frame_.get());
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ TEST_F(ChartMdiTest, WithTheLeftPanelTheChartIsADocumentWindowWithItsBar) {
   ASSERT_EQ(children.size(), 1u);
   controls::TMdiChild& child = *children[0];
   EXPECT_EQ(child.GetText(), " Gráficos");
-  EXPECT_EQ(child.nHelpId, 989000020);  // F1 opens the charts' help topic
+  EXPECT_EQ(child.nHelpId(), 989000020);  // F1 opens the charts' help topic
   ASSERT_TRUE(OVBX());
   EXPECT_EQ(child.oClient, OVBX());
   EXPECT_EQ(OVBX()->data.aData.size(), 2u);
@@ -78,7 +78,7 @@ TEST_F(ChartMdiTest, WithTheLeftPanelTheChartIsADocumentWindowWithItsBar) {
     SCOPED_TRACE(i);
     const controls::TBtnBmp& b = *bar->aBotones[i];
     EXPECT_EQ(b.cResName1, chartBarButtons()[i].bitmap);
-    EXPECT_EQ(b.cToolTip, chartBarButtons()[i].tooltip);
+    EXPECT_EQ(b.cToolTip(), chartBarButtons()[i].tooltip);
     EXPECT_EQ(b.lGroup, chartBarButtons()[i].startsGroup);
     EXPECT_FALSE(b.picture().isNull());
   }

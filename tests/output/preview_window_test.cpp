@@ -175,8 +175,8 @@ TEST_F(PreviewWindowTest, TheButtonsAndMenuCarryTheirTexts) {
       SCOPED_TRACE(r.tooltip);
       ASSERT_NE(w.button(r.kind), nullptr);
       // The kit may mark a hot letter in a tooltip of its predefined captions ("&Salir").
-      EXPECT_EQ(previewToolTip(w.button(r.kind)->cToolTip), r.tooltip);
-      EXPECT_EQ(w.button(r.kind)->cMsg, r.message);
+      EXPECT_EQ(previewToolTip(w.button(r.kind)->cToolTip()), r.tooltip);
+      EXPECT_EQ(w.button(r.kind)->cMsg(), r.message);
     }
     // The bar offers PDF to every job; the file menu to invoice jobs only.
     EXPECT_EQ(w.menu().FindPrompt("Exportar a PDF"), nullptr);
@@ -196,7 +196,7 @@ TEST_F(PreviewWindowTest, TwoPagesShowTheNextPageAndNothingBesideTheLast) {
     EXPECT_TRUE(w.model().isTwoPages());
     EXPECT_TRUE(w.isSecondViewerVisible());
     EXPECT_EQ(w.secondViewerPage(), 2);
-    EXPECT_EQ(w.button(PreviewButtonKind::TwoPages)->cToolTip, "Una página");
+    EXPECT_EQ(w.button(PreviewButtonKind::TwoPages)->cToolTip(), "Una página");
     EXPECT_TRUE(w.menu().FindPrompt("&Una página")->lActive);
     EXPECT_FALSE(w.menu().FindPrompt("&Dos páginas")->lActive);
     // The two viewers stand side by side, the second moved right by half the window.
@@ -246,8 +246,8 @@ TEST_F(PreviewWindowTest, ZoomScrollsThePageAndTheFactorWidensTheRange) {
     w.button(PreviewButtonKind::Zoom)->Click();
     EXPECT_TRUE(w.model().isZoomed());
     EXPECT_GT(w.viewerRect(1).right - w.viewerRect(1).left, narrow);
-    EXPECT_EQ(w.button(PreviewButtonKind::Zoom)->cToolTip, "Reducir");
-    EXPECT_EQ(w.button(PreviewButtonKind::Zoom)->cMsg, "Ver la página entera");
+    EXPECT_EQ(w.button(PreviewButtonKind::Zoom)->cToolTip(), "Reducir");
+    EXPECT_EQ(w.button(PreviewButtonKind::Zoom)->cMsg(), "Ver la página entera");
     EXPECT_FALSE(w.menu().FindPrompt("&Zoom")->lActive);
     EXPECT_TRUE(w.menu().FindPrompt("&Reducir")->lActive);
     // Range 1 .. 20: a step is 800 / 20 = 40 rows, 600 / 20 = 30 columns.
@@ -562,7 +562,7 @@ TEST_F(PreviewWindowTest, AnInvoiceJobExportsItsPagesToPdf) {
   bool written = false;
   preview(*prn, [&](PreviewWindow& w) {
     ASSERT_NE(w.button(PreviewButtonKind::Pdf), nullptr);
-    EXPECT_EQ(w.button(PreviewButtonKind::Pdf)->cToolTip, "Exportar a PDF");
+    EXPECT_EQ(w.button(PreviewButtonKind::Pdf)->cToolTip(), "Exportar a PDF");
     ASSERT_NE(w.menu().FindPrompt("Exportar a PDF"), nullptr);
     written = w.EXPORTPDF();
   });

@@ -703,7 +703,7 @@ TEST_F(ReportPrintTest, ARunFromTheTreeHandsTheTreeDialogToAModalPreview) {
   EXPECT_TRUE(reports::INFORMES(dir()));
   EXPECT_EQ(pages, 1u);
   ASSERT_NE(caller, nullptr);
-  EXPECT_EQ(caller->cCaption, "Informes");
+  EXPECT_EQ(caller->cCaption(), "Informes");
   EXPECT_TRUE(modal);
   output::resetPreviewState();
 }

@@ -66,7 +66,7 @@ std::shared_ptr<ArraySource> companies() {
 void browseInLook(const std::string& name) {
   auto wnd = TWindow::New(0, 0, 170, 330, "Empresas");
   auto b = TWBrowse::New(5, 5, 300, 140, companies(), {"#", "Cod.", "Nombre"}, {20, 40, 220}, *wnd, true);
-  b->oFont = TFont::New("Arial", 0, -12);
+  b->oFont(TFont::New("Arial", 0, -12));
   b->ReSize();
   b->GoToRow(2);
   wnd->Show();

@@ -127,7 +127,7 @@ ZS_SCREENSHOTS(charts) {
 
   // The chart window as a document window of the main frame, with its bar.
   auto frame = controls::TMdiFrame::New(900, 560, "Olvarin 2011 - Zarn");
-  frame->lDashBoard = false;
+  frame->lDashBoard(false);
   auto splitter = controls::TWindow::New(0, 0, 500, 5, "", frame.get());
   frame->oSplit = splitter.get();
   (void)frame->Activate(false, true);

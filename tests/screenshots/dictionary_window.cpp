@@ -76,7 +76,7 @@ std::string makeDictionaryFolder() {
 // The picture button of the browse's bar whose message is that text.
 QWidget* buttonWithMessage(dictionary::TBrwDataQZ& browse, const std::string& message) {
   for (const auto& control : browse.aPopupButtons)
-    if (control->cMsg == message) return control->widget();
+    if (control->cMsg() == message) return control->widget();
   return nullptr;
 }
 

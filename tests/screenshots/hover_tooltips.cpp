@@ -48,11 +48,11 @@ void hover() {
     return TSay::New(10, left, TextSource(caption), *wnd, {}, {}, true, false, true, true, 0, 0xF0E0D0, 90, 28);
   };
   auto save = makeButton("Guardar", 10);
-  save->cToolTip = "Guardar la ficha";
-  save->cToolTipEx = "Graba los cambios de la ficha del cliente y la deja abierta para seguir trabajando.";
-  save->cMsg = "Alt+G guarda la ficha";
+  save->cToolTip("Guardar la ficha");
+  save->cToolTipEx("Graba los cambios de la ficha del cliente y la deja abierta para seguir trabajando.");
+  save->cMsg("Alt+G guarda la ficha");
   auto print = makeButton("Imprimir", 110);
-  print->cToolTip = "Imprimir";
+  print->cToolTip("Imprimir");
   wnd->Show();
   gui::runPendingEvents();
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -87,7 +87,7 @@ void hostedDialog() {
 void scrolledCheckList() {
   auto wnd = TWindow::New(0, 0, 190, 220, "Permisos");
   wnd->widget()->resize(220, 190);
-  wnd->nClrPane = 0xFFFFFF;
+  wnd->nClrPane(0xFFFFFF);
   auto list = TLbxCheck::New(10, 10, 150, 150, wnd.get(), 18);
   const char* entries[] = {"Clientes",   "Proveedores", "Artículos",  "Almacenes", "Bancos",  "Empleados",
                            "Facturas",   "Albaranes",   "Pedidos",    "Recibos",   "Remesas", "Informes"};

@@ -52,13 +52,13 @@ ZS_SCREENSHOTS(messageBoxes) {
 ZS_SCREENSHOTS(progressDialog) {
   using namespace controls;
   auto dlg = TDialog::Resource("DLGINS");
-  dlg->nClrPane = gui::rgb(255, 255, 255);
+  dlg->nClrPane(gui::rgb(255, 255, 255));
   auto title = TFont::New("Arial", 0, 20, false, true);
   auto product = TFont::New("Arial", 0, 28);
   auto label = TFont::New("Arial", 0, 12, false, true);
   auto value = TFont::New("Arial", 0, 12);
   auto meterFont = TFont::New("Arial", 5, 14);
-  dlg->oFont = TFont::New("Arial", 5, 14, false, true);
+  dlg->oFont(TFont::New("Arial", 5, 14, false, true));
   TSay::ReDefine(200, "Proceso de actualización 2011", *dlg, {}, gui::rgb(0, 132, 105), gui::kNoColor, false, title);
   TSay::ReDefine(210, "Olvarin", *dlg, {}, gui::rgb(0, 64, 128), gui::kNoColor, false, product);
   TSay::ReDefine(112, TextSource(), *dlg, {}, gui::rgb(126, 139, 122), gui::kNoColor, false, label);
@@ -72,9 +72,9 @@ ZS_SCREENSHOTS(progressDialog) {
   auto companiesMeter = TMeter::ReDefine(120, {}, 3, *dlg);
   auto stepsMeter = TMeter::ReDefine(130, {}, 100, *dlg);
   for (auto* m : {companiesMeter.get(), stepsMeter.get()}) {
-    m->oFont = meterFont;
-    m->nClrPane = gui::rgb(192, 192, 192);
-    m->nClrText = gui::rgb(128, 128, 128);
+    m->oFont(meterFont);
+    m->nClrPane(gui::rgb(192, 192, 192));
+    m->nClrText(gui::rgb(128, 128, 128));
     m->nClrBar = gui::rgb(0, 0, 255);
     m->nClrBText = gui::rgb(255, 255, 0);
   }

@@ -129,8 +129,8 @@ void shootFavouritesList() {
   (void)shell::saveFavouritesList(entries);
   auto window = shell::FAVORITOS();
   window->Move(0, 0, 560, 190);
-  if (!window->aControls.empty()) window->aControls.front()->Move(0, 0, window->nWidth(), window->nHeight());
-  if (auto* list = dynamic_cast<shell::TFavoritos*>(window->aControls.front().get())) {
+  if (!window->aControls().empty()) window->aControls().front()->Move(0, 0, window->nWidth(), window->nHeight());
+  if (auto* list = dynamic_cast<shell::TFavoritos*>(window->aControls().front().get())) {
     list->GetCoors();
     (void)list->render();
     list->nRow = list->aItems[1].hitBox.top + 1;  // the mouse over "Proveedores"

@@ -59,7 +59,7 @@ void wizard() {
 void splitter() {
   auto wnd = TWindow::New(0, 0, 300, 500, "Escritorio");
   wnd->widget()->resize(500, 300);
-  wnd->nClrPane = 0xFFFFFF;
+  wnd->nClrPane(0xFFFFFF);
   auto left = TSay::New(0, 0, TextSource(std::string("Panel izquierdo")), *wnd, {}, {}, false, false, true, true,
                         gui::kNoColor, 0xF6E7D9, 180, 300);
   auto right = TSay::New(0, 185, TextSource(std::string("Ventanas abiertas")), *wnd, {}, {}, false, false, true, true,

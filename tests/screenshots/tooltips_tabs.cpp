@@ -72,7 +72,7 @@ void tooltips() {
 void tabs() {
   auto wnd = TWindow::New(0, 0, 190, 460, "Fichas");
   wnd->widget()->resize(460, 190);
-  wnd->nClrPane = 0xFFFFFF;
+  wnd->nClrPane(0xFFFFFF);
   const std::vector<std::string> prompts = {"&Clientes", "&Proveedores", "&Artículos", "A&lmacenes", "&Bancos",
                                             "&Empleados"};
   auto wide = TTabs::New(8, 0, prompts, {}, *wnd, 2, 460, 22, true);
@@ -91,7 +91,7 @@ void tabs() {
 void checkList() {
   auto wnd = TWindow::New(0, 0, 190, 220, "Grupos");
   wnd->widget()->resize(220, 190);
-  wnd->nClrPane = 0xFFFFFF;
+  wnd->nClrPane(0xFFFFFF);
   auto list = TLbxCheck::New(10, 10, 150, 150, wnd.get(), 18);
   for (const auto& [text, tick] : std::initializer_list<std::pair<const char*, bool>>{
            {"Ficheros", true}, {"Facturación", true}, {"Contabilidad", false}, {"Informes", true}, {"Utilidades", false}})

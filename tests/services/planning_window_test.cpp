@@ -281,7 +281,7 @@ TEST_F(PlanningWindowTest, TheWindowsButtons) {
   EXPECT_STREQ(buttons[0].cMessage, "(A)ñadir planning");
   EXPECT_STREQ(buttons[6].cToolTip, "Salir");
   EXPECT_TRUE(buttons[6].lGroup);
-  EXPECT_EQ(services::planningWindow()->cCaption, " Planning");
+  EXPECT_EQ(services::planningWindow()->cCaption(), " Planning");
 }
 
 TEST(PlanningRegistrationTest, TheFrameworksCallsAreRegistered) {
@@ -331,7 +331,7 @@ TEST_F(PlanningNoticeTest, TheLoadingNoticeShowsWhileTheGridIsDrawnAndThenGoes) 
 namespace {
 
 int fontHeight(const controls::TWBrowse& browse) {
-  return browse.oFont ? browse.oFont->font().logFont().height : 0;
+  return browse.oFont() ? browse.oFont()->font().logFont().height : 0;
 }
 
 TEST_F(PlanningWindowTest, TheFontsButtonSetsTheBrowsesFontWhenConfirmed) {
@@ -461,8 +461,8 @@ TEST_F(PlanningWindowTest, TheTitleAndYearShowInTheUsersEditColours) {
       if (run.resourceName() != "20054") return run.close();
       services::PlanDialogState* st = services::planDialog();
       ASSERT_NE(st, nullptr);
-      title = st->oDlg->control(103)->nClrPane;
-      year = st->oDlg->control(102)->nClrPane;
+      title = st->oDlg->control(103)->nClrPane();
+      year = st->oDlg->control(102)->nClrPane();
       run.press(551);
     });
     ASSERT_TRUE(services::INSPLANNING(lNew, false));
@@ -532,8 +532,8 @@ TEST_F(PlanningWindowTest, TheWindowAsksForItsSavedLayoutAndSavesItWhenItCloses)
   controls::TWBrowse* browse = services::planningBrowse();
   ASSERT_NE(browse, nullptr);
   EXPECT_EQ(browse->columnWidths(), (std::vector<int>{180, 60})) << "a column saved as 0 keeps its width";
-  ASSERT_TRUE(browse->oFont);
-  EXPECT_EQ(browse->oFont->cFaceName, "Tahoma");
+  ASSERT_TRUE(browse->oFont());
+  EXPECT_EQ(browse->oFont()->cFaceName, "Tahoma");
   EXPECT_EQ(saves, 0);
   EXPECT_TRUE(w->End());
   EXPECT_EQ(saves, 1);

@@ -89,20 +89,20 @@ TEST_F(AboutBoxTest, TheBoxShowsTheProductInItsColoursAndTheTermsInTheWebHost) {
   auto handler = answerWith([&](gui::ModalRun& run) {
     seen = true;
     EXPECT_EQ(run.resourceName(), "ACERCADEEX");
-    EXPECT_EQ(box.oDlg->nClrText, kAboutTextColour);
-    EXPECT_EQ(box.oDlg->nClrPane, kAboutPaneColour);
-    EXPECT_EQ(box.oFamily->cCaption, "Olvarin");
-    EXPECT_EQ(box.oFamily->nClrText, controls::NCLRTEXTPRODUCT("Olvarin"));
-    EXPECT_EQ(box.oFamily->oFont->font().logFont().height, -19);
-    EXPECT_EQ(box.oVersion->cCaption, aboutVersionLine("Olvarin", "", frame::GETLRELEASEINFO()));
-    EXPECT_EQ(box.oVersion->nClrText, kAboutTextColour);
-    EXPECT_EQ(box.oVersion->oFont->font().logFont().height, -16);
-    EXPECT_TRUE(box.oVersion->oFont->font().logFont().bold);
-    EXPECT_FALSE(box.oFamily->oFont->font().logFont().bold);
-    EXPECT_EQ(box.oEmpty->cCaption, "");
-    EXPECT_EQ(box.oEmpty->nClrText, kAboutTextColour);
-    EXPECT_EQ(box.oNotice->cCaption, kMakerNotice);
-    EXPECT_EQ(box.oNotice->nClrText, kAboutTextColour);
+    EXPECT_EQ(box.oDlg->nClrText(), kAboutTextColour);
+    EXPECT_EQ(box.oDlg->nClrPane(), kAboutPaneColour);
+    EXPECT_EQ(box.oFamily->cCaption(), "Olvarin");
+    EXPECT_EQ(box.oFamily->nClrText(), controls::NCLRTEXTPRODUCT("Olvarin"));
+    EXPECT_EQ(box.oFamily->oFont()->font().logFont().height, -19);
+    EXPECT_EQ(box.oVersion->cCaption(), aboutVersionLine("Olvarin", "", frame::GETLRELEASEINFO()));
+    EXPECT_EQ(box.oVersion->nClrText(), kAboutTextColour);
+    EXPECT_EQ(box.oVersion->oFont()->font().logFont().height, -16);
+    EXPECT_TRUE(box.oVersion->oFont()->font().logFont().bold);
+    EXPECT_FALSE(box.oFamily->oFont()->font().logFont().bold);
+    EXPECT_EQ(box.oEmpty->cCaption(), "");
+    EXPECT_EQ(box.oEmpty->nClrText(), kAboutTextColour);
+    EXPECT_EQ(box.oNotice->cCaption(), kMakerNotice);
+    EXPECT_EQ(box.oNotice->nClrText(), kAboutTextColour);
     for (const auto& line : box.aLines) EXPECT_EQ(line->nColor, kAboutLineColour);
     // The page: the terms written to their temporary file and shown by the host, whose view lies
     // two pixels beyond each edge.

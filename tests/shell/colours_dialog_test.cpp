@@ -125,7 +125,7 @@ TEST_F(ColoursDialogTest, ALabelShowsTheListingFontAndAMissingNumberFallsBackToF
   auto label = controls::TSay::New(1, 1, controls::TextSource("x"), *owner, {}, {}, false, false, false, true);
   EXPECT_EQ(shell::SELECTFONT(2, label.get()), 2);
   EXPECT_EQ(label->GetText(), "Arial,  10");
-  EXPECT_EQ(label->nClrText, 255u);
+  EXPECT_EQ(label->nClrText(), 255u);
   EXPECT_EQ(shell::SELECTFONT(9, label.get()), 1);
   EXPECT_EQ(fontCount(), 3);
 }

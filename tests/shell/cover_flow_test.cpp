@@ -338,7 +338,7 @@ class WindowChooserTest : public frame::testing::FrameTest {
   }
   std::vector<std::string> open() const {
     std::vector<std::string> out;
-    for (auto* c : frame->children()) out.push_back(c->cCaption);
+    for (auto* c : frame->children()) out.push_back(c->cCaption());
     return out;
   }
   std::shared_ptr<controls::TMdiFrame> frame;
@@ -349,7 +349,7 @@ class WindowChooserTest : public frame::testing::FrameTest {
 TEST_F(WindowChooserTest, ChoosingACoverBringsItsWindowForward) {
   ASSERT_TRUE(shell::WNDPHOTO(frame.get()));
   ASSERT_NE(shell::chooserWindow(), nullptr);
-  EXPECT_EQ(shell::chooserWindow()->cCaption, "Seleccione una ventana");
+  EXPECT_EQ(shell::chooserWindow()->cCaption(), "Seleccione una ventana");
   EXPECT_TRUE(shell::LHAYCOVERFLOW());
   EXPECT_FALSE(chooserItem.back());
   TCoverFlow* cf = shell::chooserCarousel();
@@ -368,7 +368,7 @@ TEST_F(WindowChooserTest, ChoosingACoverBringsItsWindowForward) {
   EXPECT_EQ(frame->oTabs->current(), "Asientos");
   EXPECT_EQ(open(), (std::vector<std::string>{"Clientes", "Facturas", "Asientos"}));
   EXPECT_TRUE(chooserItem.back());
-  for (auto& k : kids) EXPECT_FALSE(k->widget()->isHidden()) << k->cCaption;
+  for (auto& k : kids) EXPECT_FALSE(k->widget()->isHidden()) << k->cCaption();
 }
 
 TEST_F(WindowChooserTest, EscGoesBackToTheWindowCurrentBefore) {

@@ -340,7 +340,7 @@ TEST_F(ExplorerBarTest, PanelsAreFilledFromTheirRows) {
   // The maximise button shows the panel alone; again restores the layout.
   bar->MouseMove(p2.rcButtonLeft.top + 1, p2.rcButtonLeft.left + 1);
   EXPECT_EQ(bar->nBtnOver, 1);
-  EXPECT_EQ(bar->cToolTip, "Pulse este botón para maximizar el panel");
+  EXPECT_EQ(bar->cToolTip(), "Pulse este botón para maximizar el panel");
   bar->LButtonUp(p2.rcButtonLeft.top + 1, p2.rcButtonLeft.left + 1);
   EXPECT_EQ(bar->nMaximizado, 2);
   EXPECT_EQ(bar->aItems[1]->aRect, (gui::Rect{32, 30, 610, 969}));
@@ -569,14 +569,14 @@ TEST_F(PanelBarTest, TheWatermarkAndTheBackgroundColoursChosen) {
 
   shell::setColourChooser([](long) { return std::optional<long>(gui::rgb(10, 20, 30)); });
   bar->SelBackColor1();
-  EXPECT_EQ(bar->nClrPane, gui::rgb(10, 20, 30));
+  EXPECT_EQ(bar->nClrPane(), gui::rgb(10, 20, 30));
   EXPECT_EQ(bar->render().pixel(500, 400), gui::rgb(10, 20, 30));
   shell::setColourChooser([](long) { return std::optional<long>(gui::rgb(1, 2, 3)); });
   bar->SelBackColor2();
   EXPECT_EQ(bar->nClrPane2, gui::rgb(1, 2, 3));
   shell::setColourChooser([](long) { return std::optional<long>(); });  // cancelled: unchanged
   bar->SelBackColor1();
-  EXPECT_EQ(bar->nClrPane, gui::rgb(10, 20, 30));
+  EXPECT_EQ(bar->nClrPane(), gui::rgb(10, 20, 30));
 }
 
 }  // namespace
@@ -693,7 +693,7 @@ TEST_F(ExplorerBarPartsTest, AWindowWithoutClientGetsAnEmptyWhiteOne) {
 
 TEST_F(ExplorerBarPartsTest, ThePanelsChildWindowsAreLeftOutOfThePainting) {
   auto bar = simulated();
-  bar->nClrPane = 0x102030;
+  bar->nClrPane(0x102030);
   shell::TPanelBar& panel = *bar->aItems[0];
   const gui::Bitmap without = bar->render();
   const int row = panel.rcTitle().bottom + 40, col = panel.aRect.left + 40;

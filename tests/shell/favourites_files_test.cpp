@@ -260,8 +260,8 @@ TEST_F(FavouritesFilesTest, TheDesktopButtonOpensTheMenuOfTheGroups) {
   EXPECT_EQ(col, 3);
   // The bar's own painting leaves the button's place to the button.
   const gui::Bitmap bmp = bar->render();
-  EXPECT_EQ(bmp.pixel(10, 103 - 10), bar->nClrPane);
-  EXPECT_NE(bmp.pixel(100, 103 - 10), bar->nClrPane);
+  EXPECT_EQ(bmp.pixel(10, 103 - 10), bar->nClrPane());
+  EXPECT_NE(bmp.pixel(100, 103 - 10), bar->nClrPane());
 }
 
 }  // namespace

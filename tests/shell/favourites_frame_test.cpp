@@ -88,17 +88,17 @@ TEST_F(FavouritesFrameTest, StandingInForTheButtonBarItAnswersThatBarsControls) 
   controls::TBtnBmp::NewBar(def, *bar);
   def.cToolTip = "Facturas";
   controls::TBtnBmp::NewBar(def, *bar);
-  ASSERT_EQ(bar->aControls.size(), 2u);
+  ASSERT_EQ(bar->aControls().size(), 2u);
   EXPECT_TRUE(fav->aControls().empty());  // nothing put aside yet
   ASSERT_TRUE(frame->SetBlackLook(true));
   ASSERT_EQ(frame->oBar.get(), fav);
   ASSERT_EQ(frame->oBarSec, bar);
-  EXPECT_EQ(fav->aControls(), bar->aControls);
+  EXPECT_EQ(fav->aControls(), bar->aControls());
   // What is done to the answer does not reach either bar; the bar adds no controls of its own.
   fav->aControls().clear();
-  fav->AddControl(bar->aControls.front());
+  fav->AddControl(bar->aControls().front());
   EXPECT_EQ(fav->aControls().size(), 2u);
-  EXPECT_EQ(bar->aControls.size(), 2u);
+  EXPECT_EQ(bar->aControls().size(), 2u);
   (void)frame->SetBlackLook(false);
   EXPECT_EQ(frame->oBar, bar);
   EXPECT_TRUE(fav->aControls().empty());
@@ -141,7 +141,7 @@ TEST_F(FavouritesFrameTest, EndingTheBarLetsTheFrameForgetIt) {
   bool inkRightOfGroup = false;
   for (int y = 103 - 17; y < 103 - 3; ++y)
     for (int x = groupRight + 9; x < groupRight + 40; ++x)
-      if (bmp.pixel(x, y) == fav->nClrText) inkRightOfGroup = true;
+      if (bmp.pixel(x, y) == fav->nClrText()) inkRightOfGroup = true;
   EXPECT_TRUE(inkRightOfGroup);
   (void)fav->End();
   EXPECT_FALSE(frame->oFavorBar);

@@ -290,7 +290,7 @@ TEST_F(FavouritesTest, TheBarsItemsAreKeptAndReadBack) {
 
 TEST_F(FavouritesTest, ClosingTheWindowWritesTheListBack) {
   auto window = shell::FAVORITOS();
-  auto* list = dynamic_cast<TFavoritos*>(window->aControls.front().get());
+  auto* list = dynamic_cast<TFavoritos*>(window->aControls().front().get());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(window->GetText(), "Favoritos");
   list->GoDown(1);

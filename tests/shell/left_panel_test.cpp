@@ -366,8 +366,8 @@ TEST_F(LeftPanelTest, TheSplittersArrowPointsLeftWhileOpenAndRightWhileFolded) {
     // Edges in the line colour; the pane between them in the splitter colour away from the grip.
     EXPECT_EQ(image.pixel(0, 5), line);
     EXPECT_EQ(image.pixel(4, 5), line);
-    EXPECT_EQ(image.pixel(2, 5), QColor::fromRgb(gui::redOf(split->nClrPane), gui::greenOf(split->nClrPane),
-                                                 gui::blueOf(split->nClrPane)).rgb());
+    EXPECT_EQ(image.pixel(2, 5), QColor::fromRgb(gui::redOf(split->nClrPane()), gui::greenOf(split->nClrPane()),
+                                                 gui::blueOf(split->nClrPane())).rgb());
     // The grip's dots below the arrow's upper stroke.
     bool dots = false;
     for (int y = zoneTop + 12; y < zoneTop + 29; ++y)
@@ -523,7 +523,7 @@ TEST_F(PanelScrollTest, BottomControlAndClientShareThePanel) {
   EXPECT_EQ(client->nWidth(), 190);
   // A panel captioned " Gestión de asientos" keeps its client.
   auto other = TPanelC::New(0, 0, 10, 10, *panel);
-  panel->cCaption = " Gestión de asientos";
+  panel->cCaption(" Gestión de asientos");
   panel->SetControl(other);
   EXPECT_EQ(panel->oClient, client);
 }
@@ -534,14 +534,14 @@ TEST_F(PanelScrollTest, NewTabPutsTheTabsComboOnTheFirstButtonBar) {
   int option = 2;
   auto combo = panel->NewTab({"Clientes", "Proveedores", "Artículos"}, controls::SetGet(option));
   ASSERT_TRUE(combo);
-  EXPECT_EQ(combo->oWnd, bar.get());
+  EXPECT_EQ(combo->oWnd(), bar.get());
   EXPECT_EQ(bar->oCombo, combo);
   // The bar places its combo itself: it is not among the controls it lays out.
-  for (const auto& c : bar->aControls) EXPECT_NE(c.get(), combo.get());
+  for (const auto& c : bar->aControls()) EXPECT_NE(c.get(), combo.get());
   EXPECT_EQ(combo->aItems, (std::vector<std::string>{"Clientes", "Proveedores", "Artículos"}));
   EXPECT_EQ(combo->Cargo.text(), "tab");
-  ASSERT_TRUE(combo->oBrush);
-  EXPECT_EQ(combo->oBrush->cStyle, "NULL");
+  ASSERT_TRUE(combo->oBrush());
+  EXPECT_EQ(combo->oBrush()->cStyle, "NULL");
   EXPECT_EQ(combo->nWidth(), 160);
   EXPECT_EQ(combo->nTop(), 5);
   EXPECT_EQ(combo->nLeft(), 190 - 170);
@@ -553,10 +553,10 @@ TEST_F(PanelScrollTest, NewTabPutsTheTabsComboOnTheFirstButtonBar) {
 TEST_F(PanelScrollTest, NewTabWithoutAButtonBarGoesOnThePanel) {
   auto combo = panel->NewTab({"Uno", "Dos"});
   ASSERT_TRUE(combo);
-  EXPECT_EQ(combo->oWnd, panel.get());
-  EXPECT_NE(std::find(panel->aControls.begin(), panel->aControls.end(),
+  EXPECT_EQ(combo->oWnd(), panel.get());
+  EXPECT_NE(std::find(panel->aControls().begin(), panel->aControls().end(),
                       std::static_pointer_cast<controls::TControl>(combo)),
-            panel->aControls.end());
+            panel->aControls().end());
   EXPECT_EQ(combo->Cargo.text(), "tab");
 }
 

@@ -147,7 +147,7 @@ TEST_F(OutlookBarTest, PaintsSelectedHoveredAndPlainButtons) {
   gui::DeviceContext fdc(flat);
   EXPECT_EQ(fdc.pixel(140, 6 + 32 + 16), controls::COLORMEDIO(bar->nClrPSel, bar->nClrPSel2));
   EXPECT_EQ(fdc.pixel(140, 6 + 64 + 16), controls::COLORMEDIO(bar->nClrPOver, bar->nClrPOver2));
-  EXPECT_EQ(fdc.pixel(140, 6 + 16), controls::COLORMEDIO(bar->nClrPane, bar->nClrPane2));
+  EXPECT_EQ(fdc.pixel(140, 6 + 16), controls::COLORMEDIO(bar->nClrPane(), bar->nClrPane2));
   EXPECT_EQ(fdc.pixel(10, 3), controls::COLORMEDIO(bar->nClrGrip, bar->nClrGrip2));  // left of the grip dots
 }
 
@@ -404,7 +404,7 @@ TEST_F(OutlookLoadTest, ClickingAGroupFillsTheMenuAndRunsTheAction) {
   ASSERT_EQ(shell::OVMENU()->items().size(), 1u);
   EXPECT_EQ(shell::OVMENU()->items()[0]->cCaption, "Proveedores");
   EXPECT_EQ(shell::OLEFTTITLE()->GetText(), "Compras");
-  EXPECT_EQ(shell::OPANELLEFT()->cCaption, "COMPRAS");
+  EXPECT_EQ(shell::OPANELLEFT()->cCaption(), "COMPRAS");
 }
 
 TEST_F(OutlookLoadTest, OrderListAndHideShowAreKeptInTheUsersCopy) {
@@ -506,7 +506,7 @@ TEST_F(OutlookLoadTest, TheDesktopButtonsMenuSelectsAGroup) {
   EXPECT_FALSE(menu->aItems[1]->lChecked);
   EXPECT_TRUE(menu->aItems[1]->Click());
   EXPECT_EQ(shell::OACCESOS()->nOption(), 2);
-  EXPECT_EQ(shell::OPANELLEFT()->cCaption, "COMPRAS");
+  EXPECT_EQ(shell::OPANELLEFT()->cCaption(), "COMPRAS");
 }
 
 // A click on "Escritorio" opens the menu of the groups, which stays open after the click is

@@ -73,8 +73,8 @@ TEST_F(PlanningLayoutTest, ThePlansWindowOpensAgainWhereItWasClosedWithItsColumn
   EXPECT_EQ(again->nHeight(), height);
   ASSERT_NE(services::planningBrowse(), nullptr);
   EXPECT_EQ(services::planningBrowse()->columnWidths(), widths);
-  ASSERT_TRUE(services::planningBrowse()->oFont);
-  EXPECT_EQ(services::planningBrowse()->oFont->cFaceName, "Tahoma");
+  ASSERT_TRUE(services::planningBrowse()->oFont());
+  EXPECT_EQ(services::planningBrowse()->oFont()->cFaceName, "Tahoma");
 
   // Another user has no layout of the window: it opens as designed.
   ASSERT_TRUE(again->End());

@@ -86,7 +86,7 @@ TEST_F(ShellWindowsTest, ByName) {
   open("Proveedores");
   std::vector<base::Value> clientes{base::Value("Clientes")};
   EXPECT_TRUE(base::callFunction("SELECTWND", clientes).logical());
-  EXPECT_EQ(frame->oWndActive->cCaption, "Clientes");
+  EXPECT_EQ(frame->oWndActive->cCaption(), "Clientes");
   // ELIMINAPROMPT takes the tab off and leaves its window open.
   EXPECT_TRUE(base::callFunction("ELIMINAPROMPT", clientes).logical());
   EXPECT_EQ(frame->oTabs->prompts(), (std::vector<std::string>{"Proveedores"}));

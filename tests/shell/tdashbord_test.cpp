@@ -91,7 +91,7 @@ class TDashbordTest : public frame::testing::FrameTest {
   }
   void makeFrame(bool dashboardOn = true) {
     frame = controls::TMdiFrame::New(1024, 700, "Olvarin 2011 - Zarn");
-    frame->lDashBoard = dashboardOn;
+    frame->lDashBoard(dashboardOn);
     frame->Activate();
   }
   int dashboardPid() {

@@ -113,8 +113,8 @@ TEST_F(UsersLayoutTest, TheUsersWindowOpensAgainWhereItWasClosed) {
   EXPECT_EQ(again->window().nWidth(), width);
   EXPECT_EQ(again->window().nHeight(), height);
   EXPECT_EQ(again->browse().columnWidths(), widths);
-  ASSERT_TRUE(again->browse().oFont);
-  EXPECT_EQ(again->browse().oFont->cFaceName, "Tahoma");
+  ASSERT_TRUE(again->browse().oFont());
+  EXPECT_EQ(again->browse().oFont()->cFaceName, "Tahoma");
 }
 
 TEST_F(UsersLayoutTest, TheSaverByNameTakesOneBrowseOrAnArrayAndRefusesAnythingElse) {

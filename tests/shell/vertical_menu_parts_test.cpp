@@ -250,14 +250,14 @@ TEST_F(VerticalMenuPartsTest, AnEntryWithAPopupShowsItAtItsTopRightAndDrawsItsAr
   const gui::Bitmap bmp = m->render();
   const int middle = popup.nTop() + popup.nHeight() / 2;
   // Pointing outwards: the widest column first, the tip 12 pixels from the edge.
-  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle), m->nClrText);
-  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 14, middle - 2), m->nClrText);
-  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle - 2), m->nClrPane);
-  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 6, middle), m->nClrPane);
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle), m->nClrText());
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 14, middle - 2), m->nClrText());
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 12, middle - 2), m->nClrPane());
+  EXPECT_EQ(bmp.pixel(popup.nLeft() + popup.nWidth() - 6, middle), m->nClrPane());
   popup.lLPopup = true;
   const gui::Bitmap left = m->render();
-  EXPECT_EQ(left.pixel(popup.nLeft() + 12, middle), m->nClrText);
-  EXPECT_EQ(left.pixel(popup.nLeft() + 14, middle - 2), m->nClrText);
+  EXPECT_EQ(left.pixel(popup.nLeft() + 12, middle), m->nClrText());
+  EXPECT_EQ(left.pixel(popup.nLeft() + 14, middle - 2), m->nClrText());
 }
 
 TEST_F(VerticalMenuPartsTest, TheBackgroundPictureRunsFromTheTitleDownWithTheWatermark) {
@@ -279,8 +279,8 @@ TEST_F(VerticalMenuPartsTest, TheBackgroundPictureRunsFromTheTitleDownWithTheWat
   m->MakeFondo();
   ASSERT_FALSE(m->backgroundPicture().isNull());
   const int h = m->backgroundPicture().height();
-  EXPECT_EQ(m->backgroundPicture().pixel(5, m->titleHeight()), m->nClrPane);  // the gradient's start below the title
-  EXPECT_NE(m->backgroundPicture().pixel(5, h - 2), m->nClrPane);     // towards the second colour below
+  EXPECT_EQ(m->backgroundPicture().pixel(5, m->titleHeight()), m->nClrPane());  // the gradient's start below the title
+  EXPECT_NE(m->backgroundPicture().pixel(5, h - 2), m->nClrPane());     // towards the second colour below
   EXPECT_EQ(m->backgroundPicture().pixel(m->backgroundPicture().width() - 3, h - 3), 0x00FF00u);  // the watermark, bottom right
   // The entries paint their rows of it.
   const gui::Bitmap bmp = m->render();

@@ -259,12 +259,12 @@ TEST_F(WindowRestoreTest, ADialogsBrowsesTakeTheirSavedColumnsFontAndColour) {
   auto b1 = shell::CONFBRWREDEFINE(110, std::make_shared<controls::ArraySource>(), {"A", "B", "C"}, first, *dlg,
                                    controls::TFont::New("Arial", 0, -12), 65280);
   EXPECT_EQ(first, (std::vector<int>{70, 80, 10}));
-  ASSERT_TRUE(b1->oFont);
-  EXPECT_EQ(b1->oFont->cFaceName, "Tahoma");
-  EXPECT_TRUE(b1->oFont->lBold);
+  ASSERT_TRUE(b1->oFont());
+  EXPECT_EQ(b1->oFont()->cFaceName, "Tahoma");
+  EXPECT_TRUE(b1->oFont()->lBold);
   EXPECT_EQ(b1->nxClrText, 255u);  // the saved colour, not the one given
   EXPECT_EQ(b1->nLineStyle, 4);
-  EXPECT_EQ(b1->nClrPane, gui::getSysColor(gui::COLOR_WINDOW));
+  EXPECT_EQ(b1->nClrPane(), gui::getSysColor(gui::COLOR_WINDOW));
 
   // The second browse, built in code, is the extended one; it keeps the colour it was given when
   // its row has none.
@@ -279,8 +279,8 @@ TEST_F(WindowRestoreTest, ADialogsBrowsesTakeTheirSavedColumnsFontAndColour) {
   auto b3 = shell::CONFBRWNEW(0, 0, 100, 100, std::make_shared<controls::ArraySource>(), {"A"}, third, *dlg, true,
                               controls::TFont::New("Courier New", 0, -12));
   EXPECT_EQ(third, (std::vector<int>{25}));
-  ASSERT_TRUE(b3->oFont);
-  EXPECT_EQ(b3->oFont->cFaceName, "Courier New");
+  ASSERT_TRUE(b3->oFont());
+  EXPECT_EQ(b3->oFont()->cFaceName, "Courier New");
 }
 
 TEST_F(WindowRestoreTest, BrowsesTakeTheUsersLookAndTheClassicBackground) {
@@ -299,7 +299,7 @@ TEST_F(WindowRestoreTest, BrowsesTakeTheUsersLookAndTheClassicBackground) {
   EXPECT_EQ(browse->nClrBackHead, 255u);
   shell::setClassic(true);
   auto grey = shell::CONFBRWNEW(0, 0, 100, 100, std::make_shared<controls::ArraySource>(), {"A"}, widths, *dlg, true);
-  EXPECT_EQ(grey->nClrPane, gui::getSysColor(gui::COLOR_BTNFACE));
+  EXPECT_EQ(grey->nClrPane(), gui::getSysColor(gui::COLOR_BTNFACE));
   EXPECT_FALSE(grey->lAlterClr);
   EXPECT_EQ(grey->nHLine, 0);
 }

@@ -300,8 +300,8 @@ TEST_F(AdminButtonsTest, TheUsersWindowsFontButtonChangesItsBrowse) {
     button->Click();
   }
   EXPECT_TRUE(chooserSeen);
-  ASSERT_TRUE(window->browse().oFont);
-  EXPECT_EQ(window->browse().oFont->font().logFont().height, -21);
+  ASSERT_TRUE(window->browse().oFont());
+  EXPECT_EQ(window->browse().oFont()->font().logFont().height, -21);
   window->close();
 }
 

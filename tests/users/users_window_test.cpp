@@ -100,7 +100,7 @@ TEST_F(UsersWindowTest, TheMenuOpensADocumentWindowOfTheMainFrameThatStaysOpen) 
   auto window = openByMenu();
   ASSERT_TRUE(window);
   controls::TMdiChild& child = window->window();
-  EXPECT_EQ(child.cCaption, "Usuarios");
+  EXPECT_EQ(child.cCaption(), "Usuarios");
   const std::vector<controls::TMdiChild*> children = frameWindow->children();
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(children[0], &child);
@@ -233,9 +233,9 @@ TEST_F(UsersWindowTest, TheWindowOpensWhereTheLayoutReaderSaysWithItsColumnsAndF
   EXPECT_EQ(child.nHeight(), 400);
   // A column saved as 0 keeps the width the window gives it.
   EXPECT_EQ(window->browse().aColSizes, (std::vector<int>{20, 25, 55, 150, 210}));
-  ASSERT_TRUE(window->browse().oFont);
-  EXPECT_EQ(window->browse().oFont->cFaceName, "Tahoma");
-  EXPECT_TRUE(window->browse().oFont->lBold);
+  ASSERT_TRUE(window->browse().oFont());
+  EXPECT_EQ(window->browse().oFont()->cFaceName, "Tahoma");
+  EXPECT_TRUE(window->browse().oFont()->lBold);
 }
 
 TEST_F(UsersWindowTest, WithoutALayoutSaverTheWindowClosesAllTheSame) {
@@ -299,7 +299,7 @@ TEST_F(UsersWindowTest, F1OnTheWindowAndOnItsDialogsAsksTheHelpService) {
   EXPECT_TRUE(helpCalls[0].isNil());
   // The window's own help topic, when it has one, is the one asked for.
   helpCalls.clear();
-  window->window().nHelpId = 999000100;
+  window->window().nHelpId(999000100);
   pressKey(window->browse().widget(), Qt::Key_F1);
   ASSERT_EQ(helpCalls.size(), 1u);
   EXPECT_EQ(helpCalls[0].numberOr(0), 999000100);

@@ -15,7 +15,7 @@ namespace controls {
 // ---- Hot letters -----------------------------------------------------------------------------------
 
 std::string GETHOTLETTER(const TControl& control) {
-  const std::string text = control.className() == "TBUTTON" ? control.GetText() : control.cToolTip;
+  const std::string text = control.className() == "TBUTTON" ? control.GetText() : control.cToolTip();
   const std::size_t at = text.find('&');
   if (at == std::string::npos || at + 1 >= text.size()) return "";
   return std::string(1, base::upperChar(text[at + 1]));
@@ -67,8 +67,8 @@ bool clickByLetter(int nKey, const std::vector<std::pair<char, TControl*>>& lett
 // The right panel that lists the bar's buttons (the 2010 bars put them there rather than on the
 // bar); nullptr for a bar without one.
 TRPanel* rightPanelOf(const TBar& bar) {
-  if (bar.oWnd == nullptr) return nullptr;
-  for (const auto& control : bar.oWnd->aControls) {
+  if (bar.oWnd() == nullptr) return nullptr;
+  for (const auto& control : bar.oWnd()->aControls()) {
     auto* panel = dynamic_cast<TRPanel*>(control.get());
     if (panel == nullptr) continue;
     for (const auto& entry : panel->aItems)
@@ -113,13 +113,13 @@ std::string CGETCLETRAS(const TBar& bar) {
     for (const auto& [letter, entry] : panelLettersOf(*panel)) out += letter;
     return out;
   }
-  return join(lettersOf(bar.aControls, true));
+  return join(lettersOf(bar.aControls(), true));
 }
 std::string CGETCLETRAS(const std::vector<std::shared_ptr<TControl>>& controls) { return join(lettersOf(controls, false)); }
 
 bool ACTKEYS(int nKey, TBar& bar, std::string_view cDefault) {
   if (const TRPanel* panel = rightPanelOf(bar)) return clickPanelByLetter(nKey, panelLettersOf(*panel), cDefault);
-  return clickByLetter(nKey, lettersOf(bar.aControls, true), cDefault);
+  return clickByLetter(nKey, lettersOf(bar.aControls(), true), cDefault);
 }
 bool ACTKEYS(int nKey, const std::vector<std::shared_ptr<TControl>>& controls, std::string_view cDefault) {
   return clickByLetter(nKey, lettersOf(controls, false), cDefault);
@@ -130,8 +130,8 @@ bool ACTKEYS(int nKey, const std::vector<std::shared_ptr<TControl>>& controls, s
 namespace {
 MenuItemDef menuItemOf(TBtnBmp& b) {
   MenuItemDef def;
-  def.cPrompt = b.cToolTip.empty() ? " " : b.cToolTip;
-  def.cMsg = b.cMsg;
+  def.cPrompt = b.cToolTip().empty() ? " " : b.cToolTip();
+  def.cMsg = b.cMsg();
   def.cResName = b.cResName1;
   def.lActive = !b.widget() || b.widget()->isEnabled();
   if (!b.oPopup) {
@@ -159,7 +159,7 @@ std::shared_ptr<TMenu> POPUPMENU(int nRow, int nCol, TWindow* oWnd, TBar& bar) {
     }
     return SHOWCONTEXTMENU(MENUEND(), nRow, nCol, oWnd);
   }
-  for (const auto& control : bar.aControls) {
+  for (const auto& control : bar.aControls()) {
     if (control->className() == "TCOMBOBOX") continue;
     auto* b = dynamic_cast<TBtnBmp*>(control.get());
     if (b && b->lGroup && LASTITEMPOS() > 0) MENUADDITEM();

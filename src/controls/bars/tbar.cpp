@@ -47,7 +47,7 @@ bool isCombo(const std::shared_ptr<TControl>& c) { return c && c->className() ==
 bool look07() { return currentLook() != LookKind::Classic; }
 bool frameFullScreen() {
   TWindow* frame = currentBarFrame();
-  return frame && frame->lFullScreen;
+  return frame && frame->lFullScreen();
 }
 constexpr gui::Color kGripColour = 7689300;
 
@@ -110,7 +110,7 @@ void TBar::setPopupRunner(std::function<void(TMenu&, TWindow&, int, int)> runner
 std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bool l3D,
                                 std::string_view cPosition, int nModeOverride, bool lHidden) {
   auto bar = std::make_shared<TBar>();
-  bar->oWnd = &oWnd;
+  bar->oWnd(&oWnd);
   bar->nBtnWidth = nBtnWidth;
   bar->nBtnHeight = nBtnHeight;
   bar->l3D = l3D;
@@ -124,7 +124,7 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
     mode = kBarTop;
     bar->l3D = true;
   }
-  const SpecialWindowKind special = specialWindowKind(oWnd.cCaption);
+  const SpecialWindowKind special = specialWindowKind(oWnd.cCaption());
   bar->lSpecial = special != SpecialWindowKind::None;
   bar->lJournal = special == SpecialWindowKind::Journal;
   const bool keepsTopBar = special == SpecialWindowKind::Journal || special == SpecialWindowKind::ChartOfAccounts;
@@ -135,7 +135,7 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
   if (nModeOverride >= kBarTop && nModeOverride <= kBarFloat) mode = nModeOverride;
   bar->nMode = mode;
   bar->nLineStyle = mode - 2;
-  if (mode != kBarLeft) bar->nClrPane = gui::getSysColor(gui::COLOR_BTNFACE);
+  if (mode != kBarLeft) bar->nClrPane(gui::getSysColor(gui::COLOR_BTNFACE));
 
   const int ownerWidth = std::max(oWnd.nWidth(), 1);
   int width = ownerWidth, height = nBtnHeight + 6, top = 0, left = 0;
@@ -143,7 +143,7 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
     if (mode == kBarLeft) {
       const std::optional<base::Value> product = base::tryCallFunction("__PRODUCT", {});
       const ProductBarLook look = productBarLook(product ? product->textOr("") : std::string());
-      bar->nClrPane = look.pane;
+      bar->nClrPane(look.pane);
       if (look.headerBitmap) bar->cBmpHeader = std::to_string(look.headerBitmap);
     }
     if (look07()) {
@@ -159,7 +159,7 @@ std::shared_ptr<TBar> TBar::New(TWindow& oWnd, int nBtnWidth, int nBtnHeight, bo
       const ShellColours c = shellColours();
       bar->nClrBar1 = c.tPane1;
       bar->nClrBar2 = c.tPane2;
-      bar->nClrPane = c.group;
+      bar->nClrPane(c.group);
       bar->nClrBorder = c.sep;
     } else {
       if (!bar->cBmpHeader.empty()) {
@@ -223,11 +223,11 @@ void TBar::setHeight(int h) {
 
 void TBar::Add(std::shared_ptr<TControl> oControl, int nPos) {
   if (!oControl) return;
-  if (nPos > 0 && nPos <= static_cast<int>(aControls.size())) {
-    aControls.insert(aControls.begin() + (nPos - 1), oControl);
+  if (nPos > 0 && nPos <= static_cast<int>(aControls().size())) {
+    insertControl(static_cast<std::size_t>(nPos - 1), oControl);
     aOrgControls.insert(aOrgControls.begin() + std::min<std::size_t>(nPos - 1, aOrgControls.size()), oControl);
   } else {
-    if (std::find(aControls.begin(), aControls.end(), oControl) == aControls.end()) aControls.push_back(oControl);
+    if (std::find(aControls().begin(), aControls().end(), oControl) == aControls().end()) AddControl(oControl);
     aOrgControls.push_back(oControl);
   }
   if (isCombo(oControl)) oCombo = oControl;
@@ -288,7 +288,7 @@ void TBar::AdjustWndBtn() {
     btnH = 25;
     rebuild = true;
   }
-  for (auto& control : aControls) {
+  for (auto& control : aControls()) {
     if (isCombo(control)) continue;
     control->Move(top, col, btnW, btnH);
     if (auto* b = dynamic_cast<TBtnBmp*>(control.get())) {
@@ -332,7 +332,7 @@ void TBar::BtnAdjust() {
 }
 
 void TBar::ResizeLFF2() {
-  if (oWnd && widget_ && lSuperior) widget_->resize(std::max(oWnd->nWidth(), 1), widget_->height());
+  if (oWnd() && widget_ && lSuperior) widget_->resize(std::max(oWnd()->nWidth(), 1), widget_->height());
   AdjustWndBtn();
   const int width = nWidth();
   bool firstHidden = true;
@@ -340,7 +340,7 @@ void TBar::ResizeLFF2() {
   lHideBtns = false;
   nHideBtns = 0;
   TControl* previous = nullptr;
-  for (auto& control : aControls) {
+  for (auto& control : aControls()) {
     auto* b = dynamic_cast<TBtnBmp*>(control.get());
     if (isCombo(control)) {
       control->Move(5, width - control->nWidth() - 10);
@@ -367,8 +367,8 @@ void TBar::ResizeLFF2() {
 }
 
 void TBar::Adjust() {
-  if (nMode == kBarLeft && !lSuperior && oWnd) {
-    const int h = std::max(oWnd->nHeight(), 1);
+  if (nMode == kBarLeft && !lSuperior && oWnd()) {
+    const int h = std::max(oWnd()->nHeight(), 1);
     setHeight(h);
     lTop = lBottom = true;
     for (TBtnBmp* b : aBotones) {
@@ -379,20 +379,20 @@ void TBar::Adjust() {
       if (above || below) b->Hide();
       else if (!lPlegado) b->Show();
     }
-  } else if (oWnd && widget_ && nMode == kBarTop && !lSuperior) {
-    widget_->resize(std::max(oWnd->nWidth(), 1), widget_->height());
-  } else if (oWnd && widget_ && nMode == kBarBottom) {
+  } else if (oWnd() && widget_ && nMode == kBarTop && !lSuperior) {
+    widget_->resize(std::max(oWnd()->nWidth(), 1), widget_->height());
+  } else if (oWnd() && widget_ && nMode == kBarBottom) {
     // Docked along the owner's foot, over its whole width.
-    widget_->setGeometry(0, std::max(0, oWnd->nHeight() - widget_->height()), std::max(oWnd->nWidth(), 1),
+    widget_->setGeometry(0, std::max(0, oWnd()->nHeight() - widget_->height()), std::max(oWnd()->nWidth(), 1),
                          widget_->height());
-  } else if (oWnd && widget_ && nMode == kBarRight) {
+  } else if (oWnd() && widget_ && nMode == kBarRight) {
     // Docked along the owner's right edge, over its whole height.
-    widget_->setGeometry(std::max(0, oWnd->nWidth() - widget_->width()), 0, widget_->width(),
-                         std::max(oWnd->nHeight(), 1));
+    widget_->setGeometry(std::max(0, oWnd()->nWidth() - widget_->width()), 0, widget_->width(),
+                         std::max(oWnd()->nHeight(), 1));
   } else if (nMode == kBarFloat) {
     layoutFloating();
   }
-  if (oCombo && oWnd) oCombo->Move(5, oWnd->nWidth() - oCombo->nWidth() - 10);
+  if (oCombo && oWnd()) oCombo->Move(5, oWnd()->nWidth() - oCombo->nWidth() - 10);
 }
 
 void TBar::Down() {
@@ -439,12 +439,12 @@ void TBar::ScreenChanged() {
   nRealH = g.height;
   ResizeLFF2();
   Refresh();
-  if (oWnd && oWnd->bResized) oWnd->bResized(oWnd->nWidth(), oWnd->nHeight());
+  if (oWnd() && oWnd()->bResized) oWnd()->bResized(oWnd()->nWidth(), oWnd()->nHeight());
 }
 
 std::vector<TBtnBmp*> TBar::hiddenButtons() const {
   std::vector<TBtnBmp*> out;
-  for (const auto& control : aControls)
+  for (const auto& control : aControls())
     if (auto* b = dynamic_cast<TBtnBmp*>(control.get()); b && b->lOcultado) out.push_back(b);
   return out;
 }
@@ -477,15 +477,15 @@ void TBar::PaintLFF(gui::DeviceContext& dc) {
   const ShellColours c = shellColours();
   if (lPrimera && nMode == kBarTop) {
     lPrimera = false;
-    for (auto& control : aControls)
+    for (auto& control : aControls())
       control->Move(static_cast<int>(h / 2.0 - control->nHeight() / 2.0) + 1, control->nLeft() + 15);
   }
   dc.fillSolidRect({0, 0, h, w}, c.group);
   gui::Rect band{1, 3, h - 2, w - 10};
-  if (!aControls.empty()) {
-    band.top = aControls.front()->nTop();
-    band.bottom = aControls.front()->nTop() + aControls.front()->nHeight();
-    band.right = aControls.back()->nLeft() + aControls.back()->nWidth() + 10;
+  if (!aControls().empty()) {
+    band.top = aControls().front()->nTop();
+    band.bottom = aControls().front()->nTop() + aControls().front()->nHeight();
+    band.right = aControls().back()->nLeft() + aControls().back()->nWidth() + 10;
   }
   if (LSPEED()) VGRADIENTFILL(dc, band, c.accP1, c.accP2, 20);
   else dc.fillSolidRect(band, COLORMEDIO(c.accP1, c.accP2));
@@ -510,7 +510,7 @@ void TBar::PaintLFF2(gui::DeviceContext& dc) {
   const ShellColours c = shellColours();
   nClrBar1 = c.tPane1;
   nClrBar2 = c.tPane2;
-  nClrPane = c.group;
+  nClrPane(c.group);
   nClrBorder = c.sep;
   if (nRealH == 0) nRealH = h;
   const int t = lTitle ? 30 : 0;
@@ -520,11 +520,11 @@ void TBar::PaintLFF2(gui::DeviceContext& dc) {
     if (LSPEED()) VGRADIENTFILL(dc, r, nClrBar1, nClrBar2, 20);
     else dc.fillSolidRect(r, COLORMEDIO(nClrBar1, nClrBar2));
   };
-  dc.fillSolidRect({0, 0, h, w}, nClrPane);
+  dc.fillSolidRect({0, 0, h, w}, nClrPane());
   if (t > 0) gradient({1, 0, t + 1, w});
   if (look10) gradient({t + 1, 0, h, w});
-  else dc.fillSolidRect({t + 1, 0, h, w}, nClrPane);
-  if (lTitle && oWnd) {
+  else dc.fillSolidRect({t + 1, 0, h, w}, nClrPane());
+  if (lTitle && oWnd()) {
     gui::LogFont lf;
     lf.face = "Tahoma";
     lf.height = -16;
@@ -535,7 +535,7 @@ void TBar::PaintLFF2(gui::DeviceContext& dc) {
     int left = full ? 40 : 0;
     if (h <= 30) left = layoutScreenWidth() <= 1024 ? 20 : 12;
     gui::Rect r{2, left, 2 + t, w - 1 - (lTieneCombo ? 190 : 0)};
-    std::string title = oWnd->cCaption;
+    std::string title = oWnd()->cCaption();
     if (!title.empty() && title[0] >= '1' && title[0] <= '9') title.erase(0, 1);
     dc.drawText(title, r, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS);
   }
@@ -577,7 +577,7 @@ void TBar::PaintLFF2(gui::DeviceContext& dc) {
 
 void TBar::PaintQZ(gui::DeviceContext& dc) {
   const int w = nWidth(), h = nHeight();
-  const gui::Color pane = nClrPane == gui::kNoColor ? 3292412 : nClrPane;
+  const gui::Color pane = nClrPane() == gui::kNoColor ? 3292412 : nClrPane();
   dc.fillSolidRect({0, 0, h, w}, pane);
   if (nMode == kBarTop) dc.fillSolidRect({0, 0, 1, w}, 65535);
   if (!hBmpHeader.isNull()) dc.drawBitmap(hBmpHeader, std::max(0, (w - hBmpHeader.width()) / 2), 0);
@@ -620,16 +620,16 @@ void TBar::Fold(bool lFold) {
     if (nRealH == 0) nRealH = nHeight();
     lPlegado = true;
     setHeight(30);
-    for (auto& control : aControls)
+    for (auto& control : aControls())
       if (!isCombo(control)) control->Hide();
   } else {
     lPlegado = false;
     setHeight(nRealH > 0 ? nRealH : 80);
-    for (auto& control : aControls) control->Show();
+    for (auto& control : aControls()) control->Show();
     ResizeLFF2();
   }
-  if (TWindow* frame = currentBarFrame(); frame && oWnd == frame) barFrameOf(frame)->ReSize();
-  else if (oWnd && oWnd->bResized) oWnd->bResized(oWnd->nWidth(), oWnd->nHeight());
+  if (TWindow* frame = currentBarFrame(); frame && oWnd() == frame) barFrameOf(frame)->ReSize();
+  else if (oWnd() && oWnd()->bResized) oWnd()->bResized(oWnd()->nWidth(), oWnd()->nHeight());
   Refresh();
 }
 
@@ -637,7 +637,7 @@ std::shared_ptr<TMenu> TBar::MenuContextual() {
   MENUBEGIN(true);
   for (TBtnBmp* b : hiddenButtons()) {
     MenuItemDef def;
-    def.cPrompt = !b->cToolTip.empty() ? b->cToolTip : !b->cCaption.empty() ? b->cCaption : " ";
+    def.cPrompt = !b->cToolTip().empty() ? b->cToolTip() : !b->cCaption().empty() ? b->cCaption() : " ";
     def.cResName = b->cResName1;
     auto action = b->bAction;
     def.bAction = [action](TMenuItem&) {
@@ -691,7 +691,7 @@ void TBar::LDblClick(int nRow, int) {
 }
 
 bool TBar::End(int nResult) {
-  if (BarFrame* frame = barFrameOf(oWnd)) {
+  if (BarFrame* frame = barFrameOf(oWnd())) {
     if (frame->oFavorBar) frame->oFavorBar->End();
     frame->oFavorBar.reset();
   }
@@ -773,23 +773,23 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   const int shrink = bar.l3D ? 6 : 2;
   const int w = std::max(1, bar.nBtnWidth - shrink), h = std::max(1, bar.nBtnHeight - shrink);
   auto b = std::make_shared<TBtnBmp>();
-  b->oWnd = &bar;
+  b->oWnd(&bar);
   b->oBar = &bar;
   b->bAction = def.bAction;
   b->cAction = def.cAction;
-  b->cMsg = def.cMsg;
+  b->cMsg(def.cMsg);
   b->lGroup = def.lGroup;
   b->bWhen = def.bWhen;
-  b->cToolTip = def.cToolTip;
-  b->cToolTipEx = def.cToolTipEx;
-  b->cCaption = def.cCaption;
+  b->cToolTip(def.cToolTip);
+  b->cToolTipEx(def.cToolTipEx);
+  b->cCaption(def.cCaption);
   b->lBorder = def.lBorder;
   b->l97Look = !def.lBorder;
   b->oPopup = def.oPopup;
   b->nLineStyle = bar.nLineStyle == 0 ? 0 : 1;
-  b->nClrPane = topBar ? shellColours().group : bar.nClrPane;
-  if (bar.nLineStyle == 0 && !topBar) b->nClrText = 0xFFFFFF;
-  if (topBar) b->nClrText = 0;
+  b->nClrPane(topBar ? shellColours().group : bar.nClrPane());
+  if (bar.nLineStyle == 0 && !topBar) b->nClrText(0xFFFFFF);
+  if (topBar) b->nClrText(0);
   b->CheckCaption();
   gui::Window* window = newControlWindow(bar, top, left, w, h);
   window->setMouseTracking(true);  // the hover look and message follow the mouse without a button held
@@ -797,21 +797,21 @@ std::shared_ptr<TBtnBmp> TBtnBmp::NewBar(const BtnBmpDef& def, TBar& bar) {
   b->attach(window, true);
   b->nWidth_ = w;
   b->nHeight_ = h;
-  b->nId = 100 + static_cast<int>(bar.aControls.size());  // bar.Add below counts it among the bar's buttons
+  b->nId = 100 + static_cast<int>(bar.aControls().size());  // bar.Add below counts it among the bar's buttons
   b->LoadBitmaps(def.cResName1, def.cBmpFile1, def.cResName2, def.cBmpFile2, def.cResName3, def.cBmpFile3);
   bar.Add(b);
   bar.aBotones.add(b);
   if (topBar) bar.ResizeLFF2();
   if (bar.nMode == kBarFloat) bar.layoutFloating();  // the tool window grows with its buttons
   // The main frame's buttons are mirrored in its favourites bar.
-  if (BarFrame* frame = barFrameOf(bar.oWnd); frame && frame->oFavorBar && favouritesMirror())
+  if (BarFrame* frame = barFrameOf(bar.oWnd()); frame && frame->oFavorBar && favouritesMirror())
     favouritesMirror()(*frame->oFavorBar, favouriteMirrorOf(*b));
   return b;
 }
 
 void TBar::RefreshHermanos() {
-  if (!oWnd) return;
-  for (const auto& control : oWnd->aControls)
+  if (!oWnd()) return;
+  for (const auto& control : oWnd()->aControls())
     if (control.get() != this && control->IsEnabled()) control->Refresh(true);
 }
 
@@ -820,7 +820,7 @@ void TBar::RefreshHermanos() {
 std::shared_ptr<TBar> TBar::NewAt(int nTop, int nLeft, int nWidth, int nHeight, int nBtnWidth, int nBtnHeight,
                                   TWindow& oWnd, bool l3D, std::string_view cPosition, int nLineStyle) {
   auto bar = std::make_shared<TBar>();
-  bar->oWnd = &oWnd;
+  bar->oWnd(&oWnd);
   bar->l3D = l3D;
   bar->nBtnWidth = nLineStyle == 0 ? 80 : nBtnWidth;
   bar->nBtnHeight = nBtnHeight;
@@ -829,7 +829,7 @@ std::shared_ptr<TBar> TBar::NewAt(int nTop, int nLeft, int nWidth, int nHeight, 
              : pos == "LEFT" ? kBarLeft : pos == "RIGHT" ? kBarRight : pos == "BOTTOM" ? kBarBottom
              : pos == "FLOAT" ? kBarFloat : kBarTop;
   bar->nLineStyle = nLineStyle;
-  bar->nClrPane = l3D ? gui::getSysColor(gui::COLOR_BTNFACE) : gui::Color{gui::kGrey};
+  bar->nClrPane(l3D ? gui::getSysColor(gui::COLOR_BTNFACE) : gui::Color{gui::kGrey});
   bar->lSwallowRClick = nLineStyle == 0;
   gui::Window* window = newControlWindow(oWnd, nTop, nLeft, std::max(nWidth, 1), std::max(nHeight, 1));
   bar->attach(window, true);
@@ -855,9 +855,9 @@ void TBar::layoutDocked() {
 
 void TBar::SetMode(int nNewMode) {
   if (nNewMode < kBarTop || nNewMode > kBarFloat || nNewMode == nMode || !widget_) return;
-  QWidget* owner = oWnd ? oWnd->widget() : nullptr;
-  const int ownerW = oWnd ? std::max(oWnd->nWidth(), 1) : widget_->width();
-  const int ownerH = oWnd ? std::max(oWnd->nHeight(), 1) : widget_->height();
+  QWidget* owner = oWnd() ? oWnd()->widget() : nullptr;
+  const int ownerW = oWnd() ? std::max(oWnd()->nWidth(), 1) : widget_->width();
+  const int ownerH = oWnd() ? std::max(oWnd()->nHeight(), 1) : widget_->height();
   const bool wasFloating = nMode == kBarFloat;
   nMode = nNewMode;
   if (nMode == kBarFloat) {

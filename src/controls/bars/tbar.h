@@ -97,7 +97,7 @@ class TBar : public TOwnerDrawn {
   bool lSwallowRClick = true;  // right clicks on the bar do nothing (every bar but NewAt's classic ones)
   // The buttons in creation order: a view derived from aControls, which owns them; a button erased
   // from aControls leaves it at once.
-  TBarButtons aBotones{aControls};
+  TBarButtons aBotones{aControls()};
   bool lPlegado = false;
   TControl* oLastVisible = nullptr;
 

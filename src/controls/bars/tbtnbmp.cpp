@@ -57,7 +57,7 @@ gui::Rect fitInto(const gui::Bitmap& pic, int boxLeft, int boxTop, int boxW, int
 }
 
 gui::Color paneOf(const TWindow* w) {
-  if (w && w->nClrPane != gui::kNoColor) return w->nClrPane;
+  if (w && w->nClrPane() != gui::kNoColor) return w->nClrPane();
   return gui::getSysColor(gui::COLOR_BTNFACE);
 }
 }  // namespace
@@ -85,7 +85,7 @@ std::string hotLetterCaption(std::string_view cToolTip) {
   return std::string(cToolTip);
 }
 
-void TBtnBmp::CheckCaption() { cToolTip = hotLetterCaption(cToolTip); }
+void TBtnBmp::CheckCaption() { cToolTip(hotLetterCaption(cToolTip())); }
 
 void TBtnBmp::setSize(int w, int h) {
   nWidth_ = w;
@@ -98,11 +98,11 @@ std::shared_ptr<TBtnBmp> TBtnBmp::New(int nTop, int nLeft, int nWidth, int nHeig
                                       std::string_view cToolTip, std::string_view cCaption) {
   if (GETHBMPBTN().empty()) CREABMPBTN();
   auto b = std::make_shared<TBtnBmp>();
-  b->oWnd = &oWnd;
+  b->oWnd(&oWnd);
   b->bAction = std::move(action);
-  b->cToolTip = std::string(cToolTip);
-  b->cCaption = std::string(cCaption);
-  b->nClrPane = oWnd.nClrPane;
+  b->cToolTip(std::string(cToolTip));
+  b->cCaption(std::string(cCaption));
+  b->nClrPane(oWnd.nClrPane());
   b->CheckCaption();
   b->LoadBitmaps(res1, file1);
   gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight);
@@ -122,10 +122,10 @@ std::shared_ptr<TBtnBmp> TBtnBmp::ReDefine(int nId, std::string_view res1, std::
   if (GETHBMPBTN().empty()) CREABMPBTN();
   auto b = std::make_shared<TBtnBmp>();
   b->bAction = std::move(action);
-  b->cToolTip = std::string(cToolTip);
-  b->cCaption = std::string(cCaption);
-  b->cMsg = std::string(cMsg);
-  b->nClrPane = oDlg.nClrPane;
+  b->cToolTip(std::string(cToolTip));
+  b->cCaption(std::string(cCaption));
+  b->cMsg(std::string(cMsg));
+  b->nClrPane(oDlg.nClrPane());
   b->nLineStyle = 1;
   b->CheckCaption();
   b->LoadBitmaps(res1, file1);
@@ -146,7 +146,7 @@ std::shared_ptr<TBtnBmp> TBtnBmp::ReDefine(int nId, std::string_view res1, std::
       button->onClick = [weak = std::weak_ptr<TBtnBmp>(b)] {
         if (auto live = weak.lock()) live->Click();
       };
-    b->oWnd = &oDlg;
+    b->oWnd(&oDlg);
     b->nId = nId;
     b->attach(window, true);
     if (oDlg.widget() && oDlg.widget()->isVisible()) window->show();
@@ -183,7 +183,7 @@ const gui::Bitmap& TBtnBmp::picture() const {
   return atlasPicture(cBmpFile1);
 }
 
-bool TBtnBmp::ownerEnabled() const { return !oWnd || !oWnd->widget() || oWnd->widget()->isEnabled(); }
+bool TBtnBmp::ownerEnabled() const { return !oWnd() || !oWnd()->widget() || oWnd()->widget()->isEnabled(); }
 
 void TBtnBmp::Enable() {
   TWindow::Enable();
@@ -234,7 +234,7 @@ void TBtnBmp::MouseEnter() {
 void TBtnBmp::MouseMove(int nRowAt, int nColAt) {
   nRow = nRowAt;
   nCol = nColAt;
-  if (oBar && oBar->oWnd && !cMsg.empty()) oBar->oWnd->cMsgInfo = cMsg;
+  if (oBar && oBar->oWnd() && !cMsg().empty()) oBar->oWnd()->cMsgInfo(cMsg());
 }
 
 void TBtnBmp::MouseLeave() {
@@ -247,14 +247,14 @@ void TBtnBmp::MouseLeave() {
 }
 
 void TBtnBmp::showMessage() {
-  if (cMsg.empty() || !msgBar_.expired()) return;
+  if (cMsg().empty() || !msgBar_.expired()) return;
   // A button of a bar speaks for the bar's window; a button on a window for that window.
-  TWindow* owner = oBar ? oBar->oWnd : oWnd;
+  TWindow* owner = oBar ? oBar->oWnd() : oWnd();
   TMsgBar* bar = owner ? owner->msgBar() : nullptr;
   if (!bar) return;
   msgBefore_ = bar->cMsgNow();
   msgBar_ = std::static_pointer_cast<TMsgBar>(bar->shared_from_this());
-  bar->SetMsg(cMsg);
+  bar->SetMsg(cMsg());
 }
 
 void TBtnBmp::hideMessage() {
@@ -287,7 +287,7 @@ void TBtnBmp::drawPicture(gui::DeviceContext& dc, const gui::Bitmap& pic, int x,
   if (pic.isNull() || w <= 0 || h <= 0) return;
   gui::Bitmap scaled = (w == pic.width() && h == pic.height()) ? pic : gui::Bitmap(pic.image().scaled(w, h));
   if (disabled) {
-    DRAWSTATE(dc, gui::Brush::solid(paneOf(oWnd)), scaled.withColorKey(scaled.pixel(0, 0)), x, y, w, h,
+    DRAWSTATE(dc, gui::Brush::solid(paneOf(oWnd())), scaled.withColorKey(scaled.pixel(0, 0)), x, y, w, h,
               DSS_DISABLED);
   } else {
     dc.drawTransparentBitmap(scaled, x, y, scaled.pixel(0, 0));
@@ -297,7 +297,7 @@ void TBtnBmp::drawPicture(gui::DeviceContext& dc, const gui::Bitmap& pic, int x,
 std::string TBtnBmp::AdjText(std::string_view cText) {
   gui::Bitmap scratch(1, 1);
   gui::DeviceContext dc(scratch);
-  if (oFont) dc.selectFont(oFont->font());
+  if (oFont()) dc.selectFont(oFont()->font());
   const int limit = nWidth_ - 32 - (oPopup ? 12 : 0);
   std::string text(cText);
   if (nWidth_ - 32 > dc.textExtent(text).width) return text;
@@ -315,21 +315,21 @@ void TBtnBmp::PaintClassic(gui::DeviceContext& dc) {
     drawPicture(dc, pic, r.left + off, r.top + off, r.width(), r.height(), !IsEnabled() && widget_);
   }
   if (lBorder && lBuffer) dc.drawEdge({0, 0, h, w}, lPressed ? gui::EDGE_SUNKEN : gui::EDGE_RAISED);
-  if (!cCaption.empty()) {
-    if (oFont) dc.selectFont(oFont->font());
-    else if (oWnd && oWnd->oFont) dc.selectFont(oWnd->oFont->font());
-    dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
+  if (!cCaption().empty()) {
+    if (oFont()) dc.selectFont(oFont()->font());
+    else if (oWnd() && oWnd()->oFont()) dc.selectFont(oWnd()->oFont()->font());
+    dc.setTextColor(nClrText() == gui::kNoColor ? 0 : nClrText());
     dc.setBkMode(gui::BkMode::Transparent);
     gui::Rect r{off, off, h + off, w + off};
-    dc.drawText(cCaption, r, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);
+    dc.drawText(cCaption(), r, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);
   }
 }
 
 void TBtnBmp::PaintQZ(gui::DeviceContext& dc) {
   const int w = nWidth_, h = nHeight_;
   const int off = lPressed ? 1 : 0;
-  if (cCaption.empty()) cCaption = cToolTip;
-  dc.fillSolidRect({0, 0, h, w}, paneOf(oWnd));
+  if (cCaption().empty()) cCaption(cToolTip());
+  dc.fillSolidRect({0, 0, h, w}, paneOf(oWnd()));
   if (lBorder) {
     outline(dc, 1 + off, 1 + off, h - 3 + off, w - 3 + off, 0xFFFFFF);
     outline(dc, 0 + off, 0 + off, h - 2 + off, w - 2 + off, 0);
@@ -339,15 +339,15 @@ void TBtnBmp::PaintQZ(gui::DeviceContext& dc) {
     const gui::Rect r = fitInto(pic, 1, 1, h - 2, h - 2);
     drawPicture(dc, pic, r.left + off, r.top + off, r.width(), r.height(), widget_ && !IsEnabled());
   }
-  if (oFont) dc.selectFont(oFont->font());
+  if (oFont()) dc.selectFont(oFont()->font());
   const int fontHeight = dc.textMeasure().lineHeight;
   const bool disabled = widget_ && !IsEnabled();
-  dc.setTextColor(disabled ? gui::getSysColor(gui::COLOR_GRAYTEXT) : (nClrText == gui::kNoColor ? 0 : nClrText));
+  dc.setTextColor(disabled ? gui::getSysColor(gui::COLOR_GRAYTEXT) : (nClrText() == gui::kNoColor ? 0 : nClrText()));
   dc.setBkMode(gui::BkMode::Transparent);
   // The caption's hot letter ("&Añadir") is underlined, not shown with its "&".
   const int top = h / 2 - fontHeight / 2 - 2 + off;
   gui::Rect band{top, 28, top + fontHeight, std::max(28, w)};
-  dc.drawText(AdjText(cCaption), band, gui::DT_SINGLELINE | gui::DT_LEFT | gui::DT_TOP | gui::DT_NOCLIP);
+  dc.drawText(AdjText(cCaption()), band, gui::DT_SINGLELINE | gui::DT_LEFT | gui::DT_TOP | gui::DT_NOCLIP);
   if (oPopup && lBorder) {
     dc.fillSolidRect({2 + off, w - 12 + off, h - 3 + off, w - 11 + off}, 0);
     dc.fillSolidRect({2 + off, w - 13 + off, h - 3 + off, w - 12 + off}, 0xFFFFFF);
@@ -417,7 +417,7 @@ void TBtnBmp::PaintLFF(gui::DeviceContext& dc) {
     drawPicture(dc, pic, (w - pic.width()) / 2 + off, row + off, pic.width(), pic.height(), disabled);
   }
   if (topBar && oBar->lCaptionBtns) {
-    const std::string text = !cToolTip.empty() ? cToolTip : !cCaption.empty() ? cCaption : " ";
+    const std::string text = !cToolTip().empty() ? cToolTip() : !cCaption().empty() ? cCaption() : " ";
     dc.setTextColor(0);
     dc.setBkMode(gui::BkMode::Transparent);
     gui::Rect band{h - 20, 4, h - 2, w - 2};
@@ -449,7 +449,7 @@ void TBtnBmp::PaintBlackLook(gui::DeviceContext& dc) {
     pictureBottom = row + pic.height();
   }
   if (topBar && oBar->lCaptionBtns) {
-    const std::string text = !cToolTip.empty() ? cToolTip : !cCaption.empty() ? cCaption : " ";
+    const std::string text = !cToolTip().empty() ? cToolTip() : !cCaption().empty() ? cCaption() : " ";
     dc.setTextColor(LLOOK10() ? 0xFFFFFF : 0);
     dc.setBkMode(gui::BkMode::Transparent);
     const bool fits = dc.textExtent(text).width < w - 6;
@@ -465,9 +465,9 @@ FavouriteMirror favouriteMirrorOf(const TBtnBmp& b) {
   m.cBitmap = !b.cResName1.empty() ? b.cResName1 : b.cBmpFile1;
   m.bAction = b.bAction;
   m.nId = b.nId;
-  m.cToolTip = b.cToolTip;
-  m.cToolTipEx = b.cToolTipEx;
-  if (b.cMsg.find("Alt") != std::string::npos) m.cFoot = b.cMsg;
+  m.cToolTip = b.cToolTip();
+  m.cToolTipEx = b.cToolTipEx();
+  if (b.cMsg().find("Alt") != std::string::npos) m.cFoot = b.cMsg();
   return m;
 }
 
@@ -493,7 +493,7 @@ void setFavouritesUpdate(std::function<void(TWindow&, const FavouriteMirror&)> u
 
 void updateFavouritesFromBar(TWindow& favourites, const TBar& bar) {
   if (!favouritesUpdate()) return;
-  for (const auto& control : bar.aControls)
+  for (const auto& control : bar.aControls())
     if (const auto* b = dynamic_cast<const TBtnBmp*>(control.get())) favouritesUpdate()(favourites, favouriteMirrorOf(*b));
 }
 

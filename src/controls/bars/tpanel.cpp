@@ -11,7 +11,7 @@ namespace controls {
 
 std::shared_ptr<TPanel> TPanel::New(int nTop, int nLeft, int nBottom, int nRight, TWindow& oWnd) {
   auto p = std::make_shared<TPanel>();
-  p->oWnd = &oWnd;
+  p->oWnd(&oWnd);
   gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nRight - nLeft, nBottom - nTop);
   p->attach(window, true);
   addNumberedControl(oWnd, p);

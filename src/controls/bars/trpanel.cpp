@@ -92,7 +92,7 @@ void TBtnBmpRPanel::Paint(gui::DeviceContext& dc, bool lOver) {
   const int right = aRect.right - oWnd->nMargen2;
   auto bold = fontLike(oWnd->panelFont(), true, lOver && lEnable);
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(lEnable ? (oWnd->nClrText == gui::kNoColor ? 0 : oWnd->nClrText) : gui::Color{gui::kLightGrey});
+  dc.setTextColor(lEnable ? (oWnd->nClrText() == gui::kNoColor ? 0 : oWnd->nClrText()) : gui::Color{gui::kLightGrey});
   if (auto picture = entryPicture(*this)) {
     if (lEnable)
       dc.drawTransparentBitmap(*picture, oWnd->nMargen - 40, aRect.top, picture->pixel(0, 0));
@@ -154,11 +154,11 @@ TRPanel::~TRPanel() { ClosePopup(); }
 std::shared_ptr<TRPanel> TRPanel::New(TWindow& owner, gui::Color clrText, gui::Color clrPane, int side,
                                       std::shared_ptr<TFont> font, int widthExpand) {
   auto p = std::make_shared<TRPanel>();
-  p->oWnd = &owner;
-  p->nClrText = clrText;
-  p->nClrPane = clrPane;
+  p->oWnd(&owner);
+  p->nClrText(clrText);
+  p->nClrPane(clrPane);
   p->nSide = side;
-  p->oFont = font ? std::move(font) : programFont();
+  p->oFont(font ? std::move(font) : programFont());
   p->nWidthExpand = widthExpand;
   const ShellColours colours = shellColours();
   p->nClrCaption = colours.tPane1;
@@ -173,13 +173,13 @@ std::shared_ptr<TRPanel> TRPanel::New(TWindow& owner, gui::Color clrText, gui::C
 
 const gui::Font& TRPanel::panelFont() const {
   static const gui::Font fallback;
-  return oFont ? oFont->font() : fallback;
+  return oFont() ? oFont()->font() : fallback;
 }
 
 void TRPanel::Resize() {
   const int width = lClosed ? kFoldedWidth : nWidthExpand;
-  const int ownerWidth = oWnd && oWnd->widget() ? oWnd->widget()->width() : width;
-  const int ownerHeight = oWnd && oWnd->widget() ? oWnd->widget()->height() : 0;
+  const int ownerWidth = oWnd() && oWnd()->widget() ? oWnd()->widget()->width() : width;
+  const int ownerHeight = oWnd() && oWnd()->widget() ? oWnd()->widget()->height() : 0;
   Move(0, ownerWidth - width, width, ownerHeight);
   aBtn = gui::Rect{7, width - 24, 24, width - 7};
   Adjust();
@@ -216,14 +216,14 @@ int TRPanel::Adjust(bool lPopup) {
 void TRPanel::Expand() {
   lClosed = false;
   Resize();
-  if (BarFrame* frame = barFrameOf(oWnd)) (void)frame->ReSize();
+  if (BarFrame* frame = barFrameOf(oWnd())) (void)frame->ReSize();
   repaint();
 }
 
 void TRPanel::Contract() {
   lClosed = true;
   Resize();
-  if (BarFrame* frame = barFrameOf(oWnd)) (void)frame->ReSize();
+  if (BarFrame* frame = barFrameOf(oWnd())) (void)frame->ReSize();
   repaint();
 }
 
@@ -239,7 +239,7 @@ gui::Bitmap TRPanel::render(bool lPopup) {
   const int w = lPopup ? nWidthExpand : nWidth();
   const int h = lPopup && oTool ? oTool->height() : nHeight();
   const ShellColours colours = shellColours();
-  const gui::Color pane = nClrPane == gui::kNoColor ? gui::kWhite : nClrPane;
+  const gui::Color pane = nClrPane() == gui::kNoColor ? gui::kWhite : nClrPane();
   gui::Bitmap bmp(std::max(1, w), std::max(1, h), pane);
   gui::DeviceContext dc(bmp);
   const bool folded = lClosed && !lPopup;
@@ -471,10 +471,10 @@ std::optional<gui::LResult> TRPanel::HandleEvent(unsigned nMsg, gui::WParam nWPa
 }
 
 std::shared_ptr<TControl> newRightPanelEntry(const BtnBmpDef& def, TBar& oBar) {
-  TWindow* window = oBar.oWnd;
+  TWindow* window = oBar.oWnd();
   if (!window) return nullptr;
   std::shared_ptr<TRPanel> panel;
-  for (const auto& c : window->aControls)
+  for (const auto& c : window->aControls())
     if ((panel = std::dynamic_pointer_cast<TRPanel>(c))) break;
   if (!panel) panel = TRPanel::New(*window);
   (void)TBtnBmpRPanel::New(def, *panel, {}, &oBar);

@@ -221,7 +221,7 @@ bool TQZBrowse::lEditCol(int nCol, base::Value& value, const CellEdit& how) {
     auto made = TGet2::New(0, lupa, SetGet(edited), *dlg, cell.width() - lupa, std::max(cell.height(), 14), how.cPicture);
     field = made;
     if (how.nClrFore != gui::kNoColor || how.nClrBack != gui::kNoColor) made->SetColor(how.nClrFore, how.nClrBack);
-    made->cMsg = how.cMsg;
+    made->cMsg(how.cMsg);
     if (column.bChange) {
       TGet* field = made.get();
       auto pick = column.bChange;

@@ -76,13 +76,13 @@ std::shared_ptr<TQZTreeView> TQZTreeView::New(int nRow, int nCol, TWindow& oWnd,
                                               std::string_view cMsg) {
   (void)lDesign;  // clip siblings in design mode: Qt's children never paint over each other
   auto t = std::make_shared<TQZTreeView>();
-  t->nClrText = nClrFore == gui::kNoColor ? oWnd.nClrText : nClrFore;
-  t->nClrPane = nClrBack == gui::kNoColor ? gui::getSysColor(gui::COLOR_WINDOW) : nClrBack;
-  t->cMsg = std::string(cMsg);
+  t->nClrText(nClrFore == gui::kNoColor ? oWnd.nClrText() : nClrFore);
+  t->nClrPane(nClrBack == gui::kNoColor ? gui::getSysColor(gui::COLOR_WINDOW) : nClrBack);
+  t->cMsg(std::string(cMsg));
   auto* control = new gui::TreeViewWidget(oWnd.widget(), -1, 0);
   control->setGeometry(lPixel ? nCol : nCol * 6, lPixel ? nRow : nRow * 15, nWidth, nHeight);
   t->placeNew(oWnd, control);
-  t->oFont = TFont::New("Ms Sans Serif", 0, -9);
+  t->oFont(TFont::New("Ms Sans Serif", 0, -9));
   t->wire();
   oWnd.AddControl(t);
   return t;
@@ -104,8 +104,8 @@ std::shared_ptr<TQZTreeView> TQZTreeView::ReDefine(int nId, TWindow& oWnd, gui::
   old->hide();
   old->deleteLater();
   auto t = std::make_shared<TQZTreeView>();
-  t->nClrText = nClrFore == gui::kNoColor ? oWnd.nClrText : nClrFore;
-  t->nClrPane = nClrBack == gui::kNoColor ? gui::getSysColor(gui::COLOR_WINDOW) : nClrBack;
+  t->nClrText(nClrFore == gui::kNoColor ? oWnd.nClrText() : nClrFore);
+  t->nClrPane(nClrBack == gui::kNoColor ? gui::getSysColor(gui::COLOR_WINDOW) : nClrBack);
   t->placeNew(oWnd, control);
   t->wire();
   oWnd.AddControl(t);
@@ -118,8 +118,8 @@ void TQZTreeView::wire() {
   gui::TreeViewWidget* w = treeWidget();
   if (!w) return;
   QPalette palette = w->palette();
-  if (nClrPane != gui::kNoColor) palette.setColor(QPalette::Base, gui::toQColor(nClrPane));
-  if (nClrText != gui::kNoColor) palette.setColor(QPalette::Text, gui::toQColor(nClrText));
+  if (nClrPane() != gui::kNoColor) palette.setColor(QPalette::Base, gui::toQColor(nClrPane()));
+  if (nClrText() != gui::kNoColor) palette.setColor(QPalette::Text, gui::toQColor(nClrText()));
   w->setPalette(palette);
   w->onSelChanged = [this](gui::TreeItemHandle) {
     SelChanged();

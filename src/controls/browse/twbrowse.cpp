@@ -84,10 +84,10 @@ std::shared_ptr<TWBrowse> TWBrowse::ReDefine(int nId, std::shared_ptr<BrowseSour
 
 void TWBrowse::wire() {
   lNoHead = aHeaders.empty();
-  lClassic = LCLASSIC();
+  lClassic(LCLASSIC());
   lTCB = className() == "TQZBROWSE" || className() == "TCBROWSE";
-  nXClrPane = nClrPane == gui::kNoColor ? gui::kWhite : nClrPane;
-  nxClrText = nClrText == gui::kNoColor ? 0 : nClrText;
+  nXClrPane = nClrPane() == gui::kNoColor ? gui::kWhite : nClrPane();
+  nxClrText = nClrText() == gui::kNoColor ? 0 : nClrText();
   nClrBackFocusNoFocused = gui::kGrey;
   hBrushDotted = CREATEDOTTEDBRUSH();
   if (!lTCB) LoadLook();
@@ -126,7 +126,7 @@ void TWBrowse::SetColor(gui::Color text, gui::Color pane) {
 const gui::Font& TWBrowse::font() const {
   static const gui::Font fallback;
   auto* c = controlWidget();
-  return oFont ? oFont->font() : (c ? c->controlFont() : fallback);
+  return oFont() ? oFont()->font() : (c ? c->controlFont() : fallback);
 }
 
 long TWBrowse::nAt() const { return oSource ? oSource->currentRow() : 0; }
@@ -484,7 +484,7 @@ void TWBrowse::paintRows(gui::DeviceContext& dc) {
     oSource->goToRow(keep);
   }
   // The rows below the data: empty rows in their row colours.
-  if (!lClassic && nLineStyle != 3) {
+  if (!lClassic() && nLineStyle != 3) {
     for (int row = painted + 1; row <= rows; ++row) {
       RowColours colours = GetPColor(nPRow);
       if (!lAlterClr) colours = look07 ? RowColours{gui::kWhite, gui::kWhite} : RowColours{nxClrText, nXClrPane};
@@ -546,16 +546,16 @@ gui::Rect adjClientArea(gui::Size client, int nBarMode, gui::Size bar) {
 }
 
 void TWBrowse::AdjClient() {
-  if (!oWnd || !oWnd->widget() || !widget()) return;
+  if (!oWnd() || !oWnd()->widget() || !widget()) return;
   int mode = 0;
   gui::Size bar;
-  for (const auto& control : oWnd->aControls)
+  for (const auto& control : oWnd()->aControls())
     if (auto* b = dynamic_cast<TBar*>(control.get()); b && b->nMode != kBarFloat) {
       mode = b->nMode;
       bar = gui::Size{b->nWidth(), b->nHeight()};
       break;
     }
-  const gui::Rect owner = gui::childRect(*oWnd->widget());
+  const gui::Rect owner = gui::childRect(*oWnd()->widget());
   const gui::Rect r = adjClientArea(gui::Size{owner.width(), owner.height()}, mode, bar);
   gui::moveWindow(*widget(), r);
   ReSize();
@@ -612,9 +612,9 @@ int TWBrowse::Desactivar() {
   }
   lDesactivado = true;
   Disable();
-  if (oWnd && oWnd->widget() && oWnd != dialog()) oWnd->Disable();
+  if (oWnd() && oWnd()->widget() && oWnd() != dialog()) oWnd()->Disable();
   // The owner's tab in the strip of open windows is greyed with it.
-  if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd) frame->oTabs->DisableItem(tabPrompt(oWnd->cCaption));
+  if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd()) frame->oTabs->DisableItem(tabPrompt(oWnd()->cCaption()));
   if (widget()) gui::invalidateWindow(*widget());
   return 0;
 }
@@ -623,11 +623,11 @@ int TWBrowse::Activar() {
   Enable();
   lDesactivado = false;
   hDesactivado.reset();
-  if (oWnd && oWnd->widget() && oWnd != dialog()) {
-    oWnd->Enable();
-    oWnd->SetFocus();
+  if (oWnd() && oWnd()->widget() && oWnd() != dialog()) {
+    oWnd()->Enable();
+    oWnd()->SetFocus();
   }
-  if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd) frame->oTabs->EnableItem(tabPrompt(oWnd->cCaption));
+  if (TMdiFrame* frame = GETWNDFRAME(); frame && frame->oTabs && oWnd()) frame->oTabs->EnableItem(tabPrompt(oWnd()->cCaption()));
   if (widget()) gui::invalidateWindow(*widget());
   return 0;
 }
@@ -751,8 +751,8 @@ bool TWBrowse::keyDown(int nKey, unsigned nFlags) {
     case gui::VK_HOME: GoTop(); return true;
     case gui::VK_END: GoBottom(); return true;
     case gui::VK_ESCAPE:
-      if (oWnd && oWnd->className() == "TPANELC") {
-        oWnd->End();
+      if (oWnd() && oWnd()->className() == "TPANELC") {
+        oWnd()->End();
         return true;
       }
       return false;

@@ -14,11 +14,11 @@ std::shared_ptr<TButton> TButton::New(int nRow, int nCol, std::string_view cCapt
   b->bAction = std::move(bAction);
   b->lCancel = lCancel;
   b->lDefault = lDefault;
-  b->oFont = std::move(oFont);
+  b->oFont(std::move(oFont));
   auto* button = new gui::ButtonWidget(oWnd.widget(), -1, lDefault ? gui::CS_DEFAULT : 0u);
   button->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
   button->setText(cCaption);
-  b->cCaption = std::string(cCaption);
+  b->cCaption(std::string(cCaption));
   b->placeNew(oWnd, button);
   b->wire();
   b->applyLook();

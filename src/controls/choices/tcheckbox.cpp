@@ -18,7 +18,7 @@ std::shared_ptr<TCheckBox> TCheckBox::New(int nRow, int nCol, std::string_view c
   auto* box = new gui::CheckBoxWidget(oWnd.widget(), -1, 0);
   box->setGeometry(colToPixels(nCol, lPixels), rowToPixels(nRow, lPixels), nWidth, nHeight);
   box->setText(cCaption);
-  c->cCaption = std::string(cCaption);
+  c->cCaption(std::string(cCaption));
   c->placeNew(oWnd, box);
   c->wire();
   oWnd.AddControl(c);

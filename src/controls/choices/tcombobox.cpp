@@ -265,18 +265,18 @@ void TComboBox::showBitmaps() {
 }
 
 void TComboBox::defaultColours() {
-  if (nClrText == gui::kNoColor && nClrPane == gui::kNoColor)
+  if (nClrText() == gui::kNoColor && nClrPane() == gui::kNoColor)
     SetColor(gui::getSysColor(gui::COLOR_WINDOWTEXT), gui::getSysColor(gui::COLOR_WINDOW));
 }
 
 gui::Color TComboBox::CtlColor(gui::DeviceContext& dc) const {
-  if (nClrText != gui::kNoColor) dc.setTextColor(nClrText);
-  if (nClrPane != gui::kNoColor) dc.setBkColor(nClrPane);
+  if (nClrText() != gui::kNoColor) dc.setTextColor(nClrText());
+  if (nClrPane() != gui::kNoColor) dc.setBkColor(nClrPane());
   return gui::rgb(255, 255, 255);
 }
 
 void TComboBox::ShowToolTip() {
-  const gui::Font& f = oFont ? oFont->font() : (controlWidget() ? controlWidget()->controlFont() : gui::Font());
+  const gui::Font& f = oFont() ? oFont()->font() : (controlWidget() ? controlWidget()->controlFont() : gui::Font());
   // The kit's tooltip stands 7 pixels below the control's bottom.
   controls::ShowToolTip(*this, f.height() + 8 + 7);
 }

@@ -79,8 +79,8 @@ std::shared_ptr<TLbxCheck> TLbxCheck::New(int top, int left, int width, int heig
   auto l = std::make_shared<TLbxCheck>();
   l->bounds_ = gui::Rect{top, left, top + height - 1, left + width - 1};
   l->nHItem = itemHeight > 0 ? itemHeight : 22;
-  l->nClrText = 0;
-  l->nClrPane = kWhite;
+  l->nClrText(0);
+  l->nClrPane(kWhite);
   if (owner) l->Create(*owner);
   return l;
 }
@@ -274,7 +274,7 @@ void TLbxCheck::SetTopItem(int n) {
 
 gui::Bitmap TLbxCheck::render() {
   const int w = std::max(1, nWidth()), h = std::max(1, nHeight());
-  return renderOffscreen(w, h, nClrPane, [this, w, h](gui::DeviceContext& mem) {
+  return renderOffscreen(w, h, nClrPane(), [this, w, h](gui::DeviceContext& mem) {
     const bool focused = widget() && gui::hasFocus(*widget());
     for (int i = top_; i < Len(); ++i) {
       DrawItemStruct dis;
@@ -298,20 +298,20 @@ void TLbxCheck::DrawItem(const DrawItemStruct& dis) {
   if (!dis.hDC) return;
   gui::DeviceContext& dc = *dis.hDC;
   static const gui::Font guiFont;
-  const gui::Font previous = dc.selectFont(oFont ? oFont->font() : guiFont);
+  const gui::Font previous = dc.selectFont(oFont() ? oFont()->font() : guiFont);
   dc.setBkMode(gui::BkMode::Transparent);
   const bool any = Len() > 0;
   const gui::Rect& r = dis.rcItem;
   if ((dis.itemState & ODS_FOCUS) && any) {
-    dc.fillSolidRect(r, nClrPane);
-    const gui::Pen pen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, nClrPane});
+    dc.fillSolidRect(r, nClrPane());
+    const gui::Pen pen = dc.selectPen(gui::Pen{gui::PenStyle::Solid, 1, nClrPane()});
     const gui::Brush brush = dc.selectBrush(gui::Brush::solid(gui::getSysColor(gui::COLOR_HIGHLIGHT)));
     dc.rectangle(gui::Rect{r.top, r.left, r.bottom, r.right + 1});
     dc.selectBrush(brush);
     dc.selectPen(pen);
-    dc.setTextColor(nClrPane);
+    dc.setTextColor(nClrPane());
   } else {
-    dc.fillSolidRect(r, nClrPane);
+    dc.fillSolidRect(r, nClrPane());
     dc.setTextColor(0);
   }
   const std::string text = any && dis.itemId >= 0 && dis.itemId < Len() ? texts_[dis.itemId] : std::string();
@@ -326,7 +326,7 @@ void TLbxCheck::PaintCheck(gui::DeviceContext& dc, const gui::Rect& rc, int n) {
   const gui::Rect box{top, rc.left + 5, top + 13, rc.left + 5 + 13};
   const bool ticked = lChecked(n);
   if (gui::themesActive()) {
-    if (const int theme = gui::openTheme(oWnd ? oWnd->widget() : widget(), "BUTTON")) {
+    if (const int theme = gui::openTheme(oWnd() ? oWnd()->widget() : widget(), "BUTTON")) {
       const bool drawn = gui::drawThemeBackground(theme, dc, 3, ticked ? 5 : 1, box);
       gui::closeTheme(theme);
       if (drawn) return;

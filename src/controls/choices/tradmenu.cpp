@@ -26,7 +26,7 @@ std::shared_ptr<TRadMenu> TRadMenu::New(int nRow, int nCol, std::vector<std::str
     if (oWnd.widget() && oWnd.widget()->isVisible()) radio->show();
     r->radios_.push_back(radio);
   }
-  r->oWnd = &oWnd;
+  r->oWnd(&oWnd);
   if (!r->radios_.empty()) r->attach(r->radios_.front(), false);
   r->wire();
   oWnd.AddControl(r);
@@ -36,7 +36,7 @@ std::shared_ptr<TRadMenu> TRadMenu::New(int nRow, int nCol, std::vector<std::str
 std::shared_ptr<TRadMenu> TRadMenu::ReDefine(SetGet bSetGet, TWindow& oDlg, std::vector<int> aIds, Action bChange,
                                              Condition bWhen, Condition bValid) {
   auto r = std::make_shared<TRadMenu>();
-  r->oWnd = &oDlg;
+  r->oWnd(&oDlg);
   r->bSetGet = std::move(bSetGet);
   r->bChange = std::move(bChange);
   r->bWhen = std::move(bWhen);
@@ -107,7 +107,7 @@ void TRadMenu::Disable() {
 
 void TRadMenu::Initiate() {
   TControl::Initiate();
-  if (oFont)
+  if (oFont())
     for (auto* r : radios_) r->setFont(widget() ? widget()->font() : r->font());
   Refresh();
 }

@@ -133,7 +133,7 @@ void QzCalendar::Fill(base::Date selected) {
       nPressed = i;
     }
     gui::setButtonPushed(*push, day == selected);
-    b.cToolTip = tip;
+    b.cToolTip(tip);
     gui::setToolTip(*push, tip);
     gui::enableWindow(*push, !day.isEmpty());
   }
@@ -198,7 +198,7 @@ void BUILDMENU(QzCalendar& cal, const std::function<void(base::Date)>& bChange) 
   // The bar sits over the top of the dialog: the dialog grows by its height and its controls move
   // down under it.
   if (const int h = window ? gui::menuBarHeight(*window) : 0; h > 0) {
-    for (auto& control : cal.oDlg->aControls)
+    for (auto& control : cal.oDlg->aControls())
       if (QWidget* w = control->widget()) {
         const gui::Rect r = gui::childRect(*w);
         gui::setWindowPosition(*w, {r.left, r.top + h});

@@ -102,7 +102,7 @@ void TGet::Initiate() {
   if (!edit) return;
   edit.setReadOnly(lReadOnly);
   // A read-only field with the default colours shows grey text on the button face.
-  if (lReadOnly && nClrText == gui::kNoColor && nClrPane == gui::kNoColor)
+  if (lReadOnly && nClrText() == gui::kNoColor && nClrPane() == gui::kNoColor)
     SetColor(gui::getSysColor(gui::COLOR_GRAYTEXT), gui::getSysColor(gui::COLOR_BTNFACE));
   edit.setPassword(lPassword);
   edit.setBorder(!lNoBorder);

@@ -17,7 +17,7 @@ gui::Window* newControlWindow(TWindow& owner, int nTop, int nLeft, int nWidth, i
 }
 
 void addNumberedControl(TWindow& owner, const std::shared_ptr<TControl>& control) {
-  control->nId = 100 + static_cast<int>(owner.aControls.size());
+  control->nId = 100 + static_cast<int>(owner.aControls().size());
   owner.AddControl(control);
 }
 

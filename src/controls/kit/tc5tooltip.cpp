@@ -73,23 +73,23 @@ std::shared_ptr<TC5Tooltip> TC5Tooltip::New(int top, int left, int width, int he
                                             gui::Color pane, gui::Color pane2, gui::Color text, int wRadio,
                                             int hRadio) {
   auto t = std::make_shared<TC5Tooltip>();
-  t->oWnd = owner;
+  t->oWnd(owner);
   t->lDisenio = design;
-  t->nClrPane = pane;
+  t->nClrPane(pane);
   t->nClrPane2 = pane2 == gui::kNoColor ? pane : pane2;
-  t->nClrText = text;
+  t->nClrText(text);
   t->nWRadio = wRadio;
   t->nHRadio = hRadio;
   t->oFontHdr = verdana(true);
   t->oFontHdr2 = verdana(false);
   t->oFontBody = verdana(false);
   t->oFontPie = verdana(true);
-  t->cCaption = "Undefined";
+  t->cCaption("Undefined");
   auto* window = new gui::Window(owner ? owner->widget() : nullptr,
                                  Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   window->setAttribute(Qt::WA_ShowWithoutActivating);
   window->setBackground(gui::Brush::hollow());
-  window->setTitle(t->cCaption);
+  window->setTitle(t->cCaption());
   window->setGeometry(left, top, std::max(1, width), std::max(1, height));
   window->hide();
   t->attach(window, true);
@@ -123,7 +123,7 @@ bool TC5Tooltip::Show(std::optional<int> top, std::optional<int> left) {
     if (bRedefine && !bRedefine(*oDlg)) {
       oDlg->End();
       oDlg.reset();
-      if (oWnd && oWnd->widget()) oWnd->widget()->setFocus();
+      if (oWnd() && oWnd()->widget()) oWnd()->widget()->setFocus();
       return false;
     }
     dlg->bInitEx = [](TDialogTransp& d) {
@@ -245,7 +245,7 @@ gui::Bitmap TC5Tooltip::render() {
   return renderOffscreen(w, h, 0, [this, w, h](gui::DeviceContext& mem) {
     const bool black = LBLACKLOOK();
     const Colours c = black ? Colours{15132390, 12040119, 14474460}
-                            : Colours{nClrPane == gui::kNoColor ? gui::Color{gui::kWhite} : nClrPane, nClrPane2,
+                            : Colours{nClrPane() == gui::kNoColor ? gui::Color{gui::kWhite} : nClrPane(), nClrPane2,
                                       nClrBorder};
     mem.gradientFill(gui::Rect{-1, 0, h - 1, w - 1}, c.top, c.bottom, true);
     const gui::Rect rc{0, 0, h, w};
@@ -275,7 +275,7 @@ void TC5Tooltip::PaintHdr(gui::DeviceContext& dc, const gui::Rect& rc) {
     dc.drawTransparentBitmap(*picture, 5, y, picture->pixel(0, 0));
   }
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(nClrTextHeader != gui::kNoColor ? nClrTextHeader : nClrText);
+  dc.setTextColor(nClrTextHeader != gui::kNoColor ? nClrTextHeader : nClrText());
   const gui::Font previous = dc.selectFont(fontOf(oFontHdr));
   gui::Rect text{aHeader.top, 10 + pw, aHeader.bottom, aHeader.right - 10};
   dc.drawText(cHeader, text, gui::DT_SINGLELINE | gui::DT_VCENTER);
@@ -291,7 +291,7 @@ void TC5Tooltip::PaintHdr2(gui::DeviceContext& dc, const gui::Rect& rc) {
   }
   if (lSplitHdr && !base::isBlank(cHeader2)) {
     dc.setBkMode(gui::BkMode::Transparent);
-    dc.setTextColor(nClrTextHeader != gui::kNoColor ? nClrTextHeader : nClrText);
+    dc.setTextColor(nClrTextHeader != gui::kNoColor ? nClrTextHeader : nClrText());
     const gui::Font previous = dc.selectFont(fontOf(oFontHdr2));
     gui::Rect text{aHeader2.top, 20, aHeader2.bottom, aHeader2.right - 2};
     dc.drawText(base::trim(cHeader2), text, gui::DT_WORDBREAK);
@@ -309,7 +309,7 @@ void TC5Tooltip::PaintFoot(gui::DeviceContext& dc, const gui::Rect& rc) {
       dc.drawTransparentBitmap(*picture, 5, y, picture->pixel(0, 0));
     }
     dc.setBkMode(gui::BkMode::Transparent);
-    dc.setTextColor(nClrTextFoot != gui::kNoColor ? nClrTextFoot : nClrText);
+    dc.setTextColor(nClrTextFoot != gui::kNoColor ? nClrTextFoot : nClrText());
     const gui::Font previous = dc.selectFont(fontOf(oFontPie));
     gui::Rect text{aFoot.top, 10 + pw, aFoot.bottom, aFoot.right};
     dc.drawText(cFoot, text, gui::DT_SINGLELINE | gui::DT_VCENTER);
@@ -324,7 +324,7 @@ void TC5Tooltip::PaintFoot(gui::DeviceContext& dc, const gui::Rect& rc) {
 void TC5Tooltip::PaintBody(gui::DeviceContext& dc, const gui::Rect& rc) {
   aBody = gui::Rect{aHeader.bottom, rc.left, aFoot.top, rc.right};
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(nClrText);
+  dc.setTextColor(nClrText());
   if (aTabla.empty()) {
     std::optional<gui::Bitmap> picture = leftPicture();
     const BodyBox box = bodyBox(rc.width(), picture ? picture->width() : 0, picture.has_value());
@@ -414,7 +414,7 @@ bool TC5Tooltip::Load(std::string_view cFile) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& f = fields[i];
     switch (i + 1) {
-      case 1: nClrPane = static_cast<gui::Color>(number(f)); break;
+      case 1: nClrPane(static_cast<gui::Color>(number(f))); break;
       case 2: nClrPane2 = static_cast<gui::Color>(number(f)); break;
       case 3: nClrBorder = static_cast<gui::Color>(number(f)); break;
       case 4: aHeader = gui::Rect{0, 0, number(f), width}; break;
@@ -450,22 +450,22 @@ bool TC5Tooltip::Load(std::string_view cFile) {
 std::shared_ptr<TC5Tooltip> ShowToolTip(TWindow& oWnd, std::optional<int> row, std::optional<int> col,
                                         std::optional<std::string> cText) {
   HideToolTip();
-  const std::string text = cText ? *cText : oWnd.cToolTip;
+  const std::string text = cText ? *cText : oWnd.cToolTip();
   if (text.empty() || !oWnd.widget()) return nullptr;
   auto tip = TC5Tooltip::New(0, 0, 1, 1, &oWnd, false, gui::kWhite, appearance().accentColour(), 0, 2, 2);
   tip->cHeader = text;
-  tip->cBody = oWnd.cToolTipEx;
-  if (!oWnd.cFoot.empty())
-    tip->cFoot = oWnd.cFoot;
-  else if (oWnd.cMsg.find("Alt") != std::string::npos)
-    tip->cFoot = oWnd.cMsg;
-  if (oWnd.cToolTipEx.empty()) {
+  tip->cBody = oWnd.cToolTipEx();
+  if (!oWnd.cFoot().empty())
+    tip->cFoot = oWnd.cFoot();
+  else if (oWnd.cMsg().find("Alt") != std::string::npos)
+    tip->cFoot = oWnd.cMsg();
+  if (oWnd.cToolTipEx().empty()) {
     tip->cHeader.clear();
     tip->cBody = text;
   }
-  tip->cBmpLeft = oWnd.cBmpLeft;
-  tip->cBmpFoot = oWnd.cBmpFoot;
-  if (oWnd.bToolTip) oWnd.bToolTip(oWnd, *tip);
+  tip->cBmpLeft = oWnd.cBmpLeft();
+  tip->cBmpFoot = oWnd.cBmpFoot();
+  if (oWnd.bToolTip()) oWnd.bToolTip()(oWnd, *tip);
   const gui::Size size = tip->GetSize();
   const QPoint at = oWnd.widget()->mapToGlobal(QPoint(col.value_or(7), row.value_or(oWnd.nHeight() + 7)));
   int left = at.x();

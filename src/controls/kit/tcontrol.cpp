@@ -13,7 +13,7 @@ namespace controls {
 bool TControl::lValid() { return bValid ? bValid() : true; }
 
 TDialog* TControl::dialog() const {
-  for (TWindow* w = oWnd; w; w = w->oWnd)
+  for (TWindow* w = oWnd(); w; w = w->oWnd())
     if (auto* d = dynamic_cast<TDialog*>(w)) return d;
   return nullptr;
 }
@@ -22,11 +22,11 @@ gui::ControlWidget* TControl::controlWidget() const { return dynamic_cast<gui::C
 
 void TControl::Initiate() {
   applyLook();
-  if (widget_) widget_->setToolTip(gui::toQString(cToolTip));
+  if (widget_) widget_->setToolTip(gui::toQString(cToolTip()));
 }
 
 void TControl::bindResource(TWindow& owner, int id, std::initializer_list<gui::ControlKind> kinds, std::string_view what) {
-  oWnd = &owner;
+  oWnd(&owner);
   nId = id;
   gui::DialogWindow* window = owner.dialogWindow();
   gui::ControlWidget* found = window ? window->control(id) : nullptr;
@@ -40,12 +40,12 @@ void TControl::bindResource(TWindow& owner, int id, std::initializer_list<gui::C
                              "Control " + std::to_string(id) + " is a " + std::string(gui::controlKindName(found->kind())),
                              "REDEFINE " + std::string(what) + " ID " + std::to_string(id));
   attach(found->widget(), false);
-  cCaption = found->text();
+  cCaption(found->text());
   installFocusHooks();
 }
 
 void TControl::placeNew(TWindow& owner, gui::ControlWidget* widget) {
-  oWnd = &owner;
+  oWnd(&owner);
   if (gui::DialogWindow* window = owner.dialogWindow()) {
     if (widget->id() < 0) widget->setId(window->newControlId());
     window->addControl(widget);

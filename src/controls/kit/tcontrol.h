@@ -42,7 +42,7 @@ class TControl : public TWindow {
   virtual bool skipsValidation() const { return false; }
 
   // The dialog (or window) that owns the control.
-  TWindow* owner() const { return oWnd; }
+  TWindow* owner() const { return oWnd(); }
   TDialog* dialog() const;
   gui::ControlWidget* controlWidget() const;
 

@@ -48,18 +48,18 @@ std::shared_ptr<TDialog> TDialog::New(int nTop, int nLeft, int nBottom, int nRig
                                       gui::Color nClrBack, std::shared_ptr<TBrush> oBrush, std::shared_ptr<TFont> oFont) {
   gui::ensureApplication();
   auto d = std::make_shared<TDialog>();
-  d->oWnd = oWnd;
-  d->lClassic = LCLASSIC();
+  d->oWnd(oWnd);
+  d->lClassic(LCLASSIC());
   d->cOResName = std::string(cResName);
   const std::string resolved = substitutedResourceName(cResName);
   cResName = resolved;
   d->cResName = resolved;
   // A folder (tabs/, above the kit) is known by its class name.
   const bool ownerIsFolder = oWnd != nullptr && oWnd->className() == "TFOLDER";
-  d->nClrPane = dialogPaneColour(nClrBack, d->lClassic, themesInUse(), ownerIsFolder);
-  d->nClrText = nClrText == gui::kNoColor && d->nClrPane != gui::kNoColor ? 0 : nClrText;
-  d->oBrush = std::move(oBrush);
-  d->oFont = std::move(oFont);
+  d->nClrPane(dialogPaneColour(nClrBack, d->lClassic(), themesInUse(), ownerIsFolder));
+  d->nClrText(nClrText == gui::kNoColor && d->nClrPane() != gui::kNoColor ? 0 : nClrText);
+  d->oBrush(std::move(oBrush));
+  d->oFont(std::move(oFont));
   QWidget* parent = oWnd ? oWnd->widget() : nullptr;
   gui::DialogWindow* window = nullptr;
   if (!cResName.empty()) {
@@ -67,8 +67,8 @@ std::shared_ptr<TDialog> TDialog::New(int nTop, int nLeft, int nBottom, int nRig
     if (!t)
       throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
     window = gui::DialogWindow::fromTemplate(*t, parent);
-    d->cCaption = cCaption.empty() ? t->title : std::string(cCaption);
-    window->setTitle(d->cCaption);
+    d->cCaption(cCaption.empty() ? t->title : std::string(cCaption));
+    window->setTitle(d->cCaption());
   } else {
     if (!lPixels) {
       nTop *= kCharCellHeight;
@@ -77,7 +77,7 @@ std::shared_ptr<TDialog> TDialog::New(int nTop, int nLeft, int nBottom, int nRig
       nRight *= kCharCellWidth;
     }
     window = new gui::DialogWindow(parent);
-    d->cCaption = std::string(cCaption);
+    d->cCaption(std::string(cCaption));
     window->setTitle(cCaption);
     window->resize(std::max(0, nRight - nLeft - 2 * gui::kDialogFrame),
                    std::max(0, nBottom - nTop - gui::kCaptionHeight - 2 * gui::kDialogFrame));
@@ -99,14 +99,14 @@ std::shared_ptr<TDialog> TDialog::Page(std::string_view cResName, TWindow& oFold
   if (!t && !cResName.empty())
     throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
   auto d = std::make_shared<TDialog>();
-  d->oWnd = &oFolder;
+  d->oWnd(&oFolder);
   d->cResName = std::string(cResName);
   d->cOResName = d->cResName;
   d->lModal = false;
-  d->lClassic = LCLASSIC();
+  d->lClassic(LCLASSIC());
   // Pages ask for white: white under themes, the system face colour without them.
-  d->nClrText = oFolder.nClrText == gui::kNoColor ? 0 : oFolder.nClrText;
-  d->nClrPane = dialogPaneColour(0xFFFFFF, d->lClassic, themesInUse(), true);
+  d->nClrText(oFolder.nClrText() == gui::kNoColor ? 0 : oFolder.nClrText());
+  d->nClrPane(dialogPaneColour(0xFFFFFF, d->lClassic(), themesInUse(), true));
   d->attach(t ? gui::DialogWindow::fromTemplate(*t, pageParent, true) : new gui::DialogWindow(pageParent, true), false);
   d->wireStockButtons();
   return d;
@@ -130,10 +130,10 @@ void TDialog::Initiate() {
   GETFONDO(*this);
   applyLook();
   if (gui::DialogWindow* window = dialogWindow()) {
-    if (oFont)
-      for (gui::ControlWidget* c : window->controls()) c->setControlFont(oFont->font());
+    if (oFont())
+      for (gui::ControlWidget* c : window->controls()) c->setControlFont(oFont()->font());
   }
-  for (const auto& c : aControls) c->Initiate();
+  for (const auto& c : aControls()) c->Initiate();
   applyLabelColours();
   widen();
   AEvalWhen();
@@ -155,15 +155,15 @@ void TDialog::widen() {
 void TDialog::applyLabelColours() {
   gui::DialogWindow* window = dialogWindow();
   if (!window) return;
-  const gui::Color dialogText = nClrText == gui::kNoColor ? gui::Color{0} : nClrText;
+  const gui::Color dialogText = nClrText() == gui::kNoColor ? gui::Color{0} : nClrText();
   for (gui::ControlWidget* c : window->controls()) {
     auto* label = dynamic_cast<gui::LabelWidget*>(c);
     if (!label) continue;
     std::shared_ptr<TControl> object = c->id() >= 0 && c->id() <= 65500 ? control(c->id()) : nullptr;
-    const gui::Color text = object && object->nClrText != gui::kNoColor ? object->nClrText : dialogText;
+    const gui::Color text = object && object->nClrText() != gui::kNoColor ? object->nClrText() : dialogText;
     // A label keeps a background of its own only when it asks to (lBackColor); every other one is
     // drawn on the dialog's background.
-    if (object && object->lBackColor && !object->lTransparente && object->nClrPane != gui::kNoColor) continue;
+    if (object && object->lBackColor && !object->lTransparente && object->nClrPane() != gui::kNoColor) continue;
     label->setColors(text, gui::kNoColor);
   }
 }
@@ -179,7 +179,7 @@ int TDialog::Activate(bool lCentered, bool lNoWait) {
   window->restart();
   window->onStart = bStart;
   // The focus starts on the first control that takes it.
-  for (const auto& c : aControls) {
+  for (const auto& c : aControls()) {
     QWidget* w = c->widget();
     if (w && w->isEnabled() && !w->isHidden() && w->focusPolicy() != Qt::NoFocus) {
       current_ = c.get();
@@ -210,7 +210,7 @@ bool TDialog::End(int result) {
 }
 
 void TDialog::AEvalWhen() {
-  for (const auto& c : aControls) {
+  for (const auto& c : aControls()) {
     if (!c->bWhen) continue;
     if (c->lWhen()) c->Enable();
     else c->Disable();
@@ -218,7 +218,7 @@ void TDialog::AEvalWhen() {
 }
 
 void TDialog::Update() {
-  for (const auto& c : aControls)
+  for (const auto& c : aControls())
     if (c->lUpdate) c->Refresh();
 }
 
@@ -247,7 +247,7 @@ bool endsOnEscape(const TWindow* owner) {
 // rule above as if the key had been pressed in it; a plain window gets the key as it is.
 void passEscapeTo(TWindow& owner, unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {
   TWindow* target = &owner;
-  while (dynamic_cast<TControl*>(target) != nullptr && target->oWnd != nullptr) target = target->oWnd;
+  while (dynamic_cast<TControl*>(target) != nullptr && target->oWnd() != nullptr) target = target->oWnd();
   if (dynamic_cast<TControl*>(target) == nullptr) {
     if (gui::DialogWindow* window = dynamic_cast<TDialog*>(target) ? target->dialogWindow() : nullptr) {
       (void)window->send(nMsg, nWParam, nLParam);
@@ -270,8 +270,8 @@ std::optional<gui::LResult> TDialog::HandleEvent(unsigned nMsg, gui::WParam nWPa
     if (lValidEsc) return 0;
     // A dialog ends on Esc when it has no owner or its owner is a dialog, a document window or the
     // frame; any other owner gets the key instead.
-    if (!endsOnEscape(oWnd)) {
-      passEscapeTo(*oWnd, nMsg, nWParam, nLParam);
+    if (!endsOnEscape(oWnd())) {
+      passEscapeTo(*oWnd(), nMsg, nWParam, nLParam);
       return 0;
     }
   }

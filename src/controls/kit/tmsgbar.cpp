@@ -15,13 +15,13 @@ namespace controls {
 
 std::shared_ptr<TMsgBar> TMsgBar::New(TWindow& oWnd, std::string_view cPrompt, bool lCentered) {
   auto bar = std::make_shared<TMsgBar>();
-  bar->oWnd = &oWnd;
+  bar->oWnd(&oWnd);
   bar->cMsgDef = std::string(cPrompt);
   bar->lCentered = lCentered;
   gui::Window* window = newControlWindow(oWnd, 0, 0, 0, 0);  // Adjust places it
   bar->attach(window, true);
   addNumberedControl(oWnd, bar);
-  oWnd.oMsgBar = bar;
+  oWnd.oMsgBar(bar);
   bar->Adjust();
   window->show();
   return bar;
@@ -34,7 +34,7 @@ void TMsgBar::SetMsg(std::string_view cText) {
 }
 
 void TMsgBar::Adjust() {
-  QWidget* owner = oWnd ? oWnd->widget() : nullptr;
+  QWidget* owner = oWnd() ? oWnd()->widget() : nullptr;
   if (!owner || !widget_) return;
   widget_->setGeometry(0, std::max(0, owner->height() - kHeight), owner->width(), kHeight);
 }

@@ -24,7 +24,7 @@ struct ToolTipWatcher {
   bool owns(const TWindow& w) const {
     if (pending == &w) return true;
     const std::shared_ptr<TC5Tooltip> tip = currentToolTip();
-    return tip && tip->oWnd == &w;
+    return tip && tip->oWnd() == &w;
   }
 
   void endShowing() {
@@ -64,7 +64,7 @@ bool toolTipEvent(TWindow& w, gui::ToolTipEventKind kind) {
       if (watcher().owns(w)) watcher().endShowing();
       return false;
     case gui::ToolTipEventKind::ToolTip:
-      return !w.cToolTip.empty();
+      return !w.cToolTip().empty();
   }
   return false;
 }
@@ -90,7 +90,7 @@ void forgetToolTip(TWindow& oWnd) {
 
 bool CheckToolTip(TWindow& oWnd) {
   ToolTipWatcher& w = watcher();
-  if (oWnd.cToolTip.empty()) {
+  if (oWnd.cToolTip().empty()) {
     w.endShowing();
     return false;
   }

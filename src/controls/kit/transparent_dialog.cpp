@@ -17,12 +17,12 @@ std::shared_ptr<TDialogTransp> TDialogTransp::Child(std::string_view cResName, T
   const gui::DialogTemplate* t = gui::findDialogTemplate(cResName);
   if (!t) throw base::RuntimeError(base::EG_CREATE, "GUI", 3, "Dialog resource not found", std::string(cResName));
   auto d = std::make_shared<TDialogTransp>();
-  d->oWnd = &oOwner;
+  d->oWnd(&oOwner);
   d->cResName = std::string(cResName);
   d->cOResName = d->cResName;
   d->lModal = false;
-  d->lClassic = LCLASSIC();
-  d->nClrText = 0;
+  d->lClassic(LCLASSIC());
+  d->nClrText(0);
   auto* window = gui::DialogWindow::fromTemplate(*t, parent, true);
   window->setBackground(gui::Brush::hollow());
   window->hide();
@@ -38,12 +38,12 @@ bool TDialogTransp::Start() {
   Initiate();
   // Every static text lies on whatever is behind the dialog.
   for (gui::ControlWidget* c : window->controls())
-    if (auto* label = dynamic_cast<gui::LabelWidget*>(c)) label->setColors(nClrText, gui::kNoColor);
+    if (auto* label = dynamic_cast<gui::LabelWidget*>(c)) label->setColors(nClrText(), gui::kNoColor);
   window->setBackground(gui::Brush::hollow());
   const bool focus = bInitEx ? bInitEx(*this) : true;
   window->show();
   if (focus) {
-    for (const auto& c : aControls) {
+    for (const auto& c : aControls()) {
       QWidget* w = c->widget();
       if (w && gui::canTakeFocus(*w)) {
         gui::setFocus(*w);
@@ -62,8 +62,8 @@ std::optional<gui::LResult> TDialogTransp::HandleEvent(unsigned nMsg, gui::WPara
 std::shared_ptr<TSayTransp> TSayTransp::ReDefine(int nId, TWindow& oDlg, TextSource bText, gui::Color nClrText) {
   auto s = std::make_shared<TSayTransp>();
   s->bindResource(oDlg, nId, {gui::ControlKind::Label, gui::ControlKind::GroupBox}, "SAY");
-  s->bText = bText.isGiven() ? std::move(bText) : TextSource(s->cCaption);
-  s->nClrText = nClrText;
+  s->bText = bText.isGiven() ? std::move(bText) : TextSource(s->cCaption());
+  s->nClrText(nClrText);
   s->lTransparente = true;
   s->Refresh();
   oDlg.AddControl(s);

@@ -32,12 +32,12 @@ std::shared_ptr<TSay> TSay::New(int nRow, int nCol, TextSource bText, TWindow& o
   auto s = std::make_shared<TSay>();
   s->bText = std::move(bText);
   s->cPicture = std::string(cPicture);
-  s->oFont = std::move(oFont);
-  s->lClassic = LCLASSIC();
+  s->oFont(std::move(oFont));
+  s->lClassic(LCLASSIC());
   const SayColours colours =
-      sayColours(false, s->lClassic, oWnd.className(), {oWnd.nClrText, oWnd.nClrPane}, {nClrText, nClrBack});
-  s->nClrText = colours.text;
-  s->nClrPane = colours.pane;
+      sayColours(false, s->lClassic(), oWnd.className(), {oWnd.nClrText(), oWnd.nClrPane()}, {nClrText, nClrBack});
+  s->nClrText(colours.text);
+  s->nClrPane(colours.pane);
   // A text written in the program marks its hot letter with "&", as a dialog's static text does; a
   // text taken from data or built at run time (a file name, a message, a value through code or a
   // picture) is shown as it is, every "&" in it.
@@ -48,7 +48,7 @@ std::shared_ptr<TSay> TSay::New(int nRow, int nCol, TextSource bText, TWindow& o
   auto* label = new gui::LabelWidget(oWnd.widget(), -1, style);
   std::string text = s->format(s->bText.eval());
   int top = rowToPixels(nRow, lPixels), left = colToPixels(nCol, lPixels);
-  const gui::Font& f = s->oFont ? s->oFont->font() : (oWnd.dialogWindow() ? oWnd.dialogWindow()->dialogFont() : gui::Font());
+  const gui::Font& f = s->oFont() ? s->oFont()->font() : (oWnd.dialogWindow() ? oWnd.dialogWindow()->dialogFont() : gui::Font());
   int width = nWidth > 0 ? nWidth : f.textWidth(text) + 2;
   int height = nHeight > 0 ? nHeight : f.height();
   label->setGeometry(left, top, width, height);
@@ -63,15 +63,15 @@ std::shared_ptr<TSay> TSay::ReDefine(int nId, TextSource bText, TWindow& oDlg, s
                                      gui::Color nClrText, gui::Color nClrBack, bool lUpdate, std::shared_ptr<TFont> oFont) {
   auto s = std::make_shared<TSay>();
   s->bindResource(oDlg, nId, {gui::ControlKind::Label, gui::ControlKind::GroupBox}, "SAY");
-  s->bText = bText.isGiven() ? std::move(bText) : TextSource(s->cCaption);
+  s->bText = bText.isGiven() ? std::move(bText) : TextSource(s->cCaption());
   s->cPicture = std::string(cPicture);
-  s->lClassic = LCLASSIC();
+  s->lClassic(LCLASSIC());
   const SayColours colours =
-      sayColours(true, s->lClassic, oDlg.className(), {oDlg.nClrText, oDlg.nClrPane}, {nClrText, nClrBack});
-  s->nClrText = colours.text;
-  s->nClrPane = colours.pane;
+      sayColours(true, s->lClassic(), oDlg.className(), {oDlg.nClrText(), oDlg.nClrPane()}, {nClrText, nClrBack});
+  s->nClrText(colours.text);
+  s->nClrPane(colours.pane);
   s->lUpdate = lUpdate;
-  s->oFont = std::move(oFont);
+  s->oFont(std::move(oFont));
   s->Refresh();
   oDlg.AddControl(s);
   return s;
@@ -89,12 +89,12 @@ void TSay::SetText(std::string_view cText) { SetValue(base::Value(cText)); }
 
 void TSay::SetValue(const base::Value& value) {
   std::string text = format(value);
-  cCaption = text;
+  cCaption(text);
   auto* c = controlWidget();
   if (!c) return;
   // A label drawn on its owner's background (a gradient, a picture) leaves the former text behind
   // unless the owner repaints the place under it; lFondo labels paint their own background.
-  if (QWidget* w = c->widget(); !lFondo && w && gui::childRect(*w).width() > 0)
+  if (QWidget* w = c->widget(); !lFondo() && w && gui::childRect(*w).width() > 0)
     if (QWidget* parent = gui::parentWindow(w)) gui::invalidateRect(*parent, gui::childRect(*w));
   c->setText(text);
 }

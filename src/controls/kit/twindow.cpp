@@ -47,8 +47,8 @@ std::shared_ptr<TWindow> TWindow::New(int nTop, int nLeft, int nBottom, int nRig
     nLeft *= kCharCellWidth;
     nRight *= kCharCellWidth;
   }
-  w->oWnd = oWnd;
-  w->cCaption = std::string(cTitle);
+  w->oWnd(oWnd);
+  w->cCaption(std::string(cTitle));
   auto* window = new gui::DialogWindow(oWnd ? oWnd->widget() : nullptr);
   window->setTitle(cTitle);
   const int width = std::max(0, nRight - nLeft - 2 * gui::kDialogFrame);
@@ -106,7 +106,6 @@ void setObjectInspector(std::function<void(const base::Value&)> inspector) { obj
 int TWindow::Activate(bool lCentered, bool) {
   if (!widget_) return 0;
   ActivatingScope activating;
-  if (bLog) bLog(*this);
   applyLook();
   ended_ = false;
   if (bInit) bInit();
@@ -115,7 +114,7 @@ int TWindow::Activate(bool lCentered, bool) {
     dw->onStart = bStart;
   }
   if (lCentered && gui::isTopLevelWindow(*widget_.data())) {
-    const QWidget* owner = oWnd ? oWnd->widget() : nullptr;
+    const QWidget* owner = oWnd() ? oWnd()->widget() : nullptr;
     const gui::Rect area = owner ? gui::windowRect(*owner) : gui::screenRect();
     const gui::Rect own = gui::childRect(*widget_.data());
     gui::setWindowPosition(*widget_.data(), {area.left + (area.width() - own.width()) / 2,
@@ -157,14 +156,14 @@ void TWindow::Disable() {
 }
 
 void TWindow::SetText(std::string_view cText) {
-  cCaption = std::string(cText);
+  cCaption(std::string(cText));
   if (!widget_) return;
   if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setText(cText);
   else gui::setWindowText(*widget_.data(), cText);
 }
 
 std::string TWindow::GetText() const {
-  if (!widget_) return cCaption;
+  if (!widget_) return cCaption();
   if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) return c->text();
   return gui::windowText(*widget_.data());
 }
@@ -174,35 +173,35 @@ void TWindow::SetFocus() {
 }
 
 void TWindow::SetColor(gui::Color text, gui::Color pane) {
-  nClrText = text;
-  nClrPane = pane;
+  nClrText(text);
+  nClrPane(pane);
   applyLook();
 }
 
 void TWindow::SetFont(std::shared_ptr<TFont> font) {
-  oFont = std::move(font);
+  oFont(std::move(font));
   applyLook();
 }
 
 void TWindow::applyLook() {
   if (!widget_) return;
-  if (oFont) {
-    const gui::Font& f = oFont->font();
+  if (oFont()) {
+    const gui::Font& f = oFont()->font();
     if (auto* dw = dialogWindow()) dw->setDialogFont(f);
     else if (auto* c = dynamic_cast<gui::ControlWidget*>(widget_.data())) c->setControlFont(f);
     else gui::setWindowFont(*widget_.data(), f);
   }
   if (auto* painted = dynamic_cast<gui::PaintedControl*>(widget_.data())) {
-    painted->setColors(nClrText, nClrPane);
+    painted->setColors(nClrText(), nClrPane());
     return;
   }
   if (auto* window = dynamic_cast<gui::Window*>(widget_.data())) {
-    if (oBrush) window->setBackground(oBrush->brush());
-    else if (nClrPane != gui::kNoColor) window->setBackground(gui::Brush::solid(nClrPane));
+    if (oBrush()) window->setBackground(oBrush()->brush());
+    else if (nClrPane() != gui::kNoColor) window->setBackground(gui::Brush::solid(nClrPane()));
   }
   const bool paintsItself = dynamic_cast<gui::Window*>(widget_.data()) != nullptr;
   // A window that paints itself has its pane from its brush above.
-  gui::setWindowColors(*widget_.data(), nClrText, paintsItself ? gui::kNoColor : nClrPane);
+  gui::setWindowColors(*widget_.data(), nClrText(), paintsItself ? gui::kNoColor : nClrPane());
 }
 
 void TWindow::Move(int nTopPx, int nLeftPx, int nWidthPx, int nHeightPx) {
@@ -226,8 +225,8 @@ bool TWindow::IsVisible() const { return placedWidget() && gui::hasVisibleStyle(
 bool TWindow::IsEnabled() const { return widget_ && gui::isWindowEnabled(*widget_.data()); }
 
 TMsgBar* TWindow::msgBar() const {
-  for (const TWindow* w = this; w; w = w->oWnd)
-    if (w->oMsgBar) return w->oMsgBar.get();
+  for (const TWindow* w = this; w; w = w->oWnd())
+    if (w->oMsgBar()) return w->oMsgBar().get();
   return nullptr;
 }
 
@@ -253,10 +252,10 @@ void TWindow::switchBlackLook(bool lOn) {
   setBlackLookFlag(lOn);
   if (lOn) {
     appearance().activateColor(kBlackLookColour);
-    menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
+    menuBarLook(MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32});
   } else {
     appearance().activateColor(kProductColourBase);
-    menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
+    menuBarLook(MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0});
   }
   Refresh();
 }
@@ -264,7 +263,7 @@ void TWindow::switchBlackLook(bool lOn) {
 bool TWindow::HardCopy(int nScale) {
   if (!widget_ || !windowPrinter()) return false;
   const gui::Bitmap picture = gui::windowPicture(*widget_.data());
-  return windowPrinter()(picture, cCaption, std::max(nScale, 1));
+  return windowPrinter()(picture, cCaption(), std::max(nScale, 1));
 }
 
 bool TWindow::Print() { return HardCopy(); }
@@ -272,20 +271,20 @@ bool TWindow::Print() { return HardCopy(); }
 void TWindow::ShowToolTip() { (void)controls::ShowToolTip(*this); }
 
 void TWindow::SetMenuBarInfo(gui::Color nColor, int nHeight) {
-  menuBarLook.barColour = nColor;
-  if (nHeight > 0) menuBarLook.height = nHeight;
+  menuBarLook_.barColour = nColor;
+  if (nHeight > 0) menuBarLook_.height = nHeight;
   Refresh();
 }
 
 std::vector<std::pair<std::string, base::Value>> TWindow::inspectData() const {
   auto colour = [](gui::Color c) { return c == gui::kNoColor ? base::Value() : base::Value(static_cast<double>(c)); };
-  return {{"cCaption", base::Value(cCaption)},   {"nClrText", colour(nClrText)},
-          {"nClrPane", colour(nClrPane)},        {"cToolTip", base::Value(cToolTip)},
-          {"cMsg", base::Value(cMsg)},           {"cMsgInfo", base::Value(cMsgInfo)},
-          {"lClassic", base::Value(lClassic)},   {"lFondo", base::Value(lFondo)},
+  return {{"cCaption", base::Value(cCaption_)},  {"nClrText", colour(nClrText_)},
+          {"nClrPane", colour(nClrPane_)},       {"cToolTip", base::Value(cToolTip_)},
+          {"cMsg", base::Value(cMsg_)},          {"cMsgInfo", base::Value(cMsgInfo_)},
+          {"lClassic", base::Value(lClassic_)},  {"lFondo", base::Value(lFondo_)},
           {"nTop", base::Value(nTop())},         {"nLeft", base::Value(nLeft())},
           {"nWidth", base::Value(nWidth())},     {"nHeight", base::Value(nHeight())},
-          {"hWnd", base::Value(hWnd())},         {"nControls", base::Value(static_cast<int>(aControls.size()))}};
+          {"hWnd", base::Value(hWnd())},         {"nControls", base::Value(static_cast<int>(aControls_.size()))}};
 }
 
 bool TWindow::SysCommand(int, char) { return false; }
@@ -322,12 +321,12 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       return 0;
     }
     case gui::WM_NOTIFY:
-      if (!bNotify) return std::nullopt;
-      return bNotify(static_cast<int>(nWParam), nLParam);
+      if (!bNotify()) return std::nullopt;
+      return bNotify()(static_cast<int>(nWParam), nLParam);
     case gui::WM_SYSCOMMAND:
       // Alt + a letter (the keyboard menu) goes to the window's controls: a tab strip takes the
       // letter of one of its tabs.
-      for (const auto& control : aControls)
+      for (const auto& control : aControls())
         if (control && control.get() != this &&
             control->SysCommand(static_cast<int>(nWParam & 0xFFF0), static_cast<char>(nLParam)))
           return 0;
@@ -351,7 +350,7 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
       if (bKeyChar && bKeyChar(static_cast<int>(nWParam))) return 0;
       return std::nullopt;
     case gui::WM_SIZE:
-      if (oMsgBar) oMsgBar->Adjust();
+      if (oMsgBar()) oMsgBar()->Adjust();
       if (bResized) bResized(gui::loWord(nLParam), gui::hiWord(nLParam));
       return std::nullopt;
     case gui::WM_SETFOCUS:
@@ -366,9 +365,9 @@ std::optional<gui::LResult> TWindow::HandleEvent(unsigned nMsg, gui::WParam nWPa
 }
 
 void TWindow::HelpTopic() {
-  for (const TWindow* w = this; w != nullptr; w = w->oWnd) {
-    if (w->nHelpId == 0) continue;
-    base::Value topic[] = {base::Value(w->nHelpId)};
+  for (const TWindow* w = this; w != nullptr; w = w->oWnd()) {
+    if (w->nHelpId() == 0) continue;
+    base::Value topic[] = {base::Value(w->nHelpId())};
     (void)base::tryCallFunction("HELPTOPIC", base::Args(topic, 1));
     return;
   }
@@ -376,13 +375,22 @@ void TWindow::HelpTopic() {
 }
 
 std::shared_ptr<TControl> TWindow::control(int nId) const {
-  for (const auto& c : aControls)
+  for (const auto& c : aControls())
     if (c->nId == nId) return c;
   return nullptr;
 }
 
 void TWindow::AddControl(std::shared_ptr<TControl> oControl) {
-  if (oControl) aControls.push_back(std::move(oControl));
+  if (oControl) aControls_.push_back(std::move(oControl));
+}
+
+void TWindow::removeControl(const TControl* oControl) {
+  std::erase_if(aControls_, [oControl](const std::shared_ptr<TControl>& c) { return c.get() == oControl; });
+}
+
+void TWindow::insertControl(std::size_t nPos, std::shared_ptr<TControl> oControl) {
+  aControls_.insert(aControls_.begin() + static_cast<std::ptrdiff_t>(std::min(nPos, aControls_.size())),
+                    std::move(oControl));
 }
 
 }  // namespace controls

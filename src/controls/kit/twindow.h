@@ -6,8 +6,14 @@
 // (std::shared_ptr): a window keeps its controls alive in aControls; a control points to its owner
 // (oWnd), which outlives it. The window on screen (hWnd) is made at once, hidden until Activate.
 // Coordinates given without PIXEL count character cells of kCharCellWidth x kCharCellHeight pixels.
+//
+// The data keep their names: each is read as name() and changed as name(value) (cCaption() and
+// cCaption("Clientes")); a setter only stores, as the look takes the colours and the font at the
+// next Activate, SetColor or SetFont. The clauses (bInit, bValid, ...) are plain public data of
+// WindowClauses, which every window is.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,57 +45,10 @@ class TMsgBar;
 inline constexpr int kCharCellWidth = 8;
 inline constexpr int kCharCellHeight = 16;
 
-class TWindow : public base::Object, public std::enable_shared_from_this<TWindow> {
- public:
-  TWindow() = default;
-  ~TWindow() override;
-  TWindow(const TWindow&) = delete;
-  TWindow& operator=(const TWindow&) = delete;
-  std::string className() const override { return "TWINDOW"; }
-
-  // ---- Data ----
-  std::string cCaption;
-  gui::Color nClrText = gui::kNoColor;  // kNoColor: the class's default
-  gui::Color nClrPane = gui::kNoColor;
-  std::shared_ptr<TFont> oFont;
-  std::shared_ptr<TBrush> oBrush;
-  TWindow* oWnd = nullptr;  // the owner
-  std::vector<std::shared_ptr<TControl>> aControls;
-  std::string cToolTip;
-  std::string cMsg;
-  std::shared_ptr<TMsgBar> oMsgBar;  // the message bar along the window's foot (TMsgBar::New)
-  int nHelpId = 0;  // the help topic F1 asks for; 0: the owner's
-
-  // ---- The system's additions to every window ----
-  std::string cToolTipEx;  // body of the rich tooltip; empty: the tooltip text is the body
-  std::string cBmpLeft;    // bitmap left of the tooltip body
-  std::string cBmpFoot;    // bitmap in the tooltip foot
-  std::string cFoot;       // foot text of the tooltip
-  std::function<void(TWindow&, TC5Tooltip&)> bToolTip;  // with the tooltip, just before it is sized
-  // Receives every common-control notification when set; its answer is the notification's.
-  std::function<gui::LResult(int nIdCtrl, gui::LParam pNMHdr)> bNotify;
-  bool lFondo = false;      // the control draws its own background
-  bool lClassic = false;    // created in the classic look
-  std::string cBmpFondo;    // background bitmap name (never drawn: no background bitmap is loaded)
-  std::string cMsgInfo;     // information text
-  bool lBmpFondo = true;    // may show the shared dialog background bitmap
-  bool lLog = true;         // cleared by the framework's message boxes
-  bool lDashBoard = true;   // a main frame starts and adopts the dashboard program
-  bool lFullScreen = false; // a main frame in full-screen mode
-  // Evaluated with the window at the start of every Activate when set (class-wide; nothing sets it).
-  static inline std::function<void(TWindow&)> bLog;
-
-  // The menu bar as the look paints it: background, pane and text colours of the menu, bar height
-  // (0: the height the menu gives it).
-  struct MenuBarLook {
-    gui::Color barColour = 0xFFFFFF;
-    gui::Color paneColour = 0xFFFFFF;
-    gui::Color textColour = 0;
-    int height = 0;
-  };
-  MenuBarLook menuBarLook;
-
-  // ---- Clauses ----
+// The clauses of a window: the code its maker hands it, run at the window's events. The maker sets
+// them, may wrap one it finds (keeping the previous to call) and may run one itself, as it may any
+// code block it holds; no value of one breaks the window, so they are plain data.
+struct WindowClauses {
   Action bInit;                                          // after the window is built, before it shows
   Action bStart;                                         // once, at the first display
   Condition bValid;                                      // may the window end?
@@ -105,6 +64,81 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   std::function<void(int nWidth, int nHeight)> bResized;
   Action bGotFocus;
   Action bLostFocus;
+};
+
+class TWindow : public base::Object, public WindowClauses, public std::enable_shared_from_this<TWindow> {
+ public:
+  TWindow() = default;
+  ~TWindow() override;
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+  std::string className() const override { return "TWINDOW"; }
+
+  // ---- Data ----
+  const std::string& cCaption() const { return cCaption_; }
+  void cCaption(std::string value) { cCaption_ = std::move(value); }
+  gui::Color nClrText() const { return nClrText_; }  // kNoColor: the class's default
+  void nClrText(gui::Color value) { nClrText_ = value; }
+  gui::Color nClrPane() const { return nClrPane_; }
+  void nClrPane(gui::Color value) { nClrPane_ = value; }
+  const std::shared_ptr<TFont>& oFont() const { return oFont_; }
+  void oFont(std::shared_ptr<TFont> value) { oFont_ = std::move(value); }
+  const std::shared_ptr<TBrush>& oBrush() const { return oBrush_; }
+  void oBrush(std::shared_ptr<TBrush> value) { oBrush_ = std::move(value); }
+  TWindow* oWnd() const { return oWnd_; }  // the owner
+  void oWnd(TWindow* value) { oWnd_ = value; }
+  // The controls the window holds (and keeps alive), in the order they were added (AddControl).
+  const std::vector<std::shared_ptr<TControl>>& aControls() const { return aControls_; }
+  const std::string& cToolTip() const { return cToolTip_; }
+  void cToolTip(std::string value) { cToolTip_ = std::move(value); }
+  const std::string& cMsg() const { return cMsg_; }
+  void cMsg(std::string value) { cMsg_ = std::move(value); }
+  // The message bar along the window's foot (TMsgBar::New).
+  const std::shared_ptr<TMsgBar>& oMsgBar() const { return oMsgBar_; }
+  void oMsgBar(std::shared_ptr<TMsgBar> value) { oMsgBar_ = std::move(value); }
+  int nHelpId() const { return nHelpId_; }  // the help topic F1 asks for; 0: the owner's
+  void nHelpId(int value) { nHelpId_ = value; }
+
+  // ---- The system's additions to every window ----
+  // Body of the rich tooltip; empty: the tooltip text is the body.
+  const std::string& cToolTipEx() const { return cToolTipEx_; }
+  void cToolTipEx(std::string value) { cToolTipEx_ = std::move(value); }
+  const std::string& cBmpLeft() const { return cBmpLeft_; }  // bitmap left of the tooltip body
+  void cBmpLeft(std::string value) { cBmpLeft_ = std::move(value); }
+  const std::string& cBmpFoot() const { return cBmpFoot_; }  // bitmap in the tooltip foot
+  void cBmpFoot(std::string value) { cBmpFoot_ = std::move(value); }
+  const std::string& cFoot() const { return cFoot_; }  // foot text of the tooltip
+  void cFoot(std::string value) { cFoot_ = std::move(value); }
+  // With the tooltip, just before it is sized.
+  using ToolTipHook = std::function<void(TWindow&, TC5Tooltip&)>;
+  const ToolTipHook& bToolTip() const { return bToolTip_; }
+  void bToolTip(ToolTipHook value) { bToolTip_ = std::move(value); }
+  // Receives every common-control notification when set; its answer is the notification's.
+  using NotifyHook = std::function<gui::LResult(int nIdCtrl, gui::LParam pNMHdr)>;
+  const NotifyHook& bNotify() const { return bNotify_; }
+  void bNotify(NotifyHook value) { bNotify_ = std::move(value); }
+  bool lFondo() const { return lFondo_; }  // the control draws its own background
+  void lFondo(bool value) { lFondo_ = value; }
+  bool lClassic() const { return lClassic_; }  // created in the classic look
+  void lClassic(bool value) { lClassic_ = value; }
+  const std::string& cMsgInfo() const { return cMsgInfo_; }  // information text
+  void cMsgInfo(std::string value) { cMsgInfo_ = std::move(value); }
+  bool lDashBoard() const { return lDashBoard_; }  // a main frame starts and adopts the dashboard program
+  void lDashBoard(bool value) { lDashBoard_ = value; }
+  bool lFullScreen() const { return lFullScreen_; }  // a main frame in full-screen mode
+  void lFullScreen(bool value) { lFullScreen_ = value; }
+
+  // The menu bar as the look paints it: background, pane and text colours of the menu, bar height
+  // (0: the height the menu gives it). Stored as given; SetMenuBarInfo and the black look also
+  // repaint the window.
+  struct MenuBarLook {
+    gui::Color barColour = 0xFFFFFF;
+    gui::Color paneColour = 0xFFFFFF;
+    gui::Color textColour = 0;
+    int height = 0;
+  };
+  const MenuBarLook& menuBarLook() const { return menuBarLook_; }
+  void menuBarLook(const MenuBarLook& value) { menuBarLook_ = value; }
 
   // A top-level window (not a dialog): the rectangle in pixels, or in character cells.
   static std::shared_ptr<TWindow> New(int nTop, int nLeft, int nBottom, int nRight, std::string_view cTitle,
@@ -174,6 +208,8 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // The control with that number among aControls; nullptr when none.
   std::shared_ptr<TControl> control(int nId) const;
   void AddControl(std::shared_ptr<TControl> oControl);
+  // Drops that control from aControls (which then no longer keeps it alive).
+  void removeControl(const TControl* oControl);
   // The handle of the window (hWnd); 0 when it has no window of its own.
   int hWnd() const;
   QWidget* widget() const { return widget_.data(); }
@@ -193,10 +229,38 @@ class TWindow : public base::Object, public std::enable_shared_from_this<TWindow
   // menu bar's look; a main frame adds its menu, bars and panels.
   virtual void switchBlackLook(bool lOn);
 
+  // A control among aControls at that place (0: the first), or last when the place is past the end.
+  void insertControl(std::size_t nPos, std::shared_ptr<TControl> oControl);
+
   gui::WidgetHandle widget_;  // null once the window is destroyed
   gui::WidgetHandle outer_;   // the frame drawn by the kit around widget_, when there is one (owned with it)
   bool ownsWidget_ = false;
   bool ended_ = false;
+
+ private:
+  std::string cCaption_;
+  gui::Color nClrText_ = gui::kNoColor;
+  gui::Color nClrPane_ = gui::kNoColor;
+  std::shared_ptr<TFont> oFont_;
+  std::shared_ptr<TBrush> oBrush_;
+  TWindow* oWnd_ = nullptr;
+  std::vector<std::shared_ptr<TControl>> aControls_;
+  std::string cToolTip_;
+  std::string cMsg_;
+  std::shared_ptr<TMsgBar> oMsgBar_;
+  int nHelpId_ = 0;
+  std::string cToolTipEx_;
+  std::string cBmpLeft_;
+  std::string cBmpFoot_;
+  std::string cFoot_;
+  ToolTipHook bToolTip_;
+  NotifyHook bNotify_;
+  bool lFondo_ = false;
+  bool lClassic_ = false;
+  std::string cMsgInfo_;
+  bool lDashBoard_ = true;
+  bool lFullScreen_ = false;
+  MenuBarLook menuBarLook_;
 };
 
 // The launcher program's messages: WM_COPYDATA reaching any window or dialog hands its code and

@@ -27,12 +27,12 @@ std::shared_ptr<TProductLine> TProductLine::New(int nTop, int nLeft, int nWidth,
                                                 std::shared_ptr<TFont> fontProducto, std::shared_ptr<TFont> fontLinea,
                                                 gui::Color clrText, bool lTransparent) {
   auto p = std::make_shared<TProductLine>();
-  p->oWnd = &oWnd;
+  p->oWnd(&oWnd);
   p->cProducto = std::string(producto);
   p->cLinea = std::string(linea);
   p->oFontProducto = std::move(fontProducto);
   p->oFontLinea = std::move(fontLinea);
-  p->nClrText = clrText;
+  p->nClrText(clrText);
   p->lTransparente = lTransparent;
   p->attach(newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight), true);
   addNumberedControl(oWnd, p);
@@ -49,7 +49,7 @@ std::shared_ptr<TProductLine> TProductLine::Redefine(TWindow& oWnd, int nId, std
   p->cLinea = std::string(linea);
   p->oFontProducto = std::move(fontProducto);
   p->oFontLinea = std::move(fontLinea);
-  p->nClrText = clrText;
+  p->nClrText(clrText);
   p->lTransparente = lTransparent;
   // The template's own text would be written over the painting.
   if (auto* c = p->controlWidget()) c->setText("");
@@ -65,7 +65,7 @@ gui::Point TProductLine::linePosition() const {
 
 void TProductLine::Paint(gui::DeviceContext& dc) {
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
+  dc.setTextColor(nClrText() == gui::kNoColor ? 0 : nClrText());
   const gui::Font previous = dc.selectFont(productFont());
   dc.textOut(0, 0, cProducto);
   const gui::Point at = linePosition();

@@ -13,9 +13,9 @@ std::shared_ptr<TSayTranspEx> TSayTranspEx::Redefine(TWindow& oWnd, int nId, std
                                                      unsigned align) {
   auto s = std::make_shared<TSayTranspEx>();
   s->bindResource(oWnd, nId, {gui::ControlKind::Label, gui::ControlKind::Custom}, "SAYTRANSPEX");
-  s->cCaption = std::string(caption);
-  s->nClrText = clrText;
-  s->oFont = std::move(font);
+  s->cCaption(std::string(caption));
+  s->nClrText(clrText);
+  s->oFont(std::move(font));
   s->lRight = right;
   s->nAlign = align;
   s->lTransparente = true;
@@ -32,18 +32,18 @@ unsigned TSayTranspEx::drawFlags() const {
 }
 
 void TSayTranspEx::SetText(std::string_view text) {
-  cCaption = std::string(text);
+  cCaption(std::string(text));
   if (widget()) widget()->update();
 }
 
 void TSayTranspEx::Paint(gui::DeviceContext& dc) {
-  if (bGet) cCaption = bGet(*this);
+  if (bGet) cCaption(bGet(*this));
   static const gui::Font guiFont;
   dc.setBkMode(gui::BkMode::Transparent);
-  dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
-  const gui::Font previous = dc.selectFont(oFont ? oFont->font() : guiFont);
+  dc.setTextColor(nClrText() == gui::kNoColor ? 0 : nClrText());
+  const gui::Font previous = dc.selectFont(oFont() ? oFont()->font() : guiFont);
   gui::Rect area{0, 0, nHeight(), nWidth()};
-  dc.drawText(cCaption, area, drawFlags());
+  dc.drawText(cCaption(), area, drawFlags());
   dc.selectFont(previous);
 }
 

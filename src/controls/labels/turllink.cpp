@@ -39,15 +39,15 @@ void TURLLink::setup(TWindow& oWnd, std::shared_ptr<TFont> font, std::string_vie
                      std::string_view toolTip, gui::Color init, gui::Color over, gui::Color visit,
                      std::function<base::Value(TURLLink&)> action) {
   cURL = std::string(url);
-  cCaption = cURL;
+  cCaption(cURL);
   bText = TextSource(cURL);
-  cMsg = std::string(msg);
-  cToolTip = std::string(toolTip);
+  cMsg(std::string(msg));
+  cToolTip(std::string(toolTip));
   nClrInit = init;
   nClrOver = over;
   nClrVisit = visit;
   bAction = std::move(action);
-  oFont = font ? std::move(font) : OCREATEFONTUNDERLINE(oWnd.oFont);
+  oFont(font ? std::move(font) : OCREATEFONTUNDERLINE(oWnd.oFont()));
   gui::setHandCursor(widget(), true);
 }
 
@@ -59,13 +59,13 @@ std::shared_ptr<TURLLink> TURLLink::New(int nRow, int nCol, TWindow& oWnd, bool 
   auto* label = new gui::LabelWidget(oWnd.widget(), -1, gui::CS_NOPREFIX);
   l->placeNew(oWnd, label);
   l->setup(oWnd, std::move(font), msg, url, toolTip, init, over, visit, std::move(action));
-  const gui::Font& f = l->oFont->font();
+  const gui::Font& f = l->oFont()->font();
   label->setGeometry(colToPixels(nCol, lPixel), rowToPixels(nRow, lPixel), f.textWidth(l->cURL) + 2, f.height());
-  l->nClrText = init;
+  l->nClrText(init);
   l->lTransparente = lTransparent;
   if (!lTransparent)
-    l->nClrPane = oWnd.className() == "TWINDOW" && oWnd.nClrPane != gui::kNoColor ? oWnd.nClrPane
-                                                                                : gui::getSysColor(gui::COLOR_BTNFACE);
+    l->nClrPane(oWnd.className() == "TWINDOW" && oWnd.nClrPane() != gui::kNoColor ? oWnd.nClrPane()
+                                                                                : gui::getSysColor(gui::COLOR_BTNFACE));
   l->applyLook();
   l->Refresh();
   oWnd.AddControl(l);
@@ -79,9 +79,9 @@ std::shared_ptr<TURLLink> TURLLink::ReDefine(int nId, TWindow& oWnd, std::shared
   auto l = std::make_shared<TURLLink>();
   l->bindResource(oWnd, nId, {gui::ControlKind::Label}, "URLLINK");
   l->setup(oWnd, std::move(font), msg, url, toolTip, init, over, visit, std::move(action));
-  l->nClrText = init;
+  l->nClrText(init);
   l->lTransparente = lTransparent;
-  if (!lTransparent) l->nClrPane = gui::getSysColor(gui::COLOR_BTNFACE);
+  if (!lTransparent) l->nClrPane(gui::getSysColor(gui::COLOR_BTNFACE));
   l->applyLook();
   l->Refresh();
   oWnd.AddControl(l);
@@ -95,15 +95,15 @@ base::Value TURLLink::LButtonDown(int, int, unsigned) {
 }
 
 void TURLLink::MouseLeave() {
-  if (nClrText != nClrInit) {
-    SetColor(nClrInit, nClrPane);
+  if (nClrText() != nClrInit) {
+    SetColor(nClrInit, nClrPane());
     if (widget()) widget()->update();
   }
 }
 
 void TURLLink::Refresh(bool) {
-  cCaption = cURL;
-  if (auto* c = controlWidget()) c->setText(cCaption);
+  cCaption(cURL);
+  if (auto* c = controlWidget()) c->setText(cCaption());
 }
 
 std::optional<gui::LResult> TURLLink::HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) {

@@ -52,7 +52,7 @@ class TURLLink : public TSay {
   std::optional<gui::LResult> HandleEvent(unsigned nMsg, gui::WParam nWParam, gui::LParam nLParam) override;
 
   // The colour the text shows in now.
-  gui::Color shownColour() const { return nClrText; }
+  gui::Color shownColour() const { return nClrText(); }
 
  private:
   void setup(TWindow& oWnd, std::shared_ptr<TFont> oFont, std::string_view cMsg, std::string_view cURL,

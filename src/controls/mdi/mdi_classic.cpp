@@ -124,7 +124,7 @@ gui::Point mdiDragPosition(gui::Point grip, gui::Point mouse, int areaWidth, int
 
 QWidget* TMdiChild::makeClassicFrame(QWidget* area, int nTop, int nLeft, int nWidth, int nHeight) {
   auto* outer = new gui::Window(area);
-  outer->setTitle(cCaption);
+  outer->setTitle(cCaption());
   gui::setWindowPos(*outer, {nTop, nLeft, nTop + nHeight, nLeft + nWidth});
   TMdiChild* self = this;
   outer->setHandler([self](const gui::Message& m) { return self->frameEvent(m.id, m.wParam, m.lParam); });
@@ -155,7 +155,7 @@ std::optional<gui::LResult> TMdiChild::frameEvent(unsigned nMsg, gui::WParam nWP
       return 1;  // the frame paints every pixel of its own
     case gui::WM_PAINT:
       if (auto* dc = reinterpret_cast<gui::DeviceContext*>(nWParam))
-        paintMdiFrame(*dc, frame.width(), frame.height(), cCaption, isActiveChild(),
+        paintMdiFrame(*dc, frame.width(), frame.height(), cCaption(), isActiveChild(),
                       framePressed_ == frameOver_ ? framePressed_ : MdiFrameHitKind::Outside);
       return 0;
     case gui::WM_SIZE:
@@ -224,10 +224,10 @@ class MdiIcon : public TWindow {
 
   static std::shared_ptr<MdiIcon> New(TMdiChild& child, QWidget* parent) {
     auto icon = std::make_shared<MdiIcon>();
-    icon->cCaption = child.cCaption;
-    icon->oWnd = child.oWnd;
+    icon->cCaption(child.cCaption());
+    icon->oWnd(child.oWnd());
     auto* window = new gui::Window(parent);
-    window->setTitle(child.cCaption);
+    window->setTitle(child.cCaption());
     window->setBackground(gui::Brush::solid(gui::getSysColor(gui::COLOR_INACTIVECAPTION)));
     gui::setWindowSize(*window, kMdiIconWidth, kMdiIconHeight);
     icon->attach(window, true);
@@ -246,7 +246,7 @@ class MdiIcon : public TWindow {
     dc.setBkMode(gui::BkMode::Transparent);
     dc.setTextColor(gui::getSysColor(gui::COLOR_INACTIVECAPTIONTEXT));
     gui::Rect text{0, 6, h, w - 4};
-    (void)dc.drawText(cCaption, text, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS | gui::DT_NOPREFIX);
+    (void)dc.drawText(cCaption(), text, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_END_ELLIPSIS | gui::DT_NOPREFIX);
   }
 };
 

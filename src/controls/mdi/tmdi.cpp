@@ -197,7 +197,7 @@ bool look07() { return currentLook() != LookKind::Classic; }
 TMdiFrame* GETWNDFRAME() { return state().frame; }
 
 void SETDASHBOARDOFF() {
-  if (TWindow* main = mainWindow()) main->lDashBoard = false;
+  if (TWindow* main = mainWindow()) main->lDashBoard(false);
 }
 
 bool LHAYVENTANASINACTIVAS() {
@@ -312,7 +312,7 @@ std::string favouriteIconFile(std::string_view cImage) {
 
 std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_view cTitle) {
   auto frame = std::make_shared<TMdiFrame>();
-  frame->cCaption = std::string(cTitle);
+  frame->cCaption(std::string(cTitle));
   auto* window = new gui::Window(nullptr);
   window->setTitle(cTitle);
   gui::setWindowSize(*window, nWidth, nHeight);
@@ -324,14 +324,14 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(int nWidth, int nHeight, std::string_v
   TMdiFrame* raw = frame.get();
   frame->oTabs->onChoose = [raw](const std::string& prompt) {
     for (TMdiChild* child : raw->children())
-      if (tabPrompt(child->cCaption) == prompt) {
+      if (tabPrompt(child->cCaption()) == prompt) {
         child->SetFocus();
         return;
       }
   };
   frame->oTabs->onClose = [raw](const std::string& prompt) {
     for (TMdiChild* child : raw->children())
-      if (tabPrompt(child->cCaption) == prompt) {
+      if (tabPrompt(child->cCaption()) == prompt) {
         // Closing the last tab shows the adopted dashboard, its tab current.
         if (child->End() && raw->children().empty() && raw->oDashBoard) {
           raw->oDashBoard->Show();
@@ -372,7 +372,7 @@ std::vector<TMdiChild*> TMdiFrame::children() const {
 }
 
 int TMdiFrame::menuHeight() const {
-  if (lFullScreen || !oMenu) return 0;
+  if (lFullScreen() || !oMenu) return 0;
   const QWidget* bar = oMenu->menu().widget();
   return bar && gui::hasVisibleStyle(*bar) ? gui::childRect(*bar).height() : 0;
 }
@@ -384,23 +384,23 @@ Placement TMdiFrame::clientArea() const {
   bars.menuHeight = menuHeight();
   bars.topBar = oBar && oBar->IsVisible() ? oBar->nHeight() : 0;
   bars.bottomBar = oBottom && oBottom->IsVisible() ? oBottom->nHeight() : 0;
-  bars.fullScreen = lFullScreen;
+  bars.fullScreen = lFullScreen();
   return mdiClientArea(bars);
 }
 
 int TMdiFrame::ReSize(bool lHideShow) {
   if (!widget_ || !oWndClient) return 0;
   // The kit's resize places the bars: the top bar under the menu, over the whole width.
-  if (oBar && !lFullScreen) oBar->Move(menuHeight(), 0, nWidth(), oBar->nHeight());
+  if (oBar && !lFullScreen()) oBar->Move(menuHeight(), 0, nWidth(), oBar->nHeight());
   const Placement area = clientArea();
   oWndClient->Move(area.top, area.left, area.width, area.height);
-  if (oBottom && !lFullScreen) oBottom->Move(area.top + area.height, 0, nWidth(), oBottom->nHeight());
+  if (oBottom && !lFullScreen()) oBottom->Move(area.top + area.height, 0, nWidth(), oBottom->nHeight());
 
   MdiLayoutInput in;
   in.clientWidth = area.width;
   in.clientHeight = area.height;
   in.look = currentLook();
-  in.fullScreen = lFullScreen;
+  in.fullScreen = lFullScreen();
   in.hasSplitter = oSplit != nullptr;
   in.splitterVisible = oSplit && oSplit->IsVisible();
   in.splitterLeft = oSplit ? oSplit->nLeft() : 0;
@@ -449,7 +449,7 @@ int TMdiFrame::ReSize(bool lHideShow) {
 }
 
 bool TMdiFrame::End(int nResult) {
-  if (oDashBoard && lDashBoard && onUnlockDashboard) onUnlockDashboard();
+  if (oDashBoard && lDashBoard() && onUnlockDashboard) onUnlockDashboard();
   for (TMdiChild* child : children())
     if (!child->End()) return false;
   return TWindow::End(nResult);
@@ -477,20 +477,20 @@ void TMdiFrame::SetMenuBarInfo(gui::Color nColor, int nHeight) {
 
 void TMdiFrame::colourMenuBar(bool black) {
   if (black) {
-    menuBarLook = MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32};
+    menuBarLook(MenuBarLook{kBlackLookColour, kBlackLookColour, 0xFFFFFF, 32});
   } else {
-    menuBarLook = MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0};
+    menuBarLook(MenuBarLook{0xFFFFFF, 0xFFFFFF, 0, 0});
   }
   if (!oMenu) return;
   if (black) oMenu->SetHeightMenuBar(32);
   else oMenu->DelMenuItem(TMenu::kHeightItemId);
-  SETCOLORMENUBAR(this, *oMenu, menuBarLook.barColour, false);
+  SETCOLORMENUBAR(this, *oMenu, menuBarLook().barColour, false);
   applyMenuLook(*oMenu);  // the bar's items: black with white text, or white with black text
   if (QWidget* bar = oMenu->menu().widget()) gui::invalidateWindow(*bar);
 }
 
 void TMdiFrame::switchBlackLook(bool lOn) {
-  if (lFullScreen) FullScreen();
+  if (lFullScreen()) FullScreen();
   setBlackLookFlag(lOn);
   if (oMenu) RESETMENUMETRICS(*oMenu);
   auto setVisible = [](TWindow* w, bool on) {
@@ -549,7 +549,7 @@ int TMdiFrame::Activate(bool lCentered, bool lNoWait) {
   const int answer = TWindow::Activate(lCentered, lNoWait);
   // The main frame of the 2007 look starts and adopts the dashboard program. The shell registers
   // DASHBOARD, so a program without the shell starts nothing here.
-  if (look07() && lDashBoard && mainWindow() == this) {
+  if (look07() && lDashBoard() && mainWindow() == this) {
     base::Value noChildren(children().empty());
     (void)base::tryCallFunction("DASHBOARD", std::span<base::Value>(&noChildren, 1));
   }
@@ -588,7 +588,7 @@ int TMdiFrame::FullScreen() {
     if (on) w->Show();
     else w->Hide();
   };
-  if (!lFullScreen) {
+  if (!lFullScreen()) {
     // Without the window manager's frame, as setWindowPos puts it back.
     const gui::Rect client = gui::childRect(*widget_.data());
     savedRect_ = {client.top, client.left, client.width(), client.height()};
@@ -600,7 +600,7 @@ int TMdiFrame::FullScreen() {
     setVisible(oBar.get(), false);
     if (look10) setVisible(oFavorBar.get(), false);
     if (oTabs) gui::showWindow(*oTabs->widget(), false);
-    lFullScreen = true;
+    lFullScreen(true);
     gui::setWindowFramed(*widget_.data(), false);
     ReSize();
   } else {
@@ -616,7 +616,7 @@ int TMdiFrame::FullScreen() {
     } else {
       setVisible(oFavorBar.get(), true);
     }
-    lFullScreen = false;
+    lFullScreen(false);
     ReSize();  // shows the tab strip again when it has tabs
   }
   gui::showWindow(*widget_.data(), true);
@@ -646,7 +646,7 @@ void TMdiFrame::childEnded(TMdiChild* child) {
 std::shared_ptr<TMdiClient> TMdiClient::New(TMdiFrame& frame) {
   auto client = std::make_shared<TMdiClient>();
   client->frame_ = &frame;
-  client->oWnd = &frame;
+  client->oWnd(&frame);
   auto* window = new gui::Window(frame.widget());
   window->setBackground(gui::Brush::solid(0xABABAB));
   client->attach(window, false);  // deleted with the frame's window
@@ -699,9 +699,9 @@ std::shared_ptr<TMdiChild> TMdiChild::New(int nTop, int nLeft, int nBottom, int 
                                           TMdiFrame* oWnd) {
   TMdiFrame* frame = oWnd ? oWnd : GETWNDFRAME();
   auto child = std::make_shared<TMdiChild>();
-  child->cCaption = std::string(cTitle);
+  child->cCaption(std::string(cTitle));
   child->frame_ = frame;
-  child->oWnd = frame;
+  child->oWnd(frame);
   if (frame && look07()) {
     const int splitterRight = frame->oSplit ? frame->oSplit->nLeft() + frame->oSplit->nWidth() : 0;
     const Placement area = frame->clientArea();
@@ -747,7 +747,7 @@ void TMdiChild::SetText(std::string_view cText) {
 
 int TMdiChild::Activate(bool lCentered, bool lNoWait) {
   if (frame_ && frame_->oWndClient) frame_->oWndClient->ChildActivate(this);
-  if (frame_ && look07() && frame_->oTabs) frame_->oTabs->AddTab(tabPrompt(cCaption), this);
+  if (frame_ && look07() && frame_->oTabs) frame_->oTabs->AddTab(tabPrompt(cCaption()), this);
   const int answer = TWindow::Activate(lCentered, lNoWait);
   if (oControl) oControl->SetFocus();
   if (frame_ && look07()) frame_->ReSize();
@@ -777,7 +777,7 @@ bool TMdiChild::addFavouriteButton(TBar& bar) {
     const std::optional<base::Value> v = base::tryCallFunction(name, std::span<base::Value>(&number, 1));
     return v ? v->textOr("") : std::string();
   };
-  const std::string favourite = favouriteText(cCaption, favouriteIconFile(text("CGETMNUIMAGE")), text("CGETMNUACTION"));
+  const std::string favourite = favouriteText(cCaption(), favouriteIconFile(text("CGETMNUIMAGE")), text("CGETMNUACTION"));
   BtnBmpDef def;
   def.cResName1 = "FAVORITO";
   def.cToolTip = "Favoritos";
@@ -798,7 +798,7 @@ bool TMdiChild::End(int nResult) {
   if (!TWindow::End(nResult)) return false;
   if (frame_) {
     if (look07() && frame_->oTabs) {
-      frame_->oTabs->ELIMINAPROMPT(tabPrompt(cCaption));
+      frame_->oTabs->ELIMINAPROMPT(tabPrompt(cCaption()));
     }
     frame_->childEnded(this);
     // A mosaic is tiled again with each tile hidden and shown.
@@ -830,7 +830,7 @@ std::optional<gui::LResult> TMdiChild::KeyDown(int nKey, bool lCtrl) {
 std::optional<gui::LResult> TMdiChild::KeyChar(int nKey) {
   if (nKey != gui::VK_ESCAPE) return std::nullopt;
   if (frame_) {
-    if (frame_->lFullScreen) frame_->FullScreen();
+    if (frame_->lFullScreen()) frame_->FullScreen();
     else frame_->ReSize();
   }
   if (closeViewer) closeViewer();
@@ -852,7 +852,7 @@ void TMdiChild::SetFocus() {
   if (frame_) {
     if (frame_->oDashBoard) frame_->oDashBoard->Hide();
     if (look07() && frame_->oTabs) {
-      frame_->oTabs->Select(tabPrompt(cCaption));
+      frame_->oTabs->Select(tabPrompt(cCaption()));
       frame_->oWndActive = this;
       frame_->ReSize();
     }

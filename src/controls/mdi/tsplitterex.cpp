@@ -43,7 +43,7 @@ std::shared_ptr<TSplitterEx> TSplitterEx::New(int nRow, int nCol, bool vertical,
                                               std::function<int()> margin1, std::function<int()> margin2,
                                               TWindow& oWnd, Action change, int nWidth, int nHeight) {
   auto s = std::make_shared<TSplitterEx>();
-  s->oWnd = &oWnd;
+  s->oWnd(&oWnd);
   s->lVertical = vertical;
   s->aPrevCtrls = std::move(prev);
   s->aHindCtrls = std::move(hind);
@@ -63,11 +63,11 @@ std::shared_ptr<TSplitterEx> TSplitterEx::New(int nRow, int nCol, bool vertical,
   return s;
 }
 
-int TSplitterEx::ownerClientWidth() const { return oWnd && oWnd->widget() ? oWnd->widget()->width() : 0; }
-int TSplitterEx::ownerClientHeight() const { return oWnd && oWnd->widget() ? oWnd->widget()->height() : 0; }
+int TSplitterEx::ownerClientWidth() const { return oWnd() && oWnd()->widget() ? oWnd()->widget()->width() : 0; }
+int TSplitterEx::ownerClientHeight() const { return oWnd() && oWnd()->widget() ? oWnd()->widget()->height() : 0; }
 
 TMdiFrame* TSplitterEx::mainFrame() const {
-  for (TWindow* w = oWnd; w; w = w->oWnd)
+  for (TWindow* w = oWnd(); w; w = w->oWnd())
     if (auto* frame = dynamic_cast<TMdiFrame*>(w)) return frame;
   return nullptr;
 }
@@ -96,8 +96,8 @@ gui::Rect TSplitterEx::gripZone() const {
 
 void TSplitterEx::Paint(gui::DeviceContext& dc) {
   const int w = nWidth(), h = nHeight();
-  const gui::Color pane = nClrPane != gui::kNoColor                            ? nClrPane
-                          : oWnd && oWnd->nClrPane != gui::kNoColor ? oWnd->nClrPane
+  const gui::Color pane = nClrPane() != gui::kNoColor                            ? nClrPane()
+                          : oWnd() && oWnd()->nClrPane() != gui::kNoColor ? oWnd()->nClrPane()
                                                                      : gui::getSysColor(gui::COLOR_BTNFACE);
   gui::Bitmap bmp(std::max(1, w), std::max(1, h), pane);
   {

@@ -71,7 +71,7 @@ void TTabItem::Paint(gui::DeviceContext& dc, bool lOver, gui::Color nClrBox, gui
     dc.fillSolidRect(inner, fill);
   }
   if (lOver && oWnd) dc.frameRect(inner, gui::Brush::solid(oWnd->nClrBorder));
-  gui::Color text = oWnd ? oWnd->nClrText : 0;
+  gui::Color text = oWnd ? oWnd->nClrText() : 0;
   if (text == gui::kNoColor) text = 0;
   if (lDisable) text = gui::kGrey;
   else if (lCurrent && LBLACKLOOK()) text = gui::kWhite;
@@ -96,9 +96,9 @@ void TTabItem::Paint(gui::DeviceContext& dc, bool lOver, gui::Color nClrBox, gui
 
 std::shared_ptr<TTabEx> TTabEx::New(int nTop, int nLeft, TWindow& oWnd, int nWidth, int nHeight) {
   auto t = std::make_shared<TTabEx>();
-  t->oWnd = &oWnd;
-  t->nClrText = 0;
-  t->nClrPane = 15790320;  // the button face
+  t->oWnd(&oWnd);
+  t->nClrText(0);
+  t->nClrPane(15790320);  // the button face
   gui::Window* window = newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
   t->attach(window, true);

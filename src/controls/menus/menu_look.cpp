@@ -284,7 +284,11 @@ bool SETCOLORMENUBAR(TWindow* oWnd, TMenu& oMenu, gui::Color nColor, bool lSubme
   const std::optional<gui::Bitmap> pattern = loadMenuPattern(cBmpFile);
   const gui::Brush brush = pattern ? gui::Brush::pattern(*pattern) : gui::Brush::solid(nColor);
   setMenuBackground(oMenu, brush, lSubmenus);
-  if (oWnd) oWnd->menuBarLook.barColour = nColor;
+  if (oWnd) {
+    TWindow::MenuBarLook look = oWnd->menuBarLook();
+    look.barColour = nColor;
+    oWnd->menuBarLook(look);
+  }
   if (QWidget* bar = oMenu.menu().widget()) gui::invalidateWindow(*bar);
   return true;
 }

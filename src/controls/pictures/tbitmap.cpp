@@ -44,7 +44,7 @@ std::shared_ptr<TBitmap> TBitmap::ReDefine(int nId, std::string_view cResName, s
     // The dialog background pictures are named L1 to L22.
     static constexpr std::string_view kBackgrounds = "L1L2L3L4L5L6L7L8L9L10L11L12L13L14L15L16L17L18L19L20L21L22";
     const std::string upper = base::upper(cResName);
-    b->lFondo = !upper.empty() && kBackgrounds.find(upper) != std::string_view::npos;
+    b->lFondo(!upper.empty() && kBackgrounds.find(upper) != std::string_view::npos);
     if (auto* picture = pictureOf(*b)) picture->setTransparent(true);
   }
   auto* picture = pictureOf(*b);

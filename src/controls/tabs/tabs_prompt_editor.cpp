@@ -29,7 +29,7 @@ bool TTabs::EditPrompts() {
   std::string lines;
   for (const std::string& prompt : aPrompts) lines += prompt + "\r\n";
   base::Value text(lines);
-  auto dlg = TDialog::New(0, 0, 178, 300, "Edit prompts", {}, oWnd, true, gui::kNoColor, gui::kNoColor, {},
+  auto dlg = TDialog::New(0, 0, 178, 300, "Edit prompts", {}, oWnd(), true, gui::kNoColor, gui::kNoColor, {},
                           TFont::New("Ms Sans Serif", 0, -8));
   auto edit = TMultiGet::New(6, 6, SetGet([&text] { return text; }, [&text](const base::Value& v) { text = v; }), *dlg, 280,
                  98, true);

@@ -58,7 +58,7 @@ std::shared_ptr<TFolder> TFolder::ReDefine(int nId, std::vector<std::string> aPr
   f->aPrompts = std::move(aPrompts);
   f->FD_Height = nTabHeight;
   f->lAllWidth = false;  // folders of resources size their tabs by their prompts
-  f->nxClrPane = oDlg.nClrPane;
+  f->nxClrPane = oDlg.nClrPane();
   f->build(std::move(aDialogNames), nOption);
   oDlg.AddControl(f);
   return f;
@@ -66,9 +66,9 @@ std::shared_ptr<TFolder> TFolder::ReDefine(int nId, std::vector<std::string> aPr
 
 void TFolder::build(std::vector<std::string> aDialogNames, int option) {
   gui::FolderWidget* folder = folderOf(*this);
-  oFont = programFont(false);
+  oFont(programFont(false));
   oFont2 = programFont(true);
-  folder->setControlFont(oFont->font());
+  folder->setControlFont(oFont()->font());
   folder->setTabHeight(FD_Height);
   for (size_t i = 0; i < aDialogNames.size(); ++i) {
     auto page = TDialog::Page(aDialogNames[i], *this, folder);
@@ -95,7 +95,7 @@ void TFolder::syncPrompts() {
 
 void TFolder::ReSize() {
   std::vector<int> widths;
-  const gui::Font& font = oFont ? oFont->font() : gui::Font();
+  const gui::Font& font = oFont() ? oFont()->font() : gui::Font();
   for (const std::string& prompt : aPrompts) widths.push_back(font.textWidth(prompt));
   nTabSize = tabSizeOf(nWidth(), widths, lAllWidth);
 }
@@ -106,7 +106,7 @@ void TFolder::GotFocus() {
 }
 
 gui::Color TFolder::ownerPane() const {
-  if (oWnd && oWnd->nClrPane != gui::kNoColor) return oWnd->nClrPane;
+  if (oWnd() && oWnd()->nClrPane() != gui::kNoColor) return oWnd()->nClrPane();
   return gui::getSysColor(gui::COLOR_BTNFACE);
 }
 
@@ -156,7 +156,7 @@ bool TFolder::SysCommand(int type, char c) {
 
 void TFolder::Initiate() {
   TControl::Initiate();
-  if (gui::FolderWidget* folder = folderOf(*this)) folder->setControlFont(oFont->font());
+  if (gui::FolderWidget* folder = folderOf(*this)) folder->setControlFont(oFont()->font());
   for (const auto& page : aDialogs) page->Initiate();
 }
 
@@ -257,7 +257,7 @@ void TFolder::Paint2(gui::DeviceContext& dc) {
   if (theme == 0) return Paint(dc);
   const int width = folder->width(), height = folder->height();
   dc.fillSolidRect(gui::Rect{0, 0, height, width}, ownerPane());
-  dc.selectFont(oFont->font());
+  dc.selectFont(oFont()->font());
   const int current = nOption();
   aCoors.assign(aDialogs.size(), gui::Rect{});
   int x = 0;
@@ -315,7 +315,7 @@ void TFolder::Paint(gui::DeviceContext& dc) {
   line(shadow, 1, height - 2, width - 2, height - 2);
   line(shadow, width - 2, height - 2, width - 2, FD_Height - 1);
 
-  dc.selectFont(oFont->font());
+  dc.selectFont(oFont()->font());
   dc.setBkMode(gui::BkMode::Transparent);
   aCoors.assign(aDialogs.size(), gui::Rect{});
   int x = 0;
@@ -347,7 +347,7 @@ void TFolder::Paint(gui::DeviceContext& dc) {
     else currentRect = r;
     gui::Rect text{isCurrent ? 4 : 6, r.left, FD_Height - 1, r.right};
     if (aEnable[static_cast<size_t>(i - 1)]) {
-      dc.setTextColor(nClrText == gui::kNoColor ? gui::Color{0} : nClrText);
+      dc.setTextColor(nClrText() == gui::kNoColor ? gui::Color{0} : nClrText());
       dc.drawText(prompt, text, kTabText);
     } else {
       gui::Rect raised{text.top + 1, text.left + 1, text.bottom + 1, text.right + 1};

@@ -77,7 +77,7 @@ std::shared_ptr<TQZScrllBar> TQZScrllBar::New(int row, int col, int min, int max
 std::shared_ptr<TQZScrllBar> TQZScrllBar::NewIn(QWidget* parent, TWindow& owner, int width, int height, bool vertical,
                                                 std::function<void()> up, std::function<void()> down) {
   auto s = std::make_shared<TQZScrllBar>();
-  s->oWnd = &owner;
+  s->oWnd(&owner);
   s->lVertical = vertical;
   s->bGoUp = std::move(up);
   s->bGoDown = std::move(down);
@@ -133,9 +133,9 @@ void TTabs::setup(std::vector<std::string> prompts, std::function<void(int)> act
   nxOption = nOption;
   nMargen = 4;
   nLineStyle = LCLASSIC() ? 1 : 0;
-  nClrText = fore;
-  nClrPane = back;
-  oFont = programFont(true);
+  nClrText(fore);
+  nClrPane(back);
+  oFont(programFont(true));
   oFont2 = programFont(false);
 }
 
@@ -173,7 +173,7 @@ std::shared_ptr<TTabs> TTabs::ReDefine(int id, std::vector<std::string> prompts,
   return t;
 }
 
-const gui::Font& TTabs::boldFont() const { return oFont->font(); }
+const gui::Font& TTabs::boldFont() const { return oFont()->font(); }
 const gui::Font& TTabs::normalFont() const { return oFont2->font(); }
 
 void TTabs::Default() {
@@ -229,7 +229,7 @@ void TTabs::repaint() { Refresh(false); }
 // ============================================================================================
 
 gui::Bitmap TTabs::render() {
-  const gui::Color background = nClrPane == gui::kNoColor ? kPane : nClrPane;
+  const gui::Color background = nClrPane() == gui::kNoColor ? kPane : nClrPane();
   return renderOffscreen(nWidth(), nHeight(), background, [this](gui::DeviceContext& mem) {
     if (nLineStyle == 0)
       PaintQZ(mem);
@@ -278,7 +278,7 @@ void TTabs::PaintQZ(gui::DeviceContext& dc) {
 
 void TTabs::PaintClassic(gui::DeviceContext& dc) {
   const int width = nWidth();
-  const gui::Color pane = nClrPane == gui::kNoColor ? kPane : nClrPane;
+  const gui::Color pane = nClrPane() == gui::kNoColor ? kPane : nClrPane();
   hline(dc, 0, 0, width, gui::getSysColor(gui::COLOR_BTNSHADOW));
   hline(dc, 1, 0, width, 0);
   dc.setTextColor(0xFFFFFF);
@@ -317,7 +317,7 @@ void TTabs::PaintClassic(gui::DeviceContext& dc) {
       // The captions are drawn over their tab's fill: an opaque box would cover the slants of the
       // neighbouring tabs and run the captions into each other.
       dc.setBkMode(gui::BkMode::Transparent);
-      dc.setTextColor(nClrText == gui::kNoColor ? 0 : nClrText);
+      dc.setTextColor(nClrText() == gui::kNoColor ? 0 : nClrText());
       gui::Rect caption{1, x + 4, 15, x + w + 10};
       dc.drawText(aPrompts[i - 1], caption, gui::DT_CENTER | gui::DT_VCENTER | gui::DT_SINGLELINE);
     } else {
@@ -415,20 +415,20 @@ void TTabs::SetTabs(std::vector<std::string> prompts, int option) {
 // ============================================================================================
 
 bool TTabs::NewTab() {
-  if (!oWnd) return false;
+  if (!oWnd()) return false;
   // The window's bar: one of its controls, or the bar a document or main window keeps.
   std::shared_ptr<TWindow> bar;
-  for (const auto& c : oWnd->aControls)
+  for (const auto& c : oWnd()->aControls())
     if (c && c->className() == "TBAR") {
       bar = c;
       break;
     }
   if (!bar) {
-    if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd)) bar = frame->oBar;
-    else if (auto* child = dynamic_cast<TMdiChild*>(oWnd)) bar = child->oBar;
+    if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd())) bar = frame->oBar;
+    else if (auto* child = dynamic_cast<TMdiChild*>(oWnd())) bar = child->oBar;
   }
   if (!bar || bar->className() != "TBAR" || !bar->widget()) return false;
-  const int ownerWidth = oWnd->widget() ? oWnd->widget()->width() : 0;
+  const int ownerWidth = oWnd()->widget() ? oWnd()->widget()->width() : 0;
   TTabs* self = this;
   oCombo = TComboBox::New(5, ownerWidth - 170, SetGet(nxOption), aPrompts, 160, 300, *bar,
                           [self] {
@@ -440,14 +440,12 @@ bool TTabs::NewTab() {
   oCombo->SetFont(programFont());
   oCombo->Refresh();
   // The bar does not lay the combo box out among its buttons: it places its oCombo itself.
-  auto& controls = bar->aControls;
-  controls.erase(std::remove(controls.begin(), controls.end(), std::static_pointer_cast<TControl>(oCombo)),
-                 controls.end());
+  bar->removeControl(oCombo.get());
   if (auto* b = dynamic_cast<TBar*>(bar.get())) b->oCombo = oCombo;
   Move(0, 0, 1, 1);
   Hide();
   // A strip at the foot of the main window no longer takes room there.
-  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd); frame && frame->oBottom.get() == this) {
+  if (auto* frame = dynamic_cast<TMdiFrame*>(oWnd()); frame && frame->oBottom.get() == this) {
     frame->oBottom.reset();
     frame->ReSize();
   }
@@ -466,9 +464,9 @@ std::shared_ptr<TGroup> TGroup::New(int top, int left, int bottom, int right, st
   const int y2 = pixel ? bottom : bottom * 14, x2 = pixel ? right : right * 7;
   box->setGeometry(x, y, std::max(1, x2 - x), std::max(1, y2 - y));
   g->placeNew(owner, box);
-  g->cCaption = std::string(caption);
-  g->nClrText = text;
-  g->nClrPane = pane;
+  g->cCaption(std::string(caption));
+  g->nClrText(text);
+  g->nClrPane(pane);
   box->setText(caption);
   box->setColors(text, pane);
   owner.AddControl(g);
@@ -479,16 +477,16 @@ std::shared_ptr<TGroup> TGroup::ReDefine(int id, std::string_view caption, TWind
                                          gui::Color pane) {
   auto g = std::make_shared<TGroup>();
   g->bindResource(dlg, id, {gui::ControlKind::GroupBox}, "GROUP");
-  g->nClrText = text != gui::kNoColor ? text : dlg.nClrText;
-  g->nClrPane = pane;
+  g->nClrText(text != gui::kNoColor ? text : dlg.nClrText());
+  g->nClrPane(pane);
   if (!caption.empty()) g->SetText(caption);
-  if (auto* box = dynamic_cast<gui::PaintedControl*>(g->widget())) box->setColors(g->nClrText, g->nClrPane);
+  if (auto* box = dynamic_cast<gui::PaintedControl*>(g->widget())) box->setColors(g->nClrText(), g->nClrPane());
   dlg.AddControl(g);
   return g;
 }
 
 void TGroup::Initiate() {
-  if (cCaption.empty() && widget()) cCaption = GetText();
+  if (cCaption().empty() && widget()) cCaption(GetText());
   TControl::Initiate();
 }
 

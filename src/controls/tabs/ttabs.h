@@ -150,7 +150,7 @@ class TGroup : public TControl {
                                      gui::Color nClrPane = gui::kNoColor, bool lPixel = false, bool lDesign = false);
   static std::shared_ptr<TGroup> ReDefine(int nId, std::string_view cCaption, TWindow& oDlg,
                                           gui::Color nClrText = gui::kNoColor, gui::Color nClrPane = gui::kNoColor);
-  std::string cToChar() const { return cCaption; }
+  std::string cToChar() const { return cCaption(); }
   // Takes the caption from the window when none was given.
   void Initiate() override;
   void Refresh(bool lErase = true) override;

@@ -57,12 +57,12 @@ std::shared_ptr<TSepSay> TSepSay::New(int nRow, int nCol, std::string_view cText
                                       gui::Color clrBack, int nWidth, int nHeight) {
   auto s = std::make_shared<TSepSay>();
   s->bText = TextSource(std::string(cText));
-  s->cCaption = std::string(cText);
-  s->oFont = font;
-  s->nClrText = clrText == gui::kNoColor ? 0 : clrText;
-  if (clrBack != gui::kNoColor) s->nClrPane = clrBack;
-  else if (oWnd.className() == "TWINDOW" && oWnd.nClrPane != gui::kNoColor) s->nClrPane = oWnd.nClrPane;
-  else s->nClrPane = gui::getSysColor(gui::COLOR_BTNFACE);
+  s->cCaption(std::string(cText));
+  s->oFont(font);
+  s->nClrText(clrText == gui::kNoColor ? 0 : clrText);
+  if (clrBack != gui::kNoColor) s->nClrPane(clrBack);
+  else if (oWnd.className() == "TWINDOW" && oWnd.nClrPane() != gui::kNoColor) s->nClrPane(oWnd.nClrPane());
+  else s->nClrPane(gui::getSysColor(gui::COLOR_BTNFACE));
   const int top = lPixels ? nRow : nRow * 15 + 2;
   const int left = lPixels ? nCol : nCol * 6;
   const int width = nWidth > 0 ? nWidth : 6 * static_cast<int>(cText.size()) - 4;
@@ -83,7 +83,7 @@ std::shared_ptr<TSepSay> TSepSay::New(int nRow, int nCol, std::string_view cText
 
 std::shared_ptr<TPages> TPages::New(int nTop, int nLeft, int nBottom, int nRight, TWindow& oWnd) {
   auto p = std::make_shared<TPages>();
-  p->oWnd = &oWnd;
+  p->oWnd(&oWnd);
   p->attach(newControlWindow(oWnd, nTop, nLeft, nRight - nLeft, nBottom - nTop), true);
   addNumberedControl(oWnd, p);
   return p;
@@ -172,7 +172,7 @@ class WizardBand : public TControl {
   static std::shared_ptr<WizardBand> New(TWindow& oWnd, TWizzardEx& wizard, int nTop, int nLeft, int nWidth,
                                          int nHeight) {
     auto b = std::make_shared<WizardBand>();
-    b->oWnd = &oWnd;
+    b->oWnd(&oWnd);
     b->wizard = &wizard;
     b->cResName = wizard.cNameTitle;
     b->attach(newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight), true);

@@ -152,7 +152,7 @@ ReportDestination TI_SELDESTINO(std::string_view cCode, std::string_view cCatego
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
   // Help: what F1 on the dialog asks for.
   controls::TButton::ReDefine(402, [d] { d->HelpTopic(); }, *dlg);
-  dlg->nHelpId = kDestinationHelpId;
+  dlg->nHelpId(kDestinationHelpId);
   dlg->bInit = [d, flags] { UPDATECONTROLSTATUS(*d, flags); };
   dlg->Activate(true);
 

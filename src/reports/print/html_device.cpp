@@ -215,7 +215,7 @@ bool SetUbication(output::TQZWeb& oWeb, bool lMail) {
   controls::TButton::ReDefine(401, [d] { d->End(gui::IDCANCEL); }, *dlg, {}, {}, {}, true);
   // Help: what F1 on the dialog asks for.
   controls::TButton::ReDefine(402, [d] { d->HelpTopic(); }, *dlg);
-  dlg->nHelpId = kHtmlPlaceHelpId;
+  dlg->nHelpId(kHtmlPlaceHelpId);
   dlg->Activate(true);
   if (!placed) {
     // Only this job's files go; another job's pages in the work folder stay.

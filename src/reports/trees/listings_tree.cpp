@@ -253,7 +253,7 @@ bool ARBOLDELISTADOS(bool lModeless, std::string_view cTable, std::string_view c
   (void)users::SETMNUOPEN(cMenuName, true);
   auto dlg = controls::TDialog::Resource("20147", nullptr, cTitle);
   controls::TDialog* d = dlg.get();
-  dlg->nHelpId = listingsTreeHelpId(cTable);
+  dlg->nHelpId(listingsTreeHelpId(cTable));
   auto tree = controls::TQZTreeView::ReDefine(100, *dlg);
   controls::TQZTreeView* t = tree.get();
   tree->SetImageList({treePicture("TRI_CERRADO"), treePicture("TRI_ABIERTO"), treePicture("TRI_INFORME")});

@@ -92,7 +92,7 @@ std::shared_ptr<TDashbord> TDashbord::New(int nTop, int nLeft, int nWidth, int n
   if (!frame.oWndClient || !frame.oWndClient->widget()) return nullptr;
   auto dashboard = std::make_shared<TDashbord>();
   dashboard->frame_ = &frame;
-  dashboard->oWnd = frame.oWndClient.get();
+  dashboard->oWnd(frame.oWndClient.get());
   dashboard->suffix_ = std::string(cSuffix);
   dashboard->a = controls::REGISTERWINDOWMESSAGEU("SetDataPathNotificationMessage");
   dashboard->b = controls::REGISTERWINDOWMESSAGEU("LoadDashboardNotificationMessage");

@@ -161,7 +161,7 @@ void adoptIntoBar(TExplorerBar& bar, controls::TWindow& child) {
   QWidget* w = child.widget();
   if (!w || !bar.widget()) return;
   if (w->parentWidget() != bar.widget()) gui::setParentWindow(*w, *bar.widget());
-  child.oWnd = &bar;
+  child.oWnd(&bar);
 }
 
 class PlainPanel : public controls::TControl {
@@ -170,7 +170,7 @@ class PlainPanel : public controls::TControl {
   std::string cText;
   static std::shared_ptr<PlainPanel> make(controls::TWindow& parent, std::string text) {
     auto p = std::make_shared<PlainPanel>();
-    p->oWnd = &parent;
+    p->oWnd(&parent);
     p->cText = std::move(text);
     auto* window = new gui::Window(parent.widget());
     window->setGeometry(-10, -10, 1, 1);
@@ -680,10 +680,10 @@ bool TPanelBar::MouseMove(int nRow, int nCol) {
 std::shared_ptr<TExplorerBar> TExplorerBar::New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
                                                 bool lSimulacion, bool lVisible) {
   auto bar = std::make_shared<TExplorerBar>();
-  bar->oWnd = &oWnd;
+  bar->oWnd(&oWnd);
   bar->lSimulacion = lSimulacion;
-  bar->nClrPane = gui::kWhite;
-  bar->cToolTip = "DashBoard";
+  bar->nClrPane(gui::kWhite);
+  bar->cToolTip("DashBoard");
   gui::Window* window =
       controls::newControlWindow(oWnd, nTop, nLeft, std::max(1, nWidth), std::max(1, nHeight), true);
   window->setMouseTracking(true);
@@ -911,7 +911,7 @@ void TExplorerBar::MouseMove(int nRow, int nCol) {
   const int btn = oItemOver ? oItemOver->ButtonAt(nRow, nCol) : 0;
   if (btn != nBtnOver) {
     nBtnOver = btn;
-    cToolTip = ToolTipText(btn);
+    cToolTip(ToolTipText(btn));
   }
   // The entry under the mouse is underlined; the others lose it.
   bool changed = false;
@@ -1016,7 +1016,7 @@ void TExplorerBar::SelImage() {
 }
 
 void TExplorerBar::SelBackColor1() {
-  if (const std::optional<long> c = pickColour(static_cast<long>(nClrPane))) nClrPane = static_cast<gui::Color>(*c);
+  if (const std::optional<long> c = pickColour(static_cast<long>(nClrPane()))) nClrPane(static_cast<gui::Color>(*c));
   Refresh();
 }
 
@@ -1055,7 +1055,7 @@ void TExplorerBar::LDblClick(int nRow, int nCol) {
 gui::Bitmap TExplorerBar::render() {
   const int w = std::max(1, nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane());
   gui::DeviceContext dc(bmp);
   // The panels' child windows paint themselves: their areas are left out.
   gui::Region clip = C5CREATERECTRGN(0, 0, h, w);
@@ -1068,7 +1068,7 @@ gui::Bitmap TExplorerBar::render() {
                          gui::CombineMode::Diff);
   }
   C5SELECTCLIPRGN(dc, &clip);
-  dc.fillSolidRect({0, 0, h, w}, nClrPane);
+  dc.fillSolidRect({0, 0, h, w}, nClrPane());
   dc.fillSolidRect({1, 0, 2, w}, 13153201);
   for (int i = 1; i <= nCurPanels && i <= static_cast<int>(aItems.size()); ++i) {
     TPanelBar& p = *aItems[static_cast<std::size_t>(i - 1)];

@@ -52,9 +52,9 @@ std::string CAPITALIZE(std::string_view cText) {
 std::shared_ptr<TFavoritos> TFavoritos::New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd,
                                             gui::Color nClrText, gui::Color nClrPane, std::shared_ptr<gui::Font> oFont) {
   auto f = std::make_shared<TFavoritos>();
-  f->oWnd = &oWnd;
-  f->nClrText = nClrText;
-  f->nClrPane = nClrPane;
+  f->oWnd(&oWnd);
+  f->nClrText(nClrText);
+  f->nClrPane(nClrPane);
   if (!oFont) {
     gui::LogFont lf;
     lf.face = frame::CFONTNAME();
@@ -284,9 +284,9 @@ int TFavoritos::nGetOver(int nRow, int nCol) const {
 gui::Bitmap TFavoritos::render() {
   const int w = std::max(1, nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane());
   gui::DeviceContext dc(bmp);
-  dc.setTextColor(nClrText);
+  dc.setTextColor(nClrText());
   dc.setBkMode(gui::BkMode::Transparent);
   for (TFavItem& i : aItems) i.hitBox = {};
   nLastInScr = 0;

@@ -170,9 +170,9 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
                                     gui::Color nClrText, gui::Color nClrPane, std::shared_ptr<gui::Font> oFont,
                                     bool lVisible) {
   auto b = std::make_shared<TRbFav>();
-  b->oWnd = &oWnd;
-  b->nClrText = nClrText;
-  b->nClrPane = nClrPane;
+  b->oWnd(&oWnd);
+  b->nClrText(nClrText);
+  b->nClrPane(nClrPane);
   if (!oFont) {
     gui::LogFont lf;
     lf.face = "Segoe UI";
@@ -180,7 +180,7 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
     oFont = std::make_shared<gui::Font>(lf);
   }
   b->oFont = std::move(oFont);
-  b->cToolTip = "Favoritos";
+  b->cToolTip("Favoritos");
   gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
   b->attach(window, true);
@@ -191,7 +191,7 @@ std::shared_ptr<TRbFav> TRbFav::New(int nTop, int nLeft, int nWidth, int nHeight
                                      76, 21, nullptr, false, true);
   // The bar takes no controls of its own: where it stands in for the button bar, its controls are
   // looked at as the bar's buttons. The desktop button is held by oCombo instead.
-  std::erase(b->controls::TWindow::aControls, std::static_pointer_cast<controls::TControl>(b->oCombo));
+  b->removeControl(static_cast<controls::TControl*>(b->oCombo.get()));
   if (lVisible) window->show();
   return b;
 }
@@ -360,7 +360,7 @@ void TRbFav::SortByAge(bool lAscending) {
 
 void TRbFav::editInPlace(const gui::Rect& rect, const std::string& text, std::size_t width,
                          std::function<void(const std::string&)> apply) {
-  if (!oWnd) return;
+  if (!oWnd()) return;
   if (oGet) oGet->Hide();
   auto value = std::make_shared<std::string>(text);
   if (value->size() < width) value->resize(width, ' ');
@@ -368,8 +368,8 @@ void TRbFav::editInPlace(const gui::Rect& rect, const std::string& text, std::si
   auto get = controls::TGet::New(rect.top + nTop(), rect.left + nLeft(),
                                  controls::SetGet([value] { return base::Value(*value); },
                                                   [value](const base::Value& v) { *value = v.textOr(""); }),
-                                 *oWnd, rect.width(), rect.height(), {}, {}, true);
-  get->SetColor(nClrText, nClrPane);
+                                 *oWnd(), rect.width(), rect.height(), {}, {}, true);
+  get->SetColor(nClrText(), nClrPane());
   auto done = std::make_shared<bool>(false);
   TRbFav* self = this;
   controls::TGet* raw = get.get();
@@ -488,8 +488,8 @@ void TRbFav::MouseMove(int nRow_, int nCol_) {
 
 void TRbFav::ShowToolTip() {
   if (!oOver || oOver->cToolTip.empty()) return;
-  cToolTipEx = oOver->cToolTipEx;
-  cFoot = oOver->cFoot;
+  cToolTipEx(oOver->cToolTipEx);
+  cFoot(oOver->cFoot);
   const gui::Rect r = oOver->barRect();
   (void)controls::ShowToolTip(*this, r.bottom + 10, r.right - 8, oOver->cToolTip);
 }
@@ -567,10 +567,10 @@ std::shared_ptr<controls::TMenu> TRbFav::RButtonDown(int nRow_, int nCol_, bool 
 }
 
 std::vector<std::shared_ptr<controls::TControl>> TRbFav::aControls() const {
-  auto* frame = dynamic_cast<controls::TMdiFrame*>(oWnd);
+  auto* frame = dynamic_cast<controls::TMdiFrame*>(oWnd());
   if (!frame) frame = dynamic_cast<controls::TMdiFrame*>(controls::mainWindow());
   if (!frame || !frame->oBarSec) return {};
-  return frame->oBarSec->aControls;
+  return frame->oBarSec->aControls();
 }
 
 std::shared_ptr<controls::TMenu> TRbFav::ShowPopup(bool lShow) {
@@ -619,8 +619,8 @@ void TRbFav::paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy)
   r.left += dx;
   r.right += dx;
   if (item.lGroup) {
-    dc.fillSolidRect({r.top, r.left - 3, r.bottom - 3, r.left - 2}, 0xFFFFFF ^ nClrPane);
-    dc.fillSolidRect({r.top, r.right + 1, r.bottom - 3, r.right + 2}, 0xFFFFFF ^ nClrPane);
+    dc.fillSolidRect({r.top, r.left - 3, r.bottom - 3, r.left - 2}, 0xFFFFFF ^ nClrPane());
+    dc.fillSolidRect({r.top, r.right + 1, r.bottom - 3, r.right + 2}, 0xFFFFFF ^ nClrPane());
     for (auto& sub : item.aItems) paintItem(dc, *sub, r.left, r.top);
     gui::Rect caption{r.bottom - 21, r.left + 6, r.bottom - 3, r.right};
     dc.selectFont(*oFont);
@@ -646,7 +646,7 @@ void TRbFav::paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy)
     (void)DRAWICONEX(dc, picture.isNull() ? GETICONEXT(item.cFileName, small) : picture, icon.top, icon.left, size, size);
     if (!item.lEnable) RECTDISABLE(dc, icon);
   }
-  const gui::Color saved = dc.setTextColor(item.lEnable ? nClrText : kDisabled);
+  const gui::Color saved = dc.setTextColor(item.lEnable ? nClrText() : kDisabled);
   dc.selectFont(*oFont);
   const std::string caption = CAPITALIZE(withoutExtension(item.cText));
   if (item.lHorizontal) {
@@ -660,16 +660,16 @@ void TRbFav::paintItem(gui::DeviceContext& dc, TRbFavItem& item, int dx, int dy)
 }
 
 gui::Bitmap TRbFav::render() {
-  const int w = std::max(1, oWnd && oWnd->nWidth() > 0 ? std::min(nWidth(), oWnd->nWidth()) : nWidth());
+  const int w = std::max(1, oWnd() && oWnd()->nWidth() > 0 ? std::min(nWidth(), oWnd()->nWidth()) : nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane());
   gui::DeviceContext dc(bmp);
   // The desktop button paints itself.
   if (oCombo) C5EXCLUDECLIPRECT(dc, oCombo->nTop(), oCombo->nLeft(), oCombo->nTop() + oCombo->nHeight(),
                                 oCombo->nLeft() + oCombo->nWidth());
-  dc.gradientFill({0, 0, h, 2 + w / 2}, nClrPane, kGrey, false);
-  dc.gradientFill({0, w / 2, h, w}, kGrey, nClrPane, false);
-  dc.setTextColor(nClrText);
+  dc.gradientFill({0, 0, h, 2 + w / 2}, nClrPane(), kGrey, false);
+  dc.gradientFill({0, w / 2, h, w}, kGrey, nClrPane(), false);
+  dc.setTextColor(nClrText());
   dc.setBkMode(gui::BkMode::Transparent);
   const TRbFavItem* lastGroup = nullptr;
   for (int n = nFirst; n <= nItems(); ++n) {

@@ -15,7 +15,7 @@ namespace {
 BrowseLayout browseLayout(const controls::TWBrowse& browse) {
   BrowseLayout b;
   b.widths = browse.columnWidths();
-  if (const std::shared_ptr<controls::TFont>& font = browse.oFont) {
+  if (const std::shared_ptr<controls::TFont>& font = browse.oFont()) {
     b.font.face = font->cFaceName;
     b.font.width = font->nWidth;
     b.font.height = font->nHeight;
@@ -27,7 +27,7 @@ BrowseLayout browseLayout(const controls::TWBrowse& browse) {
     b.font.strikeOut = font->lStrikeOut;
   }
   // A browse without a colour of its own keeps 0.
-  b.font.colour = browse.nClrText == gui::kNoColor ? 0 : static_cast<long>(browse.nClrText);
+  b.font.colour = browse.nClrText() == gui::kNoColor ? 0 : static_cast<long>(browse.nClrText());
   return b;
 }
 
@@ -57,7 +57,7 @@ ScreenOrigin screenOriginOf(const controls::TWindow* client) {
 WindowLayout layoutOfWindow(const controls::TWindow& oWnd, const std::vector<const controls::TWBrowse*>& aBrowses) {
   WindowLayout layout;
   layout.title = oWnd.GetText();
-  if (layout.title.empty()) layout.title = oWnd.cCaption;
+  if (layout.title.empty()) layout.title = oWnd.cCaption();
   if (const QWidget* w = oWnd.placedWidget()) {
     // The window's outer rectangle in screen pixels, bottom and right exclusive.
     const gui::Rect r = gui::windowRect(*w);

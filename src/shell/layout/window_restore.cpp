@@ -60,16 +60,16 @@ std::shared_ptr<controls::TMdiChild> CONFMDICHILDNEW(int nTop, int nLeft, int nB
 int CONFACTIVMDICHILD(controls::TMdiChild& oWnd, std::string_view cShow, bool lCentered, bool lNoWait) {
   const LayoutCacheState cache = layoutCacheState();
   std::string show = base::upper(base::allTrim(cShow));
-  const bool ours = cache.found && base::trim(oWnd.cCaption.substr(0, 64)) == cache.title;
+  const bool ours = cache.found && base::trim(oWnd.cCaption().substr(0, 64)) == cache.title;
   if (ours && cache.iconic) show = "ICONIZED";
   else if (ours && cache.zoomed) show = "MAXIMIZED";
-  if (ours && (cache.iconic || cache.zoomed) && isAccountingTitle(oWnd.cCaption)) {
+  if (ours && (cache.iconic || cache.zoomed) && isAccountingTitle(oWnd.cCaption())) {
     const gui::Rect all = mdiClientRect();
     oWnd.Move(all.top, all.left, all.width(), all.height());
   }
   // The buttons of the window's bar show the hand over them.
   if (oWnd.oBar)
-    for (const std::shared_ptr<controls::TControl>& button : oWnd.oBar->aControls)
+    for (const std::shared_ptr<controls::TControl>& button : oWnd.oBar->aControls())
       if (button) gui::setHandCursor(button->widget(), true);
   const int answer = oWnd.Activate(lCentered, lNoWait);
   if (show == "ICONIZED") oWnd.Iconize();

@@ -60,9 +60,9 @@ std::shared_ptr<TOutlookBar> TOutlookBar::New(int nTop, int nLeft, int nWidth, i
                                               gui::Color nClrPane, gui::Color nClrPane2, gui::Color nClrGrip,
                                               gui::Color nClrGrip2, std::shared_ptr<gui::Font> oFont) {
   auto b = std::make_shared<TOutlookBar>();
-  b->oWnd = &oWnd;
-  b->nClrPane = orDefault(nClrPane, 15524577);
-  b->nClrText = 0;
+  b->oWnd(&oWnd);
+  b->nClrPane(orDefault(nClrPane, 15524577));
+  b->nClrText(0);
   b->nClrPane2 = orDefault(nClrPane2, b->nClrPane2);
   b->nClrGrip = orDefault(nClrGrip, b->nClrGrip);
   b->nClrGrip2 = orDefault(nClrGrip2, b->nClrGrip2);
@@ -74,7 +74,7 @@ std::shared_ptr<TOutlookBar> TOutlookBar::New(int nTop, int nLeft, int nWidth, i
     oFont = std::make_shared<gui::Font>(lf);
   }
   b->oFont = std::move(oFont);
-  b->cToolTip = " ";
+  b->cToolTip(" ");
   gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nWidth, nHeight, true);
   window->setMouseTracking(true);
   b->attach(window, true);
@@ -152,7 +152,7 @@ void TOutlookBar::Click() {
 
 void TOutlookBar::resizeTo(int nNewTop, int nNewHeight) {
   Move(nNewTop, nLeft(), nWidth(), std::max(0, nNewHeight));
-  if (auto* panel = dynamic_cast<TPanelC*>(oWnd)) panel->layoutChildren();
+  if (auto* panel = dynamic_cast<TPanelC*>(oWnd())) panel->layoutChildren();
   Refresh();
 }
 
@@ -333,7 +333,7 @@ void TOutlookBar::paintButton(gui::DeviceContext& dc, int i) {
   gui::Bitmap face(std::max(1, w), nHItem);
   {
     gui::DeviceContext fdc(face);
-    gui::Color c1 = nClrPane, c2 = nClrPane2;
+    gui::Color c1 = nClrPane(), c2 = nClrPane2;
     if (i == nxOption) {
       c1 = nClrPSel;
       c2 = nClrPSel2;
@@ -344,7 +344,7 @@ void TOutlookBar::paintButton(gui::DeviceContext& dc, int i) {
     gradient(fdc, {0, 0, nHItem, w}, c1, c2);
     fdc.frameRect({0, 0, nHItem, w}, gui::Brush::solid(nClrBorder));
     fdc.selectFont(*oFont);
-    fdc.setTextColor(nClrText);
+    fdc.setTextColor(nClrText());
     fdc.setBkMode(gui::BkMode::Transparent);
     gui::Rect text{0, kCaptionLeft, nHItem, w};
     (void)fdc.drawText(g.cCaption, text, gui::DT_SINGLELINE | gui::DT_VCENTER);
@@ -360,25 +360,25 @@ void TOutlookBar::PintaLast(gui::DeviceContext& dc) {
   const int w = nWidth();
   gui::Rect fill = last;
   if (nxOption == kOutlookArrow) fill.right -= 21;
-  gradient(dc, fill, nClrPane, nClrPane2);
+  gradient(dc, fill, nClrPane(), nClrPane2);
   for (int i = nVisibles() + 1; i <= nGroups(); ++i) {
     const OutlookGroup& g = aItems[static_cast<std::size_t>(i - 1)];
     if (i == nxOption) gradient(dc, g.rect, nClrPSel, nClrPSel2);
     else if (i == nOver) gradient(dc, g.rect, nClrPOver, nClrPOver2);
-    else gradient(dc, g.rect, nClrPane, nClrPane2);
+    else gradient(dc, g.rect, nClrPane(), nClrPane2);
     if (auto pic = picture(g.cImgSmall))
       dc.drawTransparentBitmap(*pic, g.rect.left + 1, g.rect.top + (g.rect.height() - pic->height()) / 2, gui::kMagenta);
   }
   dc.frameRect(last, gui::Brush::solid(nClrBorder));
   if (nxOption == kOutlookArrow) gradient(dc, rcArrow, nClrPSel, nClrPSel2);
   else if (nOver == kOutlookArrow) gradient(dc, rcArrow, nClrPOver, nClrPOver2);
-  else gradient(dc, rcArrow, nClrPane, nClrPane2);
+  else gradient(dc, rcArrow, nClrPane(), nClrPane2);
   gui::LogFont lf;
   lf.face = "Tahoma";
   lf.height = -13;
   lf.bold = true;
   dc.selectFont(gui::Font(lf));
-  dc.setTextColor(nClrText);
+  dc.setTextColor(nClrText());
   dc.setBkMode(gui::BkMode::Transparent);
   dc.textOut(w - 16, last.top + 5, "»");
 }
@@ -386,7 +386,7 @@ void TOutlookBar::PintaLast(gui::DeviceContext& dc) {
 gui::Bitmap TOutlookBar::render() {
   const int w = std::max(1, nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane());
   gui::DeviceContext dc(bmp);
   layoutItems();
   PintaGrip(dc);

@@ -69,7 +69,7 @@ void setPanelTitle(const std::string& caption) {
 
 void setPanelCaption(const std::string& caption) {
   if (TPanelC* panel = OPANELLEFT()) {
-    panel->cCaption = caption;
+    panel->cCaption(caption);
     panel->Refresh();
   }
 }

@@ -18,7 +18,7 @@ namespace {
 // A tab shows the window's title trimmed (and, for the numbered windows, without their digit).
 bool titleMatches(const controls::TMdiChild& child, std::string_view cTab) {
   const std::string tab = base::allTrim(cTab);
-  return base::allTrim(child.cCaption) == tab || controls::tabPrompt(child.cCaption) == tab;
+  return base::allTrim(child.cCaption()) == tab || controls::tabPrompt(child.cCaption()) == tab;
 }
 
 controls::TMdiChild* firstMatching(controls::TMdiFrame* frame, std::string_view cTab) {
@@ -51,7 +51,7 @@ bool CIERRAWND(std::string_view cTab, controls::TMdiFrame* frame) {
   if (!frame) frame = controls::GETWNDFRAME();
   controls::TMdiChild* child = firstMatching(frame, cTab);
   if (!child) return false;
-  const std::string prompt = controls::tabPrompt(child->cCaption);
+  const std::string prompt = controls::tabPrompt(child->cCaption());
   if (!child->End()) return false;
   // The window's own end takes its tab off; one that was left behind goes now.
   if (frame && frame->oTabs) (void)frame->oTabs->ELIMINAPROMPT(prompt);

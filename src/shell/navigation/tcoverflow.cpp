@@ -110,17 +110,17 @@ void TCover::End() {
 
 std::shared_ptr<TCoverFlow> TCoverFlow::New(int nTop, int nLeft, int nWidth, int nHeight, controls::TWindow& oWnd) {
   auto cf = std::make_shared<TCoverFlow>();
-  cf->oWnd = &oWnd;
-  cf->nClrText = gui::kWhite;
-  cf->nClrPane = 0;
+  cf->oWnd(&oWnd);
+  cf->nClrText(gui::kWhite);
+  cf->nClrPane(0);
   auto* window = new gui::Window(oWnd.widget());
   window->setGeometry(nLeft, nTop, std::max(1, nWidth), std::max(1, nHeight));
   window->setBackground(gui::Brush::solid(0));
   window->setMouseTracking(true);
   window->setFocusPolicy(Qt::StrongFocus);
   cf->attach(window, true);
-  cf->oFont = controls::programFont(true);
-  cf->nId = 100 + static_cast<int>(oWnd.aControls.size());
+  cf->oFont(controls::programFont(true));
+  cf->nId = 100 + static_cast<int>(oWnd.aControls().size());
   oWnd.AddControl(cf);
   ++carousels();
   return cf;
@@ -615,7 +615,7 @@ void TCoverFlow::paintCaption(gui::DeviceContext& dc) {
   const int n = nOnMoveCovers >= 1 && nOnMoveCovers <= nCovers() ? nOnMoveCovers : nAt;
   if (n < 1 || n > nCovers()) return;
   const std::string& text = aCovers[static_cast<std::size_t>(n - 1)]->cText;
-  if (oFont) dc.selectFont(oFont->font());
+  if (oFont()) dc.selectFont(oFont()->font());
   dc.setBkMode(gui::BkMode::Transparent);
   dc.setTextColor(gui::kWhite);
   const int textWidth = dc.textExtent(text).width;

@@ -52,9 +52,9 @@ int scrolledRow(int childHeight, int panelHeight, int position) {
 std::shared_ptr<TPanelC> TPanelC::New(int nTop, int nLeft, int nBottom, int nRight, controls::TWindow& oWnd,
                                       gui::Color nClrPane, bool lVScroll) {
   auto p = std::make_shared<TPanelC>();
-  p->oWnd = &oWnd;
-  p->cCaption = "Empresa";
-  p->nClrPane = nClrPane;
+  p->oWnd(&oWnd);
+  p->cCaption("Empresa");
+  p->nClrPane(nClrPane);
   p->lVScroll = lVScroll;
   gui::Window* window = controls::newControlWindow(oWnd, nTop, nLeft, nRight - nLeft, nBottom - nTop, true);
   window->setMouseTracking(true);
@@ -125,7 +125,7 @@ std::shared_ptr<controls::TComboBox> TPanelC::NewTab(std::vector<std::string> aI
   // The panel's first button bar: among its controls, else the one it holds at its top, client or
   // foot (the kit keeps a bar there rather than among the controls).
   controls::TBar* bar = nullptr;
-  for (const auto& c : aControls)
+  for (const auto& c : aControls())
     if (auto* b = dynamic_cast<controls::TBar*>(c.get())) {
       bar = b;
       break;
@@ -136,11 +136,10 @@ std::shared_ptr<controls::TComboBox> TPanelC::NewTab(std::vector<std::string> aI
   auto combo = controls::TComboBox::New(5, nWidth() - 170, std::move(bOption), std::move(aItems), 160, 300, owner,
                                         {}, true);
   if (!combo) return nullptr;
-  combo->oBrush = controls::TBrush::New("NULL");
+  combo->oBrush(controls::TBrush::New("NULL"));
   combo->Cargo = base::Value("tab");
   if (bar) {
-    auto& list = bar->aControls;
-    list.erase(std::remove(list.begin(), list.end(), std::static_pointer_cast<controls::TControl>(combo)), list.end());
+    bar->removeControl(combo.get());
     bar->oCombo = combo;
   }
   return combo;
@@ -148,7 +147,7 @@ std::shared_ptr<controls::TComboBox> TPanelC::NewTab(std::vector<std::string> aI
 
 void TPanelC::SetControl(std::shared_ptr<controls::TWindow> control) {
   if (!control) return;
-  if (cCaption != " Gestión de asientos") oClient = control;
+  if (cCaption() != " Gestión de asientos") oClient = control;
   layoutChildren();
   Refresh();
 }
@@ -181,19 +180,19 @@ void TPanelC::DesPlegar() {
 void TPanelC::Up() {
   const int h = nHeight();
   bool reaches = false;
-  for (const auto& c : aControls)
+  for (const auto& c : aControls())
     if (c->IsVisible() && c->nTop() + c->nHeight() >= h - 20) reaches = true;
   if (!reaches) return;
-  for (const auto& c : aControls) c->Move(c->nTop() - (c->nHeight() - h) / kScrollSteps, c->nLeft());
+  for (const auto& c : aControls()) c->Move(c->nTop() - (c->nHeight() - h) / kScrollSteps, c->nLeft());
 }
 
 void TPanelC::Down() {
   const int h = nHeight();
   bool above = false;
-  for (const auto& c : aControls)
+  for (const auto& c : aControls())
     if (c->IsVisible() && c->nTop() < 0) above = true;
   if (!above) return;
-  for (const auto& c : aControls) c->Move(c->nTop() + (c->nHeight() - h) / kScrollSteps, c->nLeft());
+  for (const auto& c : aControls()) c->Move(c->nTop() + (c->nHeight() - h) / kScrollSteps, c->nLeft());
 }
 
 void TPanelC::updateScrollRange() {
@@ -201,7 +200,7 @@ void TPanelC::updateScrollRange() {
   const int h = nHeight();
   int smallestTop = h / 2;
   int largestBottom = h / 2;
-  for (const auto& c : aControls) {
+  for (const auto& c : aControls()) {
     if (!c->IsVisible()) continue;
     smallestTop = std::min(smallestTop, c->nTop());
     largestBottom = std::max(largestBottom, c->nTop() + c->nHeight());
@@ -229,7 +228,7 @@ void TPanelC::VScroll(int nCode, int nTrack) {
   }
   pos = std::clamp(pos, 0, nScrollMax);
   const int h = nHeight();
-  for (const auto& c : aControls) c->Move(scrolledRow(c->nHeight(), h, pos), c->nLeft());
+  for (const auto& c : aControls()) c->Move(scrolledRow(c->nHeight(), h, pos), c->nLeft());
   nScrollPos = pos;
   syncScrollBar();
 }
@@ -240,7 +239,7 @@ void TPanelC::MouseWheel(int nDelta) {
 }
 
 void TPanelC::ResetPos() {
-  for (const auto& c : aControls) c->Move(0, 0);
+  for (const auto& c : aControls()) c->Move(0, 0);
   nScrollPos = 0;
   updateScrollRange();
   Refresh();
@@ -326,11 +325,11 @@ void TPanelC::ShowInPopup() {
   QWidget* owner = frame && frame->widget() ? frame->widget() : (widget() ? widget()->window() : nullptr);
   // The panel's top at the splitter's right, on the screen.
   const int column = OSPLIT() ? OSPLIT()->nLeft() + OSPLIT()->nWidth() : nLeft() + nWidth();
-  const gui::Point at = gui::clientToScreen(oWnd ? oWnd->widget() : nullptr, {column, nTop()});
+  const gui::Point at = gui::clientToScreen(oWnd() ? oWnd()->widget() : nullptr, {column, nTop()});
 
   auto popup = std::make_shared<PanelPopup>();
   popup->panel = this;
-  popup->oWnd = frame;
+  popup->oWnd(frame);
   auto* window = new gui::Window(owner, Qt::Tool);
   window->setBackground(gui::Brush::solid(gui::kWhite));
   popup->attachWindow(window);
@@ -378,13 +377,13 @@ void TPanelC::MouseLeave() {
 }
 
 void TPanelC::Disable() {
-  for (const auto& c : aControls) c->Disable();
+  for (const auto& c : aControls()) c->Disable();
   controls::TControl::Disable();
 }
 
 void TPanelC::Enable() {
   controls::TControl::Enable();
-  for (const auto& c : aControls) {
+  for (const auto& c : aControls()) {
     c->Enable();
     c->Refresh();
   }
@@ -393,7 +392,7 @@ void TPanelC::Enable() {
 gui::Bitmap TPanelC::render() {
   const int w = std::max(1, nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane == gui::kNoColor ? gui::kWhite : nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane() == gui::kNoColor ? gui::kWhite : nClrPane());
   gui::DeviceContext dc(bmp);
   if (!lClosed) {
     updateScrollRange();
@@ -414,8 +413,8 @@ gui::Bitmap TPanelC::render() {
   dc.setTextColor(nVClrText);
   gui::LogFont flat = lf;
   flat.escapement = 0;
-  const int textWidth = gui::Font(flat).textWidth(cCaption);
-  dc.textOut(3, textWidth + kCaptionEndsBelowTop, cCaption);
+  const int textWidth = gui::Font(flat).textWidth(cCaption());
+  dc.textOut(3, textWidth + kCaptionEndsBelowTop, cCaption());
   gui::Bitmap pin = lOverBtnClose ? BMPPINON() : BMPPINOFF();
   // With visual themes the pin is the explorer bar's header pin. The window system's style here
   // has no explorer-bar class to draw it with, so the pin's glyph takes the colour set's border

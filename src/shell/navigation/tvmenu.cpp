@@ -222,7 +222,7 @@ void TVItem::PaintSel(gui::DeviceContext& dc, const gui::Rect& r) {
       else fillGradient(dc, r, c1, c2, lVGrad, lMirGrad);
       break;
     case 4:
-      dc.frameRect(r, gui::Brush::solid(orElse(oParent->nClrBox, orElse(nClrText, oParent->nClrText))));
+      dc.frameRect(r, gui::Brush::solid(orElse(oParent->nClrBox, orElse(nClrText, oParent->nClrText()))));
       break;
     case 2:
       dc.drawEdge({r.top, r.left + 1, r.bottom, r.right - 1}, gui::EDGE_SUNKEN);
@@ -252,13 +252,13 @@ void TVItem::Paint(gui::DeviceContext& dc, bool lHovered) {
   dc.selectFont(variantOf(menu.font(), lSetBold || lGroup, underline));
 
   const gui::Rect all{0, 0, h, w};
-  const gui::Color pane = orElse(nClrPane, menu.nClrPane);
+  const gui::Color pane = orElse(nClrPane, menu.nClrPane());
   if (nClrPane2 != gui::kNoColor) fillGradient(dc, all, pane, nClrPane2, lVGrad, lMirGrad);
   else if (!PaintFondo(dc)) dc.fillSolidRect(all, pane);
 
   if (!lGroup && !isSeparator() && lHovered) PaintSel(dc, all);
 
-  gui::Color text = orElse(nClrText, menu.nClrText);
+  gui::Color text = orElse(nClrText, menu.nClrText());
   if (lHovered && !lNoHilite && (menu.nTipoSel == 3 || menu.nTipoSel == 5)) text = menu.nClrTOver;
 
   int left = textLeft();
@@ -332,9 +332,9 @@ void TVItem::ArrowPopup(gui::DeviceContext& dc, gui::Color nColor) {
 bool TVItem::SetDialog(std::string_view cResName) {
   if (!oParent) return false;
   try {
-    auto brush = controls::TBrush::New({}, orElse(nClrPane, oParent->nClrPane));
+    auto brush = controls::TBrush::New({}, orElse(nClrPane, oParent->nClrPane()));
     oDlgChild = controls::TDialog::New(0, 0, 0, 0, "", cResName, oParent, false, gui::kNoColor,
-                                       orElse(nClrPane, oParent->nClrPane), brush);
+                                       orElse(nClrPane, oParent->nClrPane()), brush);
   } catch (const base::RuntimeError&) {
     oDlgChild.reset();
   }
@@ -395,11 +395,11 @@ unsigned TVMenu::resetPosMessage() { return gui::registerWindowMessage("WM_RESET
 
 std::shared_ptr<TVMenu> TVMenu::New(const TVMenuDef& d, controls::TWindow& oWnd) {
   auto m = std::make_shared<TVMenu>();
-  m->oWnd = &oWnd;
+  m->oWnd(&oWnd);
   m->bAction = d.bAction;
   m->bChange = nullptr;
-  m->nClrText = d.nClrText;
-  m->nClrPane = d.nClrPane;
+  m->nClrText(d.nClrText);
+  m->nClrPane(d.nClrPane);
   m->oMenuFont = d.oFont;
   m->lBorder = d.lBorder;
   m->nClrBorder = d.nClrBorder;
@@ -421,7 +421,7 @@ std::shared_ptr<TVMenu> TVMenu::New(const TVMenuDef& d, controls::TWindow& oWnd)
   m->nClrPane2 = d.nClrPane2;
   m->cWaterMark = d.cWaterMark;
   if (!d.cWaterMark.empty()) (void)m->WaterMark(d.cWaterMark);
-  m->cToolTip = "Vmenu";
+  m->cToolTip("Vmenu");
   if (d.bChange) {
     auto change = d.bChange;
     TVMenu* raw = m.get();
@@ -536,7 +536,7 @@ void TVMenu::SetItems(std::vector<std::shared_ptr<TVItem>> items) {
   Reset();
   for (auto& item : items) {
     item->oParent = this;
-    if (item->nClrPane == gui::kNoColor) item->nClrPane = nClrPane;
+    if (item->nClrPane == gui::kNoColor) item->nClrPane = nClrPane();
     (void)item->SetImage(item->cImage);
   }
   aItems = std::move(items);
@@ -546,8 +546,8 @@ void TVMenu::SetItems(std::vector<std::shared_ptr<TVItem>> items) {
   hFondo = gui::Bitmap();  // made again for the new height when asked for
   AdjustAttach();
   // The panel that holds the menu scrolls back to the top.
-  if (oWnd)
-    if (auto* parent = dynamic_cast<gui::Window*>(oWnd->widget())) (void)parent->send(resetPosMessage());
+  if (oWnd())
+    if (auto* parent = dynamic_cast<gui::Window*>(oWnd()->widget())) (void)parent->send(resetPosMessage());
   Refresh();
 }
 
@@ -604,12 +604,12 @@ gui::Rect TVMenu::GetaBtn() const {
 
 void TVMenu::PaintTitle(gui::DeviceContext& dc) {
   const int w = nWidth();
-  const gui::Color parentPane = (oWnd && oWnd->nClrPane != gui::kNoColor) ? oWnd->nClrPane : kWhite;
+  const gui::Color parentPane = (oWnd() && oWnd()->nClrPane() != gui::kNoColor) ? oWnd()->nClrPane() : kWhite;
   const gui::Rect area{0, 0, nHTitle, w};
   const gui::Rect band{nHTitle - nHTitleAux, 0, nHTitle, w};
   if (!hImageTitle.isNull() || !hIconTitle.isNull()) dc.fillSolidRect(area, parentPane);
-  if (nClrPT2 != gui::kNoColor) fillGradient(dc, band, orElse(nClrPaneT, nClrPane), nClrPT2, lVGrad, lMirGrad);
-  else dc.fillSolidRect(band, orElse(nClrPaneT, nClrPane));
+  if (nClrPT2 != gui::kNoColor) fillGradient(dc, band, orElse(nClrPaneT, nClrPane()), nClrPT2, lVGrad, lMirGrad);
+  else dc.fillSolidRect(band, orElse(nClrPaneT, nClrPane()));
 
   if (lxRndSquare) {
     // The two top corners cut by triangles in the parent's background, then the rounded outline.
@@ -676,14 +676,14 @@ void TVMenu::PaintTitle(gui::DeviceContext& dc) {
 gui::Bitmap TVMenu::render() {
   const int w = std::max(1, nWidth());
   const int h = std::max(1, nHeight());
-  gui::Bitmap bmp(w, h, nClrPane == gui::kNoColor ? kWhite : nClrPane);
+  gui::Bitmap bmp(w, h, nClrPane() == gui::kNoColor ? kWhite : nClrPane());
   gui::DeviceContext dc(bmp);
   if (lTitle()) PaintTitle(dc);
   int lastBottom = lTitle() ? nHTitle : 0;
   for (std::size_t i = 0; i < aItems.size(); ++i) {
     TVItem& item = *aItems[i];
     if (!item.lVisible || item.nWidth() <= 0 || item.nHeight() <= 0 || !lOpened) continue;
-    gui::Bitmap entry(item.nWidth(), item.nHeight(), nClrPane);
+    gui::Bitmap entry(item.nWidth(), item.nHeight(), nClrPane());
     {
       gui::DeviceContext edc(entry);
       item.Paint(edc, nOverOption == static_cast<int>(i) + 1);
@@ -691,7 +691,7 @@ gui::Bitmap TVMenu::render() {
     dc.drawBitmap(entry, item.nLeft(), item.nTop());
     lastBottom = std::max(lastBottom, item.nBottom());
   }
-  dc.fillSolidRect({lastBottom, 0, h, w}, nClrPane);
+  dc.fillSolidRect({lastBottom, 0, h, w}, nClrPane());
   if (lBorder) {
     const int top = lTitle() ? nHTitle : 0;
     dc.frameRect({top, 0, h, w}, gui::Brush::solid(lFlotando ? nClrBorder : kWhite));
@@ -801,7 +801,7 @@ void TVMenu::MouseMove(int nRow, int nCol) {
   if (n > 0) {
     const TVItem& item = *aItems[static_cast<std::size_t>(n - 1)];
     hand = !item.lDisable && !item.lNoHilite;
-    cToolTip = item.cToolTip.empty() ? std::string("Vmenu") : item.cToolTip;
+    cToolTip(item.cToolTip.empty() ? std::string("Vmenu") : item.cToolTip);
     if (changed && hand && !item.cToolTip.empty()) (void)controls::CheckToolTip(*this);
   }
   gui::setHandCursor(widget(), hand);
@@ -828,7 +828,7 @@ void TVMenu::Switch() {
   Move(nTop(), nLeft(), nWidth(), h);
   AdjustAttach();
   repaintNow();
-  if (oWnd) oWnd->Refresh();
+  if (oWnd()) oWnd()->Refresh();
 }
 
 void TVMenu::Collapse() {
@@ -841,7 +841,7 @@ void TVMenu::Collapse() {
   }
   lOpened = false;
   repaintNow();
-  if (oWnd) oWnd->Refresh();
+  if (oWnd()) oWnd()->Refresh();
 }
 
 void TVMenu::SetAttach(TVMenu& below) {
@@ -923,8 +923,8 @@ std::optional<gui::LResult> TVMenu::HandleEvent(unsigned nMsg, gui::WParam nWPar
       return 0;
     case gui::WM_MOUSEWHEEL:
       // The panel that holds the menu scrolls.
-      if (oWnd)
-        if (auto* parent = dynamic_cast<gui::Window*>(oWnd->widget())) return parent->send(nMsg, nWParam, nLParam);
+      if (oWnd())
+        if (auto* parent = dynamic_cast<gui::Window*>(oWnd()->widget())) return parent->send(nMsg, nWParam, nLParam);
       return 0;
     case gui::WM_DESTROY:
       Destroy();
@@ -954,11 +954,11 @@ void TVMenu::MakeFondo() {
   if (nClrPane2 == gui::kNoColor) return;
   const int w = std::max(1, nWidth());
   const int h = std::max(1, std::max(nRealHeight, nHeight()));
-  gui::Bitmap fondo(w, h, nClrPane);
+  gui::Bitmap fondo(w, h, nClrPane());
   {
     gui::DeviceContext dc(fondo);
     const int top = lTitle() ? nHTitle : 0;
-    fillGradient(dc, {top, 0, h, w}, nClrPane, nClrPane2, lVGrad, false);
+    fillGradient(dc, {top, 0, h, w}, nClrPane(), nClrPane2, lVGrad, false);
     if (!hWater.isNull()) dc.drawTransparentBitmap(hWater, w - hWater.width(), h - hWater.height(), gui::kMagenta);
   }
   hFondo = fondo;

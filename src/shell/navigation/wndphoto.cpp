@@ -157,7 +157,7 @@ bool WNDPHOTO(controls::TMdiFrame* frame) {
   (void)c.window->Activate();
 
   c.windows = kids;
-  for (std::size_t i = 0; i < kids.size(); ++i) carousel->AddCoverH(pictures[i], kids[i]->cCaption);
+  for (std::size_t i = 0; i < kids.size(); ++i) carousel->AddCoverH(pictures[i], kids[i]->cCaption());
   carousel->Move(0, 0, std::max(1, c.window->nWidth()), std::max(1, c.window->nHeight()));
   carousel->Initialize();
   carousel->Resize();

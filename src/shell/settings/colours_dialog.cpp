@@ -395,7 +395,7 @@ bool BRWCOLORES(ColourRow& row) {
   // 4. The dialog.
   auto dlg = controls::TDialog::Resource(kColoursDialog, controls::GETWNDFRAME());
   dlg->SetFont(controls::TFont::New(frame::CFONTNAME(), 0, frame::NFONTHSIZE()));
-  dlg->nHelpId = kColoursHelpTopic;
+  dlg->nHelpId(kColoursHelpTopic);
   std::string activeText = "Campo activo", inactiveText = "Campo inactivo";
   auto active = controls::TGet::ReDefine(kColActiveSample, controls::SetGet(activeText), *dlg);
   auto inactive = controls::TGet::ReDefine(kColInactiveSample, controls::SetGet(inactiveText), *dlg, {}, {},
