@@ -84,6 +84,17 @@ AreaKeeper::~AreaKeeper() {
   (void)dbf::selectArea(previousArea_);
 }
 
+void forEachLiveRow(std::string_view cAlias, const std::function<void(dbf::WorkArea&)>& visit) {
+  AreaKeeper keep(cAlias);
+  if (!keep.isOpen()) return;
+  dbf::WorkArea* area = dbf::currentArea();
+  (void)area->setOrderNumber(0);
+  for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
+    if (area->deleted()) continue;
+    visit(*area);
+  }
+}
+
 std::string fieldKey(std::string_view cField) {
   const base::Value v = frame::UGETCAMPO(cField);
   return v.isText() ? base::upper(base::allTrim(v.text())) : std::string();

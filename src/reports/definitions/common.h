@@ -22,6 +22,10 @@ class TSay;
 class TComboBox;
 }  // namespace controls
 
+namespace dbf {
+class WorkArea;
+}
+
 namespace reports {
 
 // ---- Fixed lists: a stored alignment code and its text share the position --------------------------
@@ -103,6 +107,10 @@ class AreaKeeper {
   std::uint32_t recno_ = 0;
   int order_ = 0;
 };
+
+// Calls visit on every live row of cAlias in record order, cAlias selected; the table's order and
+// record, and the selected area, are put back after.
+void forEachLiveRow(std::string_view cAlias, const std::function<void(dbf::WorkArea&)>& visit);
 
 // The trimmed, upper-case text of a field of the current row ("" when it has none or is not text).
 std::string fieldKey(std::string_view cField);

@@ -18,25 +18,12 @@ std::string definitionText(const base::Value& v) { return v.isText() ? v.text() 
 int definitionNumber(const base::Value& v) { return v.isNumber() ? static_cast<int>(v.number()) : 0; }
 std::string definitionKey(std::string_view s) { return base::upper(base::allTrim(s)); }
 
-// Calls visit on every live row of cAlias in record order; the table's order and record are kept.
-template <typename Visit>
-void forEachDefinitionRow(std::string_view cAlias, Visit visit) {
-  AreaKeeper keep(cAlias);
-  if (!keep.isOpen()) return;
-  dbf::WorkArea* area = dbf::currentArea();
-  (void)area->setOrderNumber(0);
-  for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
-    if (area->deleted()) continue;
-    visit(*area);
-  }
-}
-
 }  // namespace
 
 std::vector<RunColumn> readRunColumns(std::string_view cColumnas, std::string_view cCode) {
   std::vector<RunColumn> out;
   const std::string code = definitionKey(cCode);
-  forEachDefinitionRow(cColumnas, [&](dbf::WorkArea& a) {
+  forEachLiveRow(cColumnas, [&](dbf::WorkArea& a) {
     if (definitionKey(definitionText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
     RunColumn c;
     c.nIdCol = definitionNumber(a.fieldGet(a.fieldPos("IDCOL")));
@@ -69,7 +56,7 @@ std::vector<RunCondition> readRunConditions(std::string_view cCondicio, std::str
   std::vector<RunCondition> out;
   const std::string code = definitionKey(cCode);
   const std::string type(1, cTipo);
-  forEachDefinitionRow(cCondicio, [&](dbf::WorkArea& a) {
+  forEachLiveRow(cCondicio, [&](dbf::WorkArea& a) {
     if (definitionKey(definitionText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
     if (definitionKey(definitionText(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
     if (definitionKey(definitionText(a.fieldGet(a.fieldPos("TIPO")))) != type) return;

@@ -51,19 +51,6 @@ namespace {
 std::string runFieldText(const base::Value& v) { return v.isText() ? v.text() : std::string(); }
 int intOf(const base::Value& v) { return v.isNumber() ? static_cast<int>(v.number()) : 0; }
 
-// Calls visit on every live row of cAlias in record order; the table's order and record are kept.
-template <typename Visit>
-void forEachRow(std::string_view cAlias, Visit visit) {
-  AreaKeeper keep(cAlias);
-  if (!keep.isOpen()) return;
-  dbf::WorkArea* area = dbf::currentArea();
-  (void)area->setOrderNumber(0);
-  for (bool ok = area->goTop(); ok && !area->eof(); ok = area->skip(1)) {
-    if (area->deleted()) continue;
-    visit(*area);
-  }
-}
-
 std::string trimmedUpper(std::string_view s) { return base::upper(base::allTrim(s)); }
 
 // The Tablas row of a table: file, folder, exact-folder flag; nullopt when none.
@@ -76,7 +63,7 @@ struct TableRow {
 std::optional<TableRow> tableRow(std::string_view cTabla) {
   std::optional<TableRow> row;
   const std::string wanted = trimmedUpper(cTabla);
-  forEachRow(TDictQZ::alias(SetTable::Tablas), [&](dbf::WorkArea& a) {
+  forEachLiveRow(TDictQZ::alias(SetTable::Tablas), [&](dbf::WorkArea& a) {
     if (row || trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) != wanted) return;
     row = TableRow{base::allTrim(runFieldText(a.fieldGet(a.fieldPos("FICHERO")))),
                    base::allTrim(runFieldText(a.fieldGet(a.fieldPos("RUTA")))),
@@ -90,7 +77,7 @@ std::optional<TableRow> tableRow(std::string_view cTabla) {
 std::string expressionDescription(std::string_view cCodigo) {
   std::string out;
   const std::string wanted = trimmedUpper(cCodigo);
-  forEachRow(TDictQZ::alias(SetTable::Expresio), [&](dbf::WorkArea& a) {
+  forEachLiveRow(TDictQZ::alias(SetTable::Expresio), [&](dbf::WorkArea& a) {
     if (out.empty() && trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("CODIGO")))) == wanted)
       out = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("DESCRIPC"))));
   });
@@ -100,7 +87,7 @@ std::string expressionDescription(std::string_view cCodigo) {
 int indexCount(std::string_view cTabla) {
   int n = 0;
   const std::string wanted = trimmedUpper(cTabla);
-  forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
+  forEachLiveRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
     if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) == wanted) ++n;
   });
   return n;
@@ -110,7 +97,7 @@ int indexCount(std::string_view cTabla) {
 std::vector<std::string> indexKeys(std::string_view cTabla) {
   std::vector<std::pair<int, std::string>> keys;
   const std::string wanted = trimmedUpper(cTabla);
-  forEachRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
+  forEachLiveRow(TDictQZ::alias(SetTable::Indices), [&](dbf::WorkArea& a) {
     if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) == wanted)
       keys.emplace_back(intOf(a.fieldGet(a.fieldPos("ORDEN"))), base::allTrim(runFieldText(a.fieldGet(a.fieldPos("EXPRESION")))));
   });
@@ -124,7 +111,7 @@ std::vector<std::string> indexKeys(std::string_view cTabla) {
 std::map<int, std::vector<ChainStep>> readChains(std::string_view cCode) {
   std::map<int, std::vector<ChainStep>> chains;
   const std::string code = trimmedUpper(cCode);
-  forEachRow(TDictQZ::alias(SetTable::Recol), [&](dbf::WorkArea& a) {
+  forEachLiveRow(TDictQZ::alias(SetTable::Recol), [&](dbf::WorkArea& a) {
     if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
     if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
     if (intOf(a.fieldGet(a.fieldPos("IDCUERPO"))) != 0) return;
@@ -143,7 +130,7 @@ std::vector<std::pair<std::string, std::string>> codedValues(std::string_view cT
   std::vector<std::pair<std::string, std::string>> out;
   const std::string table = trimmedUpper(cTabla);
   const std::string field = trimmedUpper(cCampo);
-  forEachRow(TDictQZ::alias(SetTable::CampoRes), [&](dbf::WorkArea& a) {
+  forEachLiveRow(TDictQZ::alias(SetTable::CampoRes), [&](dbf::WorkArea& a) {
     if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("TABLA")))) != table) return;
     if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("CAMPO")))) != field) return;
     out.emplace_back(base::allTrim(runFieldText(a.fieldGet(a.fieldPos("VALOR")))),
@@ -939,7 +926,7 @@ bool callInitials(RunContext& ctx) {
       std::string cName;
     };
     std::vector<Initial> initials;
-    forEachRow(TDictQZ::alias(SetTable::Inicial), [&](dbf::WorkArea& a) {
+    forEachLiveRow(TDictQZ::alias(SetTable::Inicial), [&](dbf::WorkArea& a) {
       if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFORME")))) != code) return;
       if (trimmedUpper(runFieldText(a.fieldGet(a.fieldPos("INFDOC")))) != "I") return;
       std::string name = base::allTrim(runFieldText(a.fieldGet(a.fieldPos("FUNCION"))));
