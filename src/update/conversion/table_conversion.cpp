@@ -193,6 +193,15 @@ std::optional<RefillFailure> refillRecordByRecord(dbf::WorkArea& target, dbf::Wo
     return RefillFailure{"origin record " + recno + ", " + std::string(what) + ": " + target.table().lastFailure().message,
                          "Registro " + recno + " del origen, " + std::string(shown) + ": no se ha podido escribir"};
   };
+  // The target's fields are found by name once for the table, not again for every record.
+  std::vector<int> defaultAt;
+  if (fromDos) {
+    defaultAt.reserve(conversion.dosDefaults.size());
+    for (const auto& entry : conversion.dosDefaults) defaultAt.push_back(target.fieldPos(entry.first));
+  }
+  std::vector<int> mappedAt;
+  mappedAt.reserve(map.size());
+  for (const DosField& mapped : map) mappedAt.push_back(target.fieldPos(mapped.field));
   for (origin.goTop(); !origin.eof(); origin.skip()) {
     (void)dbf::selectArea(origin.number());
     if (conversion.condition && !conversion.condition(origin)) continue;
@@ -202,22 +211,26 @@ std::optional<RefillFailure> refillRecordByRecord(dbf::WorkArea& target, dbf::Wo
       return failed("copy by position", "copia del registro");
     }
     if (fromDos) {
+      std::size_t at = 0;
       for (const auto& [field, value] : conversion.dosDefaults) {
-        if (target.fieldPos(field) != 0 && !target.fieldPut(field, value)) return failed("field " + field, "campo " + field);
+        const int pos = defaultAt[at++];
+        if (pos != 0 && !target.fieldPut(pos, value)) return failed("field " + field, "campo " + field);
       }
     }
-    for (const DosField& mapped : map) {
+    for (std::size_t at = 0; at < map.size(); ++at) {
+      const DosField& mapped = map[at];
       (void)dbf::selectArea(origin.number());
       // As in the appends by name, a field one side lacks carries nothing (an older origin's table
       // without the field gives nil); a value the field cannot hold is a failure.
       const base::Value value = mapped.value(origin);
       if (value.isNil()) continue;
-      if (target.fieldPos(mapped.field) == 0) {
+      const int pos = mappedAt[at];
+      if (pos == 0) {
         noteMissingField(target, mapped.field);
         continue;
       }
-      checkNumberFits(target, origin, target.fieldPos(mapped.field), value);
-      if (!target.fieldPut(mapped.field, value)) return failed("field " + mapped.field, "campo " + mapped.field);
+      checkNumberFits(target, origin, pos, value);
+      if (!target.fieldPut(pos, value)) return failed("field " + mapped.field, "campo " + mapped.field);
     }
     LCAMBIAICO();
   }
