@@ -33,23 +33,23 @@ const Expected kMarks[] = {
 const std::vector<dbf::FieldSpec> kCompany = {{"CodEmp", 'C', 2, 0}, {"cNombre", 'C', 40, 0}};
 const std::vector<dbf::FieldSpec> kVersion = {{"FECHA", 'D', 8, 0}, {"VERSION", 'C', 20, 0}, {"BYTES", 'N', 5, 0}};
 
-void expectSpec(const dbf::FieldSpec& spec, const Expected& expected) {
-  EXPECT_EQ(spec.name, expected.name);
-  EXPECT_EQ(spec.type, expected.type) << expected.name;
-  EXPECT_EQ(spec.length, expected.length) << expected.name;
-  EXPECT_EQ(spec.decimals, expected.decimals) << expected.name;
+void expectField(const dbf::FieldSpec& field, const Expected& expected) {
+  EXPECT_EQ(field.name, expected.name);
+  EXPECT_EQ(field.type, expected.type) << expected.name;
+  EXPECT_EQ(field.length, expected.length) << expected.name;
+  EXPECT_EQ(field.decimals, expected.decimals) << expected.name;
 }
 
 TEST(CatalogueFormat, TheTableHoldsTheCatalogueFieldsInTheirOrder) {
   ASSERT_EQ(std::size(catalogue::kHeadFields), std::size(kHead));
   for (std::size_t i = 0; i < std::size(kHead); ++i) {
     const catalogue::FieldFormat& f = catalogue::kHeadFields[i];
-    expectSpec({f.name, f.type, f.length, f.decimals}, kHead[i]);
+    expectField({f.name, f.type, f.length, f.decimals}, kHead[i]);
   }
   ASSERT_EQ(std::size(catalogue::kMarkFields), std::size(kMarks));
   for (std::size_t i = 0; i < std::size(kMarks); ++i) {
     const catalogue::FieldFormat& f = catalogue::kMarkFields[i];
-    expectSpec({f.name, f.type, f.length, f.decimals}, kMarks[i]);
+    expectField({f.name, f.type, f.length, f.decimals}, kMarks[i]);
   }
   // A field by its name in the enumeration.
   const struct {
@@ -65,10 +65,10 @@ TEST(CatalogueFormat, TheStructureIsTheHeadTheCompanyTheMarksAndTheVersion) {
   const std::vector<dbf::FieldSpec> fields = catalogueStructure(kCompany, kVersion);
   // The version's BYTES is a name the head has taken: the head's stays.
   ASSERT_EQ(fields.size(), 12u + 2u + 4u + 2u);
-  for (std::size_t i = 0; i < std::size(kHead); ++i) expectSpec(fields[i], kHead[i]);
+  for (std::size_t i = 0; i < std::size(kHead); ++i) expectField(fields[i], kHead[i]);
   EXPECT_EQ(fields[12].name, "CodEmp");  // the company code is field 13
   EXPECT_EQ(fields[13].name, "cNombre");
-  for (std::size_t i = 0; i < std::size(kMarks); ++i) expectSpec(fields[14 + i], kMarks[i]);
+  for (std::size_t i = 0; i < std::size(kMarks); ++i) expectField(fields[14 + i], kMarks[i]);
   EXPECT_EQ(fields[18].name, "FECHA");
   EXPECT_EQ(fields[19].name, "VERSION");
 }
