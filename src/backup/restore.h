@@ -31,9 +31,6 @@ inline void TC_RECUPERAZIPS(const StepDisplay& display = {}) { TC_RECUPERAZIPS(m
 inline bool TC_UNZIPEMPRESAS(CopySession& session, const StepDisplay& display = {}) {
   return TC_UNZIPEMPRESAS(session, messageBoxes(), display).ok;
 }
-inline bool runRestore(CopySession& session, std::string_view origin) {
-  return runRestore(session, origin, messageBoxes()).ok;
-}
 
 // Texts.
 inline constexpr const char* kCatalogueKey = "copias.seguridad.catalogo";

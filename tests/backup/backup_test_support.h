@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 
 #include <string>
@@ -57,6 +58,20 @@ inline std::string accessMap(char level) {
 }
 
 // A field of the current record by name.
+// A 3.5-inch floppy's capacity, the medium of a disk set.
+inline constexpr std::int64_t kFloppy = 1'457'664;
+
+// Incompressible bytes, the same every time.
+inline std::string noise(std::size_t n) {
+  std::string s(n, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
 inline base::Value field(dbf::WorkArea& area, const char* name) { return area.fieldGet(area.fieldPos(name)); }
 
 inline void writeFile(const std::string& path, const std::string& bytes) { fixtures::writeBytes(path, bytes); }

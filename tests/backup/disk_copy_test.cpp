@@ -20,20 +20,9 @@ namespace {
 using frame::testing::shown;
 using testing::BackupTest;
 using testing::field;
+using testing::kFloppy;
+using testing::noise;
 using testing::writeFile;
-
-constexpr std::int64_t kFloppy = 1'457'664;
-
-// Incompressible bytes, the same every time.
-std::string noise(std::size_t n) {
-  std::string s(n, '\0');
-  std::uint32_t x = 12345;
-  for (char& c : s) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 24);
-  }
-  return s;
-}
 
 std::int64_t bytesIn(const std::string& host) {
   std::int64_t total = 0;

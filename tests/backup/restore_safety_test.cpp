@@ -581,18 +581,8 @@ TEST(RestoreRulesTest, ExtractionFolders) {
 
 // ---- The disk set on a removable medium ----------------------------------------------------------------
 
-constexpr std::int64_t kFloppy = 1'457'664;
-
-// Incompressible bytes, the same every time.
-std::string noise(std::size_t n) {
-  std::string s(n, '\0');
-  std::uint32_t x = 12345;
-  for (char& c : s) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 24);
-  }
-  return s;
-}
+using testing::kFloppy;
+using testing::noise;
 
 // The number of the disk a prompt asks for; 0 for any other text.
 int diskAskedFor(const std::string& text) {

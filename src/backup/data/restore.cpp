@@ -1146,22 +1146,4 @@ Outcome anythingToRestore() {
   return {false, {stopMessage(kNothingToRestoreText)}};
 }
 
-Outcome runRestore(CopySession& session, std::string_view origin, Conversation& to) {
-  Transcript talk(to);
-  buildRestoreList(session, origin);
-  if (session.view != 0) {
-    (void)frame::RESTOREVIEW(session.view);
-    session.view = 0;
-  }
-  RestoreRun& run = restoreRun();
-  const Outcome selected = anythingToRestore();
-  for (const Message& message : selected.said) talk.tell(message);
-  if (!selected.ok) return {false, talk.said()};
-  if (run.full && !talk.ask(question(fullRestoreQuestion()))) return {false, talk.said()};
-  TC_RECUPERAZIPS(talk);
-  const bool ok = TC_UNZIPEMPRESAS(session, talk).ok;
-  eraseRestoreCopies();
-  return {ok, talk.said()};
-}
-
 }  // namespace backup

@@ -125,11 +125,6 @@ void eraseRestoreCopies();
 // message that says nothing was selected (kNothingToRestoreText).
 Outcome anythingToRestore();
 
-// TC_DORECUPERA without windows: the list, the full-restore question (asked of `to`), step 1 and
-// step 2. Not done when nothing was selected, the full-restore warning was declined or anything was
-// not restored.
-Outcome runRestore(CopySession& session, std::string_view origin, Conversation& to);
-
 // ---- Entry names of archives ----------------------------------------------------------------------
 
 // An entry name that stays inside the folder it is unpacked into.
