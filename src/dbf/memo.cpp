@@ -123,6 +123,7 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view winPath, bool exclusiv
   // write looks at the old memo's block header after every lock, which would otherwise cost a
   // read of its own each time.
   memo->cache_->setReadsMapped(true);
+  memo->cache_->setSoleWriter(exclusive);
 
   char head[8];
   std::size_t got = 0;

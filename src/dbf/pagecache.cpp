@@ -364,8 +364,32 @@ bool PageCache::write(std::int64_t offset, std::string_view data) {
   return true;
 }
 
+void PageCache::joinRanges(Page& p) const {
+  // The system's page: writing bytes again inside one it writes anyway costs no more to the disk.
+  constexpr std::uint32_t kSystemPage = 4096;
+  auto& ranges = p.dirty;
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
+    const std::uint32_t gapFrom = ranges[kept].second;
+    const std::uint32_t gapTo = ranges[i].first;
+    // The next range starts in the system page where the previous one ends, or in the one after:
+    // no system page lies wholly between them.
+    bool join = gapTo / kSystemPage <= (gapFrom - 1) / kSystemPage + 1;
+    for (std::size_t b = gapFrom / blockSize_; join && b * blockSize_ < gapTo; ++b) {
+      join = (p.valid >> b & 1) != 0;
+    }
+    if (join) {
+      ranges[kept].second = ranges[i].second;
+    } else {
+      ranges[++kept] = ranges[i];
+    }
+  }
+  ranges.resize(kept + 1);
+}
+
 bool PageCache::flushPage(Page& p) {
   const std::int64_t start = p.number * static_cast<std::int64_t>(pageSize_);
+  if (soleWriter_ && p.dirty.size() > 1) joinRanges(p);
   while (!p.dirty.empty()) {
     const auto [from, to] = p.dirty.front();
     if (!file_->writeAt(start + from, std::string_view(p.data.get() + from, to - from))) return fail();

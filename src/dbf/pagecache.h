@@ -39,6 +39,12 @@
 //       processor's address cache instead of 512. A walk in key order, which lands on records
 //       scattered over the whole file, otherwise pays a look-up of the page tables for nearly every
 //       record. The bytes written and their order in the file are the same either way.
+//   (11) For a file nobody else writes (setSoleWriter: a table or memo held alone), the written
+//       ranges of a page are written back together when only bytes the page holds as the file
+//       does (blocks read or seeded) lie between them, within the system pages the ranges touch
+//       anyway: a table's count and its end byte, changed together, then cost one write, and no
+//       system page is written that would not have been. Contract (2) is about other writers: with
+//       none, the bytes between are the file's own.
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -94,6 +100,8 @@ class PageCache {
   void setReadsThrough(bool on) { readsThrough_ = on; }
   // Contract (7).
   void setReadsMapped(bool on);
+  // Contract (11).
+  void setSoleWriter(bool on) { soleWriter_ = on; }
   // The most pages held from now on (at least 2): pages past it go, the least used first, written
   // back when they hold our writes (a failed write is remembered as an eviction's is). A scan that
   // reads every page once keeps a few, not the many a walk in key order reuses.
@@ -162,6 +170,9 @@ class PageCache {
   bool fill(Page& page, std::size_t first, std::size_t last);
   std::size_t lastBlockToFill(std::int64_t number, std::size_t within, std::size_t n, bool scan) const;
   bool flushPage(Page& page);
+  // Contract (11): joins the page's written ranges that only bytes it holds as the file does
+  // separate, within the same system pages.
+  void joinRanges(Page& page) const;
   // Contract (8): writes the run of pages that page belongs to in one write, when every page of it
   // is in the cache and written whole (NotARun: nothing written); a failed write leaves them pending.
   enum class RunWrite { NotARun, Written, Failed };
@@ -195,6 +206,7 @@ class PageCache {
   Page* last_ = nullptr;      // the page used last, at the front of lru_ (sequential access skips the look-up)
   bool readsThrough_ = false;  // contract (6)
   bool readsMapped_ = false;   // contract (7)
+  bool soleWriter_ = false;    // contract (11)
   std::optional<os::ReadMapping> view_;  // the file's view while readsMapped_ (none when it could not be made)
   std::int64_t viewTried_ = -1;          // the file size the last view was made (or tried) for
   bool small_ = false;                   // contract (9): the file was too small to map at viewTried_

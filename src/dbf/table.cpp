@@ -114,6 +114,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, OpenOptions options) {
   // system holds it now, others' writes included, as a read would (pagecache.h, contract (7)).
   table->cache_->setReadsThrough(!options.exclusive);
   table->cache_->setReadsMapped(true);
+  // Held alone, nobody else writes it: ranges written near each other go back together (contract (11)).
+  table->cache_->setSoleWriter(options.exclusive);
   table->locks_ = TableLocks(table->file_.get(), options.exclusive);
   table->blankRecord_.assign(table->header_.recordLength, ' ');
   table->aheadTo_ = table->header_.recordLength;

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "fixtures/tables.h"
 #include "os/share.h"
@@ -297,6 +299,52 @@ TEST_F(PageCacheTest, ARunOfWholePagesGoesToTheFileInOneWrite) {
     EXPECT_EQ(os::syscallCount(os::SyscallKind::Pwrite), c.writes);
     os::resetSyscalls();
     EXPECT_EQ(onDisk(), std::string(c.from, '\0') + data);
+  }
+}
+
+// A file nobody else writes gets the ranges written in one page back together when only bytes the
+// page holds as the file does lie between them, inside the system pages the writes touch anyway
+// (contract (11)): a table's count and end byte cost one write. Bytes never read, a whole system
+// page between, or another writer (a shared file) keep the writes apart.
+TEST_F(PageCacheTest, NearbyWritesOfAFileHeldAloneGoBackTogether) {
+  constexpr std::size_t kPage = 64 * 1024;
+  struct Case {
+    const char* what;
+    bool sole;              // nobody else writes the file
+    std::size_t fileSize;   // the file's bytes before
+    bool seeded;            // the page holds them (read at the open)
+    std::vector<std::pair<std::size_t, std::size_t>> writes;  // offset, length
+    int pwrites;
+  };
+  const Case cases[] = {
+      {"the count and the end byte of a small table", true, 98, true, {{0, 12}, {97, 1}}, 1},
+      {"the same in a shared table", false, 98, true, {{0, 12}, {97, 1}}, 2},
+      {"bytes between never read", true, 98, false, {{0, 12}, {97, 1}}, 2},
+      {"the count, the flag byte and a record in the next system page", true, 9000, true, {{0, 12}, {28, 1}, {4100, 50}}, 1},
+      {"a whole system page between", true, 20000, true, {{0, 12}, {12300, 10}}, 2},
+      {"three ranges, the last beyond a clean system page", true, 20000, true, {{0, 4}, {600, 4}, {9000, 4}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(file->truncate(0));
+    std::mt19937 random(11);
+    std::string model = pattern(random, c.fileSize);
+    ASSERT_TRUE(file->writeAt(0, model));
+    os::countSyscalls();
+    {
+      PageCache cache(&*file, PageCache::KnownSize{static_cast<std::int64_t>(c.fileSize)}, kPage);
+      cache.setSoleWriter(c.sole);
+      if (c.seeded) cache.seed(model);
+      for (const auto& [at, length] : c.writes) {
+        const std::string bytes = pattern(random, length);
+        model.replace(at, length, bytes);
+        ASSERT_TRUE(cache.write(static_cast<std::int64_t>(at), bytes));
+      }
+      ASSERT_TRUE(cache.flush());
+    }
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Pwrite), c.pwrites);
+    os::resetSyscalls();
+    EXPECT_EQ(onDisk(), model);
   }
 }
 
