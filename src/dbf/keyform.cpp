@@ -241,10 +241,24 @@ bool BoundKeyForm::keyOf(std::string_view image, KeyType type, int length, std::
         break;
       }
       case KeyForm::PartKind::Str: {
-        decodeField(*p.field, field.data(), value_);
         // As Str() reads its arguments: a width below 1 is none; decimals count only with a width.
         const int width = p.part->width < 1 ? -1 : p.part->width;
         const int decimals = p.part->width < 0 ? -1 : (p.part->decimals < 0 ? 0 : p.part->decimals);
+        // A whole number as the field writes it (blanks, an optional '-', at most 15 digits) is its
+        // own Str text without decimals: right-aligned in the width, or asterisks when it does not fit.
+        if (width >= 2 && decimals == 0 && p.field->codec == FieldCodecKind::Numeric && p.field->decimals == 0 &&
+            isEncodedNumberText(field, 0)) {
+          const std::string_view digits = field.substr(field.find_first_not_of(' '));
+          const auto w = static_cast<std::size_t>(width);
+          if (digits.size() <= w) {
+            out.append(w - digits.size(), ' ');
+            out.append(digits);
+          } else {
+            out.append(w, '*');
+          }
+          break;
+        }
+        decodeField(*p.field, field.data(), value_);
         if (value_.isInteger())
           base::strIntegerInto(value_.integer(), width, decimals, text_);
         else

@@ -52,6 +52,9 @@ const std::vector<std::vector<Patch>> kPatches = {
     {{2, "   1.5e3 "}, {3, "   -000000.5"}, {5, "   2023 "}, {6, "?"}},
     {{2, "*********"}, {3, "          -0"}, {5, "2023X101"}, {6, "t"}},
     {{2, "+12      "}, {3, "  1234567890"}, {4, "-99999999999999"}},
+    {{2, "-12345678"}, {4, "999999999999999"}},
+    {{2, "   0     "}, {4, "      -00000001"}},
+    {{2, "        0"}, {4, " 10000000000000"}},
 };
 
 struct Case {
@@ -70,6 +73,13 @@ const Case kCases[] = {
     {"cCod+Upper(cNom)", KeyType::Character, 18, true, false},
     {"cCod  + Upper( cNom ) ", KeyType::Character, 20, true, false},
     {"Str( nNum, 9 )", KeyType::Character, 9, true, false},
+    {"Str( nNum, 12 )", KeyType::Character, 12, true, false},
+    {"Str( nNum, 2 )", KeyType::Character, 2, true, false},
+    {"Str( nNum, 1 )", KeyType::Character, 1, true, false},
+    {"Str( nNum, 9, 0 )", KeyType::Character, 9, true, false},
+    {"Str( nNum, 11, 1 )", KeyType::Character, 11, true, false},
+    {"Str( nBig, 15 )", KeyType::Character, 15, true, false},
+    {"Str( nBig, 3 )", KeyType::Character, 3, true, false},
     {"cCod + Str( nBig, 9 )", KeyType::Character, 15, true, false},
     {"Str(nImp, 12, 2)", KeyType::Character, 12, true, false},
     {"Str(nImp, 5, 3)", KeyType::Character, 5, true, false},
@@ -152,7 +162,7 @@ class KeyFormBytesTest : public dbftest::FreshEngineTest {
 };
 
 TEST_F(KeyFormBytesTest, EveryKeyOfEveryImageIsTheEvaluatorsBytes) {
-  ASSERT_EQ(images.size(), 8u);
+  ASSERT_EQ(images.size(), 11u);
   for (const Case& c : kCases) {
     std::optional<dbf::TagKeys> keys = dbf::TagKeys::compile(infoOf(c), nullptr);
     ASSERT_TRUE(keys) << c.keyExpr;
