@@ -432,8 +432,8 @@ void BM_TagBuildThroughArea(benchmark::State& state) {
 BENCHMARK(BM_TagBuildThroughArea)->Arg(1'000'000)->Arg(5'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tags of a small table made together, as a data update makes them for each table it fills: a
-// thousand records, six tags of the forms such tables use, made again and again through a work
-// area: how many tags and keys a second.
+// thousand records without an index, six tags of the forms such tables use made together through a
+// work area, again and again: how many tags and keys a second.
 void BM_TagBuildSmallTable(benchmark::State& state) {
   constexpr std::uint32_t kSmall = 1000;
   startEngine();
@@ -455,6 +455,11 @@ void BM_TagBuildSmallTable(benchmark::State& state) {
       {"VIVOS", "Upper( cNotas )", ".NOT. DELETED()"},
   };
   for (auto _ : state) {
+    // Into a table without an index, as the update's tables come.
+    state.PauseTiming();
+    const bool erased = dbf::currentArea()->deleteAllTags();
+    state.ResumeTiming();
+    if (!erased) return state.SkipWithError("the index was not erased");
     if (dbf::currentArea()->createTags(tags) != tags.size()) return state.SkipWithError("the tags were not made");
   }
   dbf::resetWorkAreas();
