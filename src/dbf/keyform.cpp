@@ -14,7 +14,7 @@ namespace dbf {
 // Named: the folder's sources are compiled together, and these short names are common ones.
 namespace keyform_text {
 
-enum class TokenKind { Name, Number, Text, Plus, Open, Close, Comma, End };
+enum class TokenKind { Name, Number, Text, Plus, Open, Close, Comma, Not, End };
 
 struct Token {
   TokenKind kind = TokenKind::End;
@@ -66,6 +66,10 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens) {
       case '(': kind = TokenKind::Open; break;
       case ')': kind = TokenKind::Close; break;
       case ',': kind = TokenKind::Comma; break;
+      case '!':
+        if (i + 1 < text.size() && text[i + 1] == '=') return false;  // the operator "!="
+        kind = TokenKind::Not;
+        break;
       default: return false;
     }
     tokens.push_back({kind, text.substr(i, 1)});
@@ -106,7 +110,7 @@ class FormReader {
     return accept(kind);
   }
 
-  // name | UPPER(name) | DTOS(name) | STR(name[, n[, n]]) | IIF(name, "t", "t") (IF as IIF)
+  // name | UPPER(name) | DTOS(name) | STR(name[, n[, n]]) | IIF([!]name, "t", "t") (IF as IIF)
   bool term(KeyForm::Part& part) {
     std::string_view name;
     if (!take(TokenKind::Name, name)) return false;
@@ -116,6 +120,8 @@ class FormReader {
       return true;
     }
     const std::string routine = base::upper(name);
+    const bool iif = routine == "IIF" || routine == "IF";
+    part.negated = iif && accept(TokenKind::Not);
     std::string_view field;
     if (!take(TokenKind::Name, field)) return false;
     part.name = std::string(field);
@@ -136,7 +142,7 @@ class FormReader {
       }
       return accept(TokenKind::Close);
     }
-    if (routine == "IIF" || routine == "IF") {
+    if (iif) {
       part.kind = KeyForm::PartKind::IIf;
       std::string_view t, f;
       if (!accept(TokenKind::Comma) || !take(TokenKind::Text, t) || !accept(TokenKind::Comma) ||
@@ -272,7 +278,7 @@ bool BoundKeyForm::keyOf(std::string_view image, KeyType type, int length, std::
         break;
       case KeyForm::PartKind::IIf:
         decodeField(*p.field, field.data(), value_);
-        out.append(value_.logical() ? p.part->whenTrue : p.part->whenFalse);
+        out.append(value_.logical() != p.part->negated ? p.part->whenTrue : p.part->whenFalse);
         break;
     }
   }

@@ -1,12 +1,12 @@
 // The key expressions that tags are mostly made of, read once and answered straight from a record
 // image, without the expression evaluator: a field; Upper(field); Str(field, width[, decimals]);
-// DToS(field); IIf(field, "text", "text"); and concatenations of those with +.
+// DToS(field); IIf(field, "text", "text") and IIf(! field, ...); and concatenations of those with +.
 //
 // Rules:
 //   (1) A form gives exactly the bytes evaluating the expression and making the key of its value
 //       (makeKey) would give; whatever it cannot answer so it does not answer, and the caller
 //       evaluates. A text is read as a form only when every token of it is one the expression
-//       language reads the same way (names, integer literals, quoted texts, '+', '(', ')', ',').
+//       language reads the same way (names, integer literals, quoted texts, '+', '(', ')', ',', '!').
 //   (2) A form binds to one table: each name to a field of that table, as the key host binds it
 //       (Table::fieldIndex, no alias). A name that is no field, a memo field, or a field of a type
 //       the routine around it does not take leaves the form unbound, and the evaluator answers
@@ -41,6 +41,7 @@ class KeyForm {
     int width = -1;                  // Str: the width, -1 when not given
     int decimals = -1;               // Str: the decimals, -1 when not given
     std::string whenTrue, whenFalse;  // IIf: the two texts
+    bool negated = false;            // IIf: the condition is ! field
   };
   const std::vector<Part>& parts() const { return parts_; }
 
