@@ -431,6 +431,46 @@ void BM_TagBuildThroughArea(benchmark::State& state) {
 // At a million records and at five, so that the build's memory shows whether it grows with the table.
 BENCHMARK(BM_TagBuildThroughArea)->Arg(1'000'000)->Arg(5'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The tags of a small table made together, as a data update makes them for each table it fills: a
+// thousand records without an index, six tags of the forms such tables use made together through a
+// work area, again and again: how many tags and keys a second.
+void BM_TagBuildSmallTable(benchmark::State& state) {
+  constexpr std::uint32_t kSmall = 1000;
+  startEngine();
+  const std::string path = folder() + "/pequena.dbf";
+  (void)dbf::eraseTable(path);
+  {
+    std::unique_ptr<dbf::Table> t;
+    if (dbf::createTable(path, kFields)) t = dbf::Table::open(path, dbf::OpenOptions{true, false});
+    if (!t || !fill(*t, 7, kSmall) || !t->close()) return state.SkipWithError("fill failed");
+  }
+  dbf::resetWorkAreas();
+  if (!dbf::useTable(path, dbf::UseOptions{"PEQUENA", true})) return state.SkipWithError("open failed");
+  const std::vector<dbf::TagRequest> tags = {
+      {"CODIGO", "cCodigo"},
+      {"NOMBRE", "Upper( cNombre )"},
+      {"NUM", "nNum"},
+      {"SERIE", "cCodigo + Str( nNum, 9 )"},
+      {"FECHA", "cCodigo + DToS( dFecha )"},
+      {"VIVOS", "Upper( cNotas )", ".NOT. DELETED()"},
+  };
+  for (auto _ : state) {
+    // Into a table without an index, as the update's tables come.
+    state.PauseTiming();
+    const bool erased = dbf::currentArea()->deleteAllTags();
+    state.ResumeTiming();
+    if (!erased) return state.SkipWithError("the index was not erased");
+    if (dbf::currentArea()->createTags(tags) != tags.size()) return state.SkipWithError("the tags were not made");
+  }
+  dbf::resetWorkAreas();
+  (void)dbf::eraseTable(path);
+  state.counters["tags_per_s"] =
+      benchmark::Counter(static_cast<double>(tags.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["keys_per_s"] =
+      benchmark::Counter(static_cast<double>(tags.size() * kSmall), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TagBuildSmallTable)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 // A table of kMemoRecords records as the programs' tables are: the fields of the real table and a
 // memo field, each record with a short note in it. Made once.
 constexpr std::uint32_t kMemoRecords = 200'000;

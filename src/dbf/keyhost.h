@@ -31,6 +31,10 @@ class RecordKeyHost final : public expr::Host {
     recno_ = recno;
   }
 
+  // The table and the record image the evaluations read (a key form reads the image itself).
+  const Table& table() const { return table_; }
+  std::string_view image() const { return image_; }
+
   std::uint64_t generation() const override { return generation_; }
   expr::FieldRef findField(std::string_view alias, std::string_view name) override;
   void readField(expr::FieldRef ref, base::Value& out) override;

@@ -37,6 +37,7 @@ bool isNotDeleted(std::string_view text) {
 struct CompiledForm {
   std::shared_ptr<expr::Expression> key;
   std::shared_ptr<expr::Expression> condition;
+  std::shared_ptr<const KeyForm> form;  // rule 5; nullptr when the key is of no such form
   bool notDeleted = false;
   unsigned generation = 0;  // os::forkGeneration() of the process that compiled it
 };
@@ -149,6 +150,7 @@ std::optional<CompiledForm> compileTexts(const TagInfo& info, std::string* why) 
     if (why) *why = "tag " + info.name + ": key expression \"" + info.keyExpr + "\": " + error.message;
     return std::nullopt;
   }
+  form.form = KeyForm::read(info.keyExpr);
   if (!base::allTrim(info.forExpr).empty()) {
     if (isNotDeleted(info.forExpr)) {
       form.notDeleted = true;
@@ -178,12 +180,14 @@ std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* wh
     keys.key_ = compiled->key;
     keys.condition_ = compiled->condition;
     keys.notDeleted_ = compiled->notDeleted;
+    keys.form_ = compiled->form;
     compiledForms().keep(std::move(texts), std::move(*compiled));
     return keys;
   }
   keys.key_ = form->key;
   keys.condition_ = form->condition;
   keys.notDeleted_ = form->notDeleted;
+  keys.form_ = form->form;
   return keys;
 }
 
@@ -215,6 +219,13 @@ bool TagKeys::included(RecordKeyHost& host) {
 }
 
 void TagKeys::keyIgnoringCondition(RecordKeyHost& host, std::string& out) {
+  if (form_) {
+    if (formHost_ != host.generation()) {
+      (void)boundForm_.bind(*form_, host.table());
+      formHost_ = host.generation();
+    }
+    if (boundForm_.bound() && boundForm_.keyOf(host.image(), info_.keyType, info_.keyLength, out)) return;
+  }
   const base::Value& v = key_->eval(host);
   std::string why;
   if (!makeKey(v, info_.keyType, info_.keyLength, out, &why)) keyFault(info_, why, info_.keyExpr);

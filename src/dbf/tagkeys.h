@@ -17,6 +17,9 @@
 //       it) and routines bind to the registry as it is when they run, so the one form serves tables
 //       of any layout. Its evaluation keeps state (the answer, its operands' slots) and is not shared
 //       between threads; evaluated from inside itself it runs a fresh copy (expression.h).
+//   (5) A key of the few forms tags are mostly made of (keyform.h) is made straight from the record
+//       image, without evaluating the expression: the same bytes, a fraction of the work. Any
+//       record the form does not answer is evaluated.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "dbf/cdx.h"
+#include "dbf/keyform.h"
 #include "dbf/keyhost.h"
 
 namespace expr {
@@ -97,6 +101,11 @@ class TagKeys {
   std::shared_ptr<expr::Expression> key_;
   std::shared_ptr<expr::Expression> condition_;  // nullptr without a FOR or for rule 2
   bool notDeleted_ = false;
+  // The key's form when it is one keyform.h answers (rule 5), bound to the fields of the host it
+  // was last asked on.
+  std::shared_ptr<const KeyForm> form_;
+  BoundKeyForm boundForm_;
+  std::uint64_t formHost_ = 0;  // the generation of that host; 0 for none
 };
 
 // The pairs of every record 1..RecCount() of a table for one tag, read without moving the current

@@ -131,5 +131,8 @@ bool isCallOfLiterals(std::string_view text, std::string_view routine);
 
 // Registers the standard library (Upper, SubStr, Str, DToS, IIf ...) in the function registry.
 void registerExprFunctions();
+// Whether the routine registered under name (any case) is the standard library's own, not replaced
+// by a program's: code that computes what the routine would answer without calling it asks first.
+bool isLibraryRoutine(std::string_view name);
 
 }  // namespace expr

@@ -372,36 +372,47 @@ void fnEof(Args, Value& out) { out = activeHost().eof(); }
 void fnBof(Args, Value& out) { out = activeHost().bof(); }
 void fnFound(Args, Value& out) { out = activeHost().found(); }
 
+struct Entry {
+  const char* name;
+  IntrinsicFn fn;
+  bool pure;
+};
+constexpr Entry kEntries[] = {
+    {"UPPER", fnUpper, true},       {"LOWER", fnLower, true},         {"TRIM", fnTrim, true},
+    {"RTRIM", fnTrim, true},        {"LTRIM", fnLTrim, true},         {"ALLTRIM", fnAllTrim, true},
+    {"PADR", fnPadR, true},         {"PADL", fnPadL, true},           {"PADC", fnPadC, true},
+    {"LEFT", fnLeft, true},         {"RIGHT", fnRight, true},         {"SUBSTR", fnSubStr, true},
+    {"LEN", fnLen, true},           {"AT", fnAt, true},               {"RAT", fnRAt, true},
+    {"STRTRAN", fnStrTran, true},   {"STUFF", fnStuff, true},         {"REPLICATE", fnReplicate, true},
+    {"SPACE", fnSpace, true},       {"CHR", fnChr, true},             {"ASC", fnAsc, true},
+    {"STR", fnStr, true},           {"STRZERO", fnStrZero, true},     {"VAL", fnVal, true},
+    {"TRANSFORM", fnTransform, true}, {"ROUND", fnRound, true},       {"INT", fnInt, true},
+    {"ABS", fnAbs, true},           {"MOD", fnMod, true},             {"MAX", fnMax, true},
+    {"MIN", fnMin, true},           {"DESCEND", fnDescend, true},     {"DTOS", fnDToS, true},
+    {"DTOC", fnDToC, true},         {"CTOD", fnCToD, true},           {"STOD", fnSToD, true},
+    {"DATE", fnDate, true},         {"TIME", fnTime, true},           {"YEAR", fnYear, true},
+    {"MONTH", fnMonth, true},       {"DAY", fnDay, true},             {"DOW", fnDoW, true},
+    {"CDOW", fnCDoW, true},         {"CMONTH", fnCMonth, true},       {"EMPTY", fnEmpty, true},
+    {"VALTYPE", fnValType, true},   {"TYPE", fnType, true},           {"IIF", fnIIf, true},
+    {"IF", fnIIf, true},            {"EVAL", fnEval, false},          {"DELETED", fnDeleted, true},
+    {"RECNO", fnRecNo, true},       {"RECCOUNT", fnRecCount, true},   {"LASTREC", fnRecCount, true},
+    {"EOF", fnEof, true},           {"BOF", fnBof, true},             {"FOUND", fnFound, true},
+};
+
 }  // namespace
 
 void registerExprFunctions() {
-  struct Entry {
-    const char* name;
-    IntrinsicFn fn;
-    bool pure;
-  };
-  static const Entry kEntries[] = {
-      {"UPPER", fnUpper, true},       {"LOWER", fnLower, true},         {"TRIM", fnTrim, true},
-      {"RTRIM", fnTrim, true},        {"LTRIM", fnLTrim, true},         {"ALLTRIM", fnAllTrim, true},
-      {"PADR", fnPadR, true},         {"PADL", fnPadL, true},           {"PADC", fnPadC, true},
-      {"LEFT", fnLeft, true},         {"RIGHT", fnRight, true},         {"SUBSTR", fnSubStr, true},
-      {"LEN", fnLen, true},           {"AT", fnAt, true},               {"RAT", fnRAt, true},
-      {"STRTRAN", fnStrTran, true},   {"STUFF", fnStuff, true},         {"REPLICATE", fnReplicate, true},
-      {"SPACE", fnSpace, true},       {"CHR", fnChr, true},             {"ASC", fnAsc, true},
-      {"STR", fnStr, true},           {"STRZERO", fnStrZero, true},     {"VAL", fnVal, true},
-      {"TRANSFORM", fnTransform, true}, {"ROUND", fnRound, true},       {"INT", fnInt, true},
-      {"ABS", fnAbs, true},           {"MOD", fnMod, true},             {"MAX", fnMax, true},
-      {"MIN", fnMin, true},           {"DESCEND", fnDescend, true},     {"DTOS", fnDToS, true},
-      {"DTOC", fnDToC, true},         {"CTOD", fnCToD, true},           {"STOD", fnSToD, true},
-      {"DATE", fnDate, true},         {"TIME", fnTime, true},           {"YEAR", fnYear, true},
-      {"MONTH", fnMonth, true},       {"DAY", fnDay, true},             {"DOW", fnDoW, true},
-      {"CDOW", fnCDoW, true},         {"CMONTH", fnCMonth, true},       {"EMPTY", fnEmpty, true},
-      {"VALTYPE", fnValType, true},   {"TYPE", fnType, true},           {"IIF", fnIIf, true},
-      {"IF", fnIIf, true},            {"EVAL", fnEval, false},          {"DELETED", fnDeleted, true},
-      {"RECNO", fnRecNo, true},       {"RECCOUNT", fnRecCount, true},   {"LASTREC", fnRecCount, true},
-      {"EOF", fnEof, true},           {"BOF", fnBof, true},             {"FOUND", fnFound, true},
-  };
   for (const Entry& e : kEntries) registerIntrinsic(e.name, e.fn, e.pure);
+}
+
+bool isLibraryRoutine(std::string_view name) {
+  const base::Routine* routine = base::findRoutine(name);
+  const auto* call = routine ? routine->fn.target<IntrinsicCall>() : nullptr;
+  if (!call) return false;
+  const std::string upper = base::upper(name);
+  for (const Entry& e : kEntries)
+    if (e.fn == call->fn && upper == e.name) return true;
+  return false;
 }
 
 }  // namespace expr

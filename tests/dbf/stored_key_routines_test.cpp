@@ -9,6 +9,7 @@
 
 #include "base/registry.h"
 #include "base/settings.h"
+#include "dbf/areahost.h"
 #include "dbf/contender.h"
 #include "dbf/openerror.h"
 #include "dbf/table.h"
