@@ -56,6 +56,7 @@ class DescriptorGuard {
   DescriptorGuard(const DescriptorGuard&) = delete;
   DescriptorGuard& operator=(const DescriptorGuard&) = delete;
   int release() { return std::exchange(fd_, -1); }
+  int get() const { return fd_; }
   void reset(int fd) {
     if (fd_ >= 0) syscalls().close(fd_);
     fd_ = fd;
@@ -174,7 +175,8 @@ bool copyRangeRefused(int err) {
 // refuses. A call that answers fewer bytes than asked once the copy reached the size the source had
 // at its open is its end: a regular file answers short only there, so no call is spent to see
 // nothing more comes; a source that grew since is copied on to its end.
-bool copyBytes(int source, off_t sourceSize, int out, const std::string& from, const std::string& written) {
+// copied: the bytes written, when the copy succeeds.
+bool copyBytes(int source, off_t sourceSize, int out, const std::string& from, const std::string& written, off_t& copied) {
   const Syscalls& sys = syscalls();
   bool ranges = true;
   std::unique_ptr<char[]> buffer;  // for reads: never zeroed, every byte written is read first
@@ -209,9 +211,15 @@ bool copyBytes(int source, off_t sourceSize, int out, const std::string& from, c
         done += w;
       }
     }
-    if (n == 0) return true;
+    if (n == 0) {
+      copied = offset;
+      return true;
+    }
     offset += n;
-    if (static_cast<std::size_t>(n) < asked && offset >= sourceSize) return true;
+    if (static_cast<std::size_t>(n) < asked && offset >= sourceSize) {
+      copied = offset;
+      return true;
+    }
   }
 }
 
@@ -224,9 +232,12 @@ namespace {
 // it, holding the read locks of such a reader (share_p.h). While they are held nobody can hold the
 // file to write it or lock a range of it to write, so the file stays as it was when kept: the next
 // copy neither opens it nor asks its size and times again. The descriptors go with the worker.
+// A copy whose new file is kept open (kept_descriptors.h) hands its first bytes over with it: read
+// from the source once, on the first such copy, and the same for every copy after it.
 struct KeptSource {
   int fd = -1;
   struct stat st {};
+  std::shared_ptr<const std::string> head;  // its first bytes (at most kKeptHeadBytes), once read
 };
 
 struct KeptSources {
@@ -258,8 +269,60 @@ bool keepSource(const std::string& from, int fd, const struct stat& st) {
   std::lock_guard lock(kept.mutex);
   if (kept.byPath.size() >= kMostKeptSources || kept.byPath.count(from) != 0) return false;
   if (!holdAsReaderBesideWorkers(fd)) return false;
-  kept.byPath.emplace(from, KeptSource{fd, st});
+  kept.byPath.emplace(from, KeptSource{fd, st, nullptr});
   return true;
+}
+
+// The first bytes of a kept source, read through fd the first time; null when they could not be read.
+std::shared_ptr<const std::string> keptSourceHead(const std::string& from, int fd, off_t size) {
+  KeptSources& kept = keptSources();
+  {
+    std::lock_guard lock(kept.mutex);
+    const auto it = kept.byPath.find(from);
+    if (it == kept.byPath.end() || it->second.fd != fd) return nullptr;
+    if (it->second.head) return it->second.head;
+  }
+  auto head = std::make_shared<std::string>(static_cast<std::size_t>(std::min<off_t>(size, static_cast<off_t>(kKeptHeadBytes))), '\0');
+  for (std::size_t done = 0; done < head->size();) {
+    const ssize_t n = syscalls().pread(fd, head->data() + done, head->size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return nullptr;
+    done += static_cast<std::size_t>(n);
+  }
+  std::lock_guard lock(kept.mutex);
+  const auto it = kept.byPath.find(from);
+  if (it == kept.byPath.end() || it->second.fd != fd) return nullptr;
+  if (!it->second.head) it->second.head = std::move(head);
+  return it->second.head;
+}
+
+// Where a copy's new file may be kept open for the open that follows (kept_descriptors.h): where a
+// fresh exclusive open of it would take its presence with a write lock on a read-write descriptor.
+// A worker reads the common folders beside the others (a read lock), and has its writes refused in
+// some: a file there is closed as ever.
+bool keptTargetAllowed(const std::string& to) {
+  return !readsBesideWorkers(to) && !(writesMayBeRefused() && writesRefusedFor(to));
+}
+
+// Keeps the copy's new file, linked as `to`, its presence held through `out`: what an exclusive open
+// would learn of it is known now, its first bytes too when given (head: the source's, when the copy
+// wrote exactly the source's size). False when it is not kept: out is still the caller's to close.
+bool keepCopiedFile(int out, const std::string& to, const std::string* head) {
+  struct stat st {};
+  if (syscalls().fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A file not writable to us is opened read-only afresh, its presence a read lock: it is not kept.
+  static const uid_t us = ::geteuid();  // asked once: the system answers it with a call each time
+  if ((st.st_mode & S_IWUSR) == 0 || st.st_uid != us) return false;
+  KeptIdentity identity;
+  identity.device = st.st_dev;
+  identity.inode = st.st_ino;
+  identity.mode = st.st_mode;
+  identity.size = static_cast<std::int64_t>(st.st_size);
+  identity.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  if (head != nullptr && head->size() == std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kKeptHeadBytes)) {
+    identity.head = *head;
+  }
+  return keepCopy(to, out, identity);
 }
 
 }  // namespace
@@ -316,16 +379,28 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
     }
   } tempRemover{&temp};
 
-  if (!copyBytes(source, sourceStat.st_size, out, from, written)) return false;
+  off_t copied = 0;
+  if (!copyBytes(source, sourceStat.st_size, out, from, written, copied)) return false;
   const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   const bool modeAsMade = unnamed && mode == (mode & 0777 & ~processUmask());
   if (!modeAsMade && ::fchmod(out, mode) != 0) return failErrno(errno, "fchmod", written);
   if (::futimens(out, times) != 0) return failErrno(errno, "futimens", written);
   if (!deferFileSync(to) && sys.fsync(out) != 0) return failErrno(errno, "fsync", written);
 
+  // A copy made for work that opens its file next keeps it open (kept_descriptors.h): the presence is
+  // taken now, while nobody can see the file, and the file is not closed once linked.
+  const bool keepTarget = unnamed && keepsCopies() && keptTargetAllowed(to) && holdPresence(out);
   if (unnamed) {
     const int err = linkUnnamed(out, to);
     if (err == 0) {
+      std::shared_ptr<const std::string> head;
+      if (keepTarget && sourceGuard.get() < 0 && copied == sourceStat.st_size) head = keptSourceHead(from, source, sourceStat.st_size);
+      if (keepTarget && keepCopiedFile(out, to, head.get())) {
+        (void)outGuard.release();
+        syncFolder(parentFolder(to));
+        succeed();
+        return true;
+      }
       if (sys.close(outGuard.release()) != 0) {
         // The name is ours since the link: a copy whose writing was not confirmed does not keep it.
         const int closeErr = errno;

@@ -52,7 +52,8 @@ struct FileStamp {
 // CopyFile: the copy keeps the source's modification time and permissions. It is written to a
 // temporary in the target's folder and renamed over the target, so a failure never leaves a half
 // copied target. Fails with 80 when the target exists and overwrite is false, with 32 when the
-// source is open exclusively or the target is open at all through OpenFile.
+// source is open exclusively or the target is open at all through OpenFile. Where a KeptCopies lives
+// (kept_descriptors.h), a new file is left open for the work that opens it next, as held by it.
 [[nodiscard]] bool copyFile(std::string_view from, std::string_view to, bool overwrite);
 
 // MoveFile: renames a file or a folder; fails with 183 when the target exists (a change of case

@@ -28,12 +28,12 @@ struct Kept {
   std::string hostPath;   // the host path the file was opened by
   int fd = -1;            // the descriptor, its presence lock held
   KeptIdentity identity;  // its file
-  const KeptDescriptors* owner = nullptr;  // the scope that keeps it
+  const void* owner = nullptr;  // the scope that keeps it, or the hand-over that holds it
 };
 
 // The first close of a scope's descriptor that failed, for its end().
 struct CloseFailure {
-  const KeptDescriptors* owner = nullptr;
+  const void* owner = nullptr;
   int err = 0;
   std::string hostPath;
 };
@@ -56,6 +56,10 @@ Registry& registry() {
 }
 
 thread_local const KeptDescriptors* tScope = nullptr;
+// A KeptCopies lives on this thread (tCopiesOn), for a hand-over (tCopiesFor) or, when that is null,
+// for tScope.
+thread_local bool tCopiesOn = false;
+thread_local const KeptHandOver* tCopiesFor = nullptr;
 
 // How many descriptors may be kept: kMaxKept, or a quarter of what the process may open when that is
 // less, so that opens of others never run short for them.
@@ -65,7 +69,7 @@ std::size_t keptLimit() {
   return std::clamp<std::size_t>(static_cast<std::size_t>(files.rlim_cur / 4), 16, KeptDescriptors::kMaxKept);
 }
 
-void noteFailure(Registry& r, const KeptDescriptors* owner, int err, const std::string& hostPath) {
+void noteFailure(Registry& r, const void* owner, int err, const std::string& hostPath) {
   for (const CloseFailure& f : r.failures) {
     if (f.owner == owner) return;  // the first one is reported
   }
@@ -125,16 +129,18 @@ bool closeScope(const KeptDescriptors* scope, CloseFailure* failure) {
 
 bool keepsDescriptors() { return tScope != nullptr; }
 
-bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept {
-  const KeptDescriptors* scope = tScope;
-  if (scope == nullptr || fd < 0) return false;
+namespace {
+
+// Keeps fd under hostPath for owner (a scope or a hand-over).
+bool keepFor(const void* owner, const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept {
+  if (owner == nullptr || fd < 0) return false;
   try {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     // One file per path: an older entry of the path (its file since replaced) goes.
     if (const auto found = r.byPath.find(hostPath); found != r.byPath.end()) closeAt(r, found->second);
     while (!r.order.empty() && r.order.size() >= r.limit) closeAt(r, r.order.begin());
-    r.order.push_back(Kept{hostPath, fd, identity, scope});
+    r.order.push_back(Kept{hostPath, fd, identity, owner});
     const auto at = std::prev(r.order.end());
     try {
       r.byPath.emplace(std::string_view(at->hostPath), at);
@@ -147,6 +153,20 @@ bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& ide
   } catch (...) {
     return false;
   }
+}
+
+}  // namespace
+
+bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept {
+  return keepFor(tScope, hostPath, fd, identity);
+}
+
+bool keepsCopies() { return tCopiesOn && (tCopiesFor != nullptr || tScope != nullptr); }
+
+bool keepCopy(const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept {
+  if (!tCopiesOn) return false;
+  return keepFor(tCopiesFor != nullptr ? static_cast<const void*>(tCopiesFor) : static_cast<const void*>(tScope), hostPath,
+                 fd, identity);
 }
 
 int takeKept(const std::string& hostPath, KeptIdentity* identity) {
@@ -218,6 +238,49 @@ bool KeptDescriptors::end() {
   if (!detail::closeScope(this, &failure)) return detail::failErrno(failure.err, "close", failure.hostPath);
   detail::succeed();
   return true;
+}
+
+KeptHandOver::~KeptHandOver() {
+  (void)detail::closeWhere([this](const detail::Kept& k) { return k.owner == this; });
+  detail::Registry& r = detail::registry();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.failures, [this](const detail::CloseFailure& f) { return f.owner == this; });
+}
+
+void KeptHandOver::takeOver() {
+  const KeptDescriptors* scope = detail::tScope;
+  if (scope == nullptr) {
+    (void)detail::closeWhere([this](const detail::Kept& k) { return k.owner == this; });
+  } else {
+    detail::Registry& r = detail::registry();
+    std::lock_guard lock(r.mutex);
+    for (detail::Kept& k : r.order) {
+      if (k.owner == this) k.owner = scope;
+    }
+  }
+  // A close that failed while they were held is the taker's to report (the first one of its scope).
+  detail::Registry& r = detail::registry();
+  std::lock_guard lock(r.mutex);
+  const auto held = std::find_if(r.failures.begin(), r.failures.end(), [this](const detail::CloseFailure& f) { return f.owner == this; });
+  if (held == r.failures.end()) return;
+  const detail::CloseFailure failure = std::move(*held);
+  r.failures.erase(held);
+  if (scope != nullptr) detail::noteFailure(r, scope, failure.err, failure.hostPath);
+}
+
+KeptCopies::KeptCopies() : previousOn_(detail::tCopiesOn), previous_(detail::tCopiesFor) {
+  detail::tCopiesOn = true;
+  detail::tCopiesFor = nullptr;
+}
+
+KeptCopies::KeptCopies(KeptHandOver& handOver) : previousOn_(detail::tCopiesOn), previous_(detail::tCopiesFor) {
+  detail::tCopiesOn = true;
+  detail::tCopiesFor = &handOver;
+}
+
+KeptCopies::~KeptCopies() {
+  detail::tCopiesOn = previousOn_;
+  detail::tCopiesFor = previous_;
 }
 
 int KeptDescriptors::limit() { return static_cast<int>(detail::keptLimit()); }

@@ -27,6 +27,16 @@
 //   (5) at most limit() descriptors are kept (the oldest one goes): kMaxKept, fewer when the process
 //       may open few files (a quarter of its limit, so that no other open runs short for them). The
 //       scope's end closes the rest. A close that fails (there or on the way) is reported by end().
+//
+// A copy (copyFile) made where a KeptCopies lives hands its new file's descriptor over in the same
+// way, as if the copier had opened the file exclusively and closed it: its presence lock is taken
+// while the file has no name yet (nobody can see it before the link), and what an open learns of it
+// (identity, size, change time, and the first bytes where the source's are known) is known once it
+// is linked. The company's conversion that opens it next then spends one stat. Copies made on helper
+// threads for another thread's work are held by a KeptHandOver until that thread takes them over
+// (its scope keeps them from then on) or the hand-over goes (they are closed). Held so, they are
+// under rules (1)-(5) as any kept descriptor: an open of their path by any thread but the one they
+// were taken over by closes them first, and they count towards the limit.
 #pragma once
 
 namespace os {
@@ -56,6 +66,35 @@ class KeptDescriptors {
  private:
   bool owner_ = false;  // the outermost scope of its thread
   bool ended_ = false;  // end() ran
+};
+
+// The descriptors of copies made for another thread's work, held until that thread takes them over.
+class KeptHandOver {
+ public:
+  KeptHandOver() = default;
+  // Closes what it still holds.
+  ~KeptHandOver();
+  KeptHandOver(const KeptHandOver&) = delete;
+  KeptHandOver& operator=(const KeptHandOver&) = delete;
+
+  // Every descriptor it holds is kept from now on by this thread's KeptDescriptors scope, a close
+  // that failed meanwhile reported by that scope's end(); without a scope they are closed.
+  void takeOver();
+};
+
+// While one lives on a thread, a copy that thread makes keeps its new file's descriptor: for the
+// thread's KeptDescriptors scope (nothing is kept without one), or for a hand-over.
+class KeptCopies {
+ public:
+  KeptCopies();
+  explicit KeptCopies(KeptHandOver& handOver);
+  ~KeptCopies();
+  KeptCopies(const KeptCopies&) = delete;
+  KeptCopies& operator=(const KeptCopies&) = delete;
+
+ private:
+  bool previousOn_ = false;
+  const KeptHandOver* previous_ = nullptr;
 };
 
 }  // namespace os

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,9 +31,20 @@ inline bool anyKept() { return gKeptCount.load(std::memory_order_acquire) != 0; 
 // True when this thread is inside a KeptDescriptors scope.
 bool keepsDescriptors();
 
+// The most of a file's first bytes kept with its descriptor (a table's header, or the whole of a
+// small table): a reopening of a kept descriptor reads them again otherwise.
+inline constexpr std::size_t kKeptHeadBytes = 16 * 1024;
+
 // Keeps fd (named, exclusive, read-write, its presence lock held) under hostPath for this thread's
 // scope; false when there is no scope (or no room could be made), and fd stays the caller's.
 bool keepDescriptor(const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept;
+
+// True when a copy made on this thread keeps its new file (a KeptCopies lives, for a hand-over or
+// for a scope of this thread).
+bool keepsCopies();
+// Keeps fd, the new file of a copy now named hostPath (its presence lock held), as keepsCopies()
+// says; false when it was not kept, and fd stays the caller's.
+bool keepCopy(const std::string& hostPath, int fd, const KeptIdentity& identity) noexcept;
 
 // The descriptor this thread's scope keeps under hostPath, handed over to the caller (-1 when none).
 // One kept by another thread's scope is closed instead (rule (1)).

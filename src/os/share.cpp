@@ -56,9 +56,8 @@ bool conflictExists(int fd, short type, std::int64_t offset, std::int64_t length
 
 bool isLockConflict(int err) { return err == EAGAIN || err == EACCES; }
 
-// The most of a file's first bytes an exclusive open keeps (a table's header, or the whole of a small
-// table): a reopening of a kept descriptor reads them again otherwise.
-constexpr std::size_t kHeadBytes = 16 * 1024;
+// The most of a file's first bytes an exclusive open keeps (kept_descriptors_p.h).
+constexpr std::size_t kHeadBytes = detail::kKeptHeadBytes;
 
 std::int64_t changedNsOf(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
@@ -184,9 +183,9 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   const int fd = detail::takeKept(hostPath, &identity);
   if (fd < 0) return std::nullopt;
   // The path must still name the file kept (kept_descriptors.h (4)); the stat that checks it also
-  // gives the size a fresh open would see.
+  // gives the size a fresh open would see. It is the reopening's one call: through the table.
   struct stat now {};
-  if (::stat(hostPath.c_str(), &now) != 0 || now.st_dev != identity.device || now.st_ino != identity.inode ||
+  if (syscalls().stat(hostPath.c_str(), &now) != 0 || now.st_dev != identity.device || now.st_ino != identity.inode ||
       now.st_mode != identity.mode) {
     detail::dropTaken(fd, hostPath);
     return std::nullopt;
@@ -553,6 +552,8 @@ std::vector<std::string>& sharedReadFolders() {
 namespace {
 std::atomic<bool> g_writesMayBeRefused{false};
 }  // namespace
+
+bool holdPresence(int fd) { return setLock(fd, F_WRLCK, kPresenceOffset, 1, false) == 0; }
 
 void noteWritesMayBeRefused() { g_writesMayBeRefused.store(true, std::memory_order_relaxed); }
 bool writesMayBeRefused() { return g_writesMayBeRefused.load(std::memory_order_relaxed); }

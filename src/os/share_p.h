@@ -48,6 +48,10 @@ bool writesMayBeRefused();
 // exactly for the files of the folders refused (worker.cpp), and refuses to create or cut them.
 bool writesRefusedFor(const std::string& hostPath);
 
+// Takes the presence of the file open read-write as fd with a write lock, as an exclusive OpenFile
+// holds it (a copy's new file, before it has a name: kept_descriptors.h); false when refused.
+bool holdPresence(int fd);
+
 // True when some OpenFile holds the file open exclusively (a write lock on the presence byte);
 // fd may be open read-only.
 bool isHeldExclusively(int fd);

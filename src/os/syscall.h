@@ -28,7 +28,7 @@ struct Syscalls {
   int (*fstat)(int fd, struct stat* st);  // an open file's size and identity
   ssize_t (*read)(int fd, void* buffer, size_t size);  // the change-notice queue
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
-  int (*stat)(const char* path, struct stat* st);  // a folder a path look-up goes through
+  int (*stat)(const char* path, struct stat* st);  // a folder a path look-up goes through; a kept file reopened
   int (*linkat)(int fromDir, const char* from, int toDir, const char* to, int flags);  // names an unnamed file
   // copy_file_range (copyFile): it writes the target's bytes, so it is counted, made to fail and
   // killed at as a pwrite (SyscallKind::Pwrite).

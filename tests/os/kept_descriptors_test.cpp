@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "os/save_file.h"
 #include "os/share.h"
 #include "os/syscall.h"
+#include "os/worker.h"
 #include "os_test_support.h"
 
 namespace os {
@@ -441,6 +443,186 @@ TEST_F(KeptDescriptorsTest, AFailingCloseOnTheWayIsReportedAtTheEnd) {
   EXPECT_FALSE(scope.end());
   EXPECT_EQ(lastSystemError().call, "close");
   EXPECT_EQ(lastSystemError().path, path);
+}
+
+// A copy's new file, kept for the work that opens it next: that open costs one stat, and another
+// process finds the file as it would find it after the copier had opened and closed it exclusively.
+
+// Whether another process can open path exclusively now (its own description and presence lock), as
+// a program of another installation would; the test process's descriptors play no part in it.
+bool openableExclusivelyElsewhere(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kPresenceOffset;
+    lock.l_len = 1;
+    ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class KeptCopyTest : public testing::OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    makeHostFolder(temp / "DBF");
+    makeHostFolder(temp / "DBF01");
+    writeHostFile(source(), "plantilla de clientes");
+  }
+  void TearDown() override {
+    resetSyscalls();
+    OsTest::TearDown();
+  }
+  std::string source() const { return temp / "DBF/Clientes.dbf"; }
+  // The descriptors open in the process once a copy has been made (the look-ups of its folders keep
+  // theirs), for the counts of those left after the copies kept.
+  int descriptorsAfterACopy() {
+    EXPECT_TRUE(copyFile(source(), temp / "DBF01/Primera.dbf", false));
+    return openDescriptorCount();
+  }
+  std::string target() const { return temp / "DBF01/Clientes.dbf"; }
+};
+
+TEST_F(KeptCopyTest, TheOpenAfterACopyCostsOneStat) {
+  KeptDescriptors scope;
+  countSyscalls();
+  ASSERT_TRUE(copyFile(source(), temp / "DBF01/Otra.dbf", false)) << lastSystemError().message();
+  const int locksOfACopy = syscallCount(SyscallKind::Lock);
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);  // only where a KeptCopies lives
+  {
+    const KeptCopies keeping;
+    countSyscalls();
+    ASSERT_TRUE(copyFile(source(), target(), false)) << lastSystemError().message();
+    // The presence, taken before the file has a name.
+    EXPECT_EQ(syscallCount(SyscallKind::Lock), locksOfACopy + 1);
+  }
+  EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+  countSyscalls();
+  std::optional<OpenFile> file = openExclusive(target());
+  ASSERT_TRUE(file) << lastSystemError().message();
+  EXPECT_EQ(syscallCount(SyscallKind::Stat), 1);
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 0);
+  EXPECT_EQ(syscallCount(SyscallKind::Fstat), 0);
+  EXPECT_EQ(syscallCount(SyscallKind::Lock), 0);
+  EXPECT_EQ(file->sizeAtOpen(), 21);
+  EXPECT_EQ(contentOf(*file), "plantilla de clientes");
+  // Held exclusively, as a fresh open holds it.
+  EXPECT_FALSE(openableExclusivelyElsewhere(target()));
+  // Its close keeps it for the next open: the copy's descriptor is the only one there was.
+  ASSERT_TRUE(file->close());
+  EXPECT_EQ(syscallCount(SyscallKind::Close), 0);
+  EXPECT_TRUE(scope.end());
+}
+
+// A worker keeps the templates it copies from (they are read beside the other workers): their first
+// bytes are read once, and every copy's open answers its header without reading the file.
+TEST_F(KeptCopyTest, CopiesOfAKeptSourceAreOpenedWithoutReadingTheirHeader) {
+  const std::string templates = temp / "DBF";
+  const std::string first = target();
+  const std::string second = temp / "DBF01/Clientes2.dbf";
+  const std::string from = source();
+  std::unique_ptr<Worker> worker = startWorker([&](WorkerChannel&) {
+    readBesideOtherWorkers({templates});
+    KeptDescriptors scope;
+    {
+      const KeptCopies keeping;
+      if (!copyFile(from, first, false) || !copyFile(from, second, false)) return 1;
+    }
+    countSyscalls();
+    for (const std::string& path : {first, second}) {
+      std::optional<OpenFile> file = openExclusive(path);
+      char header[9] = {};
+      if (!file || file->readAt(0, header, 9) != std::optional<std::size_t>(9)) return 2;
+      if (std::string(header, 9) != "plantilla") return 3;
+    }
+    if (syscallCount(SyscallKind::Open) != 0) return 4;
+    if (syscallCount(SyscallKind::Pread) != 0) return 5;
+    return syscallCount(SyscallKind::Stat) == 2 ? 0 : 6;
+  });
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(worker->wait(), 0);
+}
+
+class KeptCopyReplacementTest : public KeptCopyTest, public ::testing::WithParamInterface<ReplacementCase> {};
+
+TEST_P(KeptCopyReplacementTest, AFileReplacedAfterTheCopyIsTheOneOpened) {
+  KeptDescriptors scope;
+  {
+    const KeptCopies keeping;
+    ASSERT_TRUE(copyFile(source(), target(), false)) << lastSystemError().message();
+  }
+  ASSERT_EQ(KeptDescriptors::keptCount(), 1);  // the copy's file, held open
+  GetParam().replace(target());
+  if (HasFatalFailure()) return;
+  std::optional<OpenFile> again = openExclusive(target());
+  ASSERT_TRUE(again) << lastSystemError().message();
+  EXPECT_EQ(contentOf(*again), "new");
+  EXPECT_EQ(again->sizeAtOpen(), 3);
+  ASSERT_TRUE(again->close());
+  ASSERT_TRUE(scope.end()) << lastSystemError().message();
+  EXPECT_EQ(readHostFile(target()), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, KeptCopyReplacementTest, ::testing::ValuesIn(kReplacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeptCopyTest, ACopyNeverOpenedIsClosedAtTheScopesEndAndFreeForOthers) {
+  const int before = descriptorsAfterACopy();
+  {
+    KeptDescriptors scope;
+    {
+      const KeptCopies keeping;
+      ASSERT_TRUE(copyFile(source(), target(), false)) << lastSystemError().message();
+    }
+    // Held as a file opened and closed within the scope is held.
+    EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+    EXPECT_FALSE(openableExclusivelyElsewhere(target()));
+    ASSERT_TRUE(scope.end());
+  }
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  EXPECT_EQ(openDescriptorCount(), before);
+  EXPECT_TRUE(openableExclusivelyElsewhere(target()));
+  EXPECT_EQ(readHostFile(target()), "plantilla de clientes");
+}
+
+// Copies made on a helper thread for another thread's work: held until that thread takes them over
+// (its open of one then costs one stat), closed when the hand-over goes untaken.
+TEST_F(KeptCopyTest, CopiesOfAnotherThreadAreHeldUntilTakenOverOrDropped) {
+  const int before = descriptorsAfterACopy();
+  const auto copyOnHelper = [&](KeptHandOver& handOver, const std::string& to) {
+    std::thread helper([&] {
+      const KeptCopies keeping(handOver);
+      EXPECT_TRUE(copyFile(source(), to, false)) << lastSystemError().message();
+    });
+    helper.join();
+  };
+  {
+    KeptHandOver dropped;
+    copyOnHelper(dropped, temp / "DBF01/Proveed.dbf");
+    EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+    EXPECT_FALSE(openableExclusivelyElsewhere(temp / "DBF01/Proveed.dbf"));
+  }
+  EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+  EXPECT_EQ(openDescriptorCount(), before);
+  EXPECT_TRUE(openableExclusivelyElsewhere(temp / "DBF01/Proveed.dbf"));
+
+  KeptDescriptors scope;
+  KeptHandOver handOver;
+  copyOnHelper(handOver, target());
+  handOver.takeOver();
+  countSyscalls();
+  std::optional<OpenFile> file = openExclusive(target());
+  ASSERT_TRUE(file) << lastSystemError().message();
+  EXPECT_EQ(syscallCount(SyscallKind::Stat), 1);
+  EXPECT_EQ(syscallCount(SyscallKind::Open), 0);
+  EXPECT_EQ(contentOf(*file), "plantilla de clientes");
+  ASSERT_TRUE(file->close());
+  ASSERT_TRUE(scope.end());
+  EXPECT_EQ(openDescriptorCount(), before);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // A company folder built from many templates and pictures: every file copied byte for byte with its
 // times, the steps meter following each file from the thread that runs the update, and a copy that
 // fails leaving its file out and failing the folder's step, the other files all copied.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -14,8 +19,11 @@
 #include "base/text.h"
 #include "fixtures/tables.h"
 #include "os/directory.h"
+#include "os/error.h"
 #include "os/file.h"
+#include "os/kept_descriptors.h"
 #include "os/path.h"
+#include "os/share.h"
 #include "os/sync_batch.h"
 #include "os/syscall.h"
 #include "os/worker.h"
@@ -323,6 +331,120 @@ TEST_F(CompanyFolderCopiesTest, ACopyThatFailsLeavesItsFileOutAndFailsTheStep) {
   gRefusedTargets.clear();
   EXPECT_TRUE(COPIAEMP(" 2"));
   for (const auto& [sub, name] : expectedCopies()) EXPECT_TRUE(os::fileExists(hostFile(targetFolder(sub), name))) << name;
+}
+
+// The company's conversion opens the files just copied into its folder: each copy hands its file
+// over open, so that open costs one stat; the files it never opens are let go at the turn's end.
+
+int openDescriptorCount() {
+  int count = 0;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
+  ::closedir(dir);
+  return count;
+}
+
+// Whether another process can open path exclusively now (its own description and presence lock).
+bool openableExclusivelyElsewhere(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = os::kPresenceOffset;
+    lock.l_len = 1;
+    ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<os::OpenFile> openExclusive(const std::string& path) {
+  return os::OpenFile::openHost(path, os::AccessMode::ReadWrite, os::ShareMode::Exclusive);
+}
+
+TEST_F(CompanyFolderCopiesTest, TheCopiedFilesAreOpenedWithOneStatAndLetGoAtTheTurnsEnd) {
+  struct Case {
+    const char* id;
+    bool ahead;  // copied ahead by helpers, during the turn before
+  };
+  for (const Case& c : {Case{"copied in the turn", false}, Case{"copied ahead", true}}) {
+    SCOPED_TRACE(c.id);
+    (void)os::removeTree(destination() + "/DBF02");
+    if (c.ahead) update::startCopiesAhead(std::string(" 2"));
+    const auto files = expectedCopies();
+    {
+      os::KeptDescriptors turn;
+      RecordedMeter companies, steps;
+      const RunMeters meters(companies, steps);
+      ASSERT_TRUE(COPIAEMP(" 2"));
+      EXPECT_EQ(os::KeptDescriptors::keptCount(), static_cast<int>(files.size()));
+      const std::string table = hostFile(targetFolder(""), "Plant03.dbf");
+      os::countSyscalls();
+      std::optional<os::OpenFile> file = openExclusive(table);
+      ASSERT_TRUE(file) << os::lastSystemError().message();
+      EXPECT_EQ(os::syscallCount(os::SyscallKind::Stat), 1);
+      EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 0);
+      EXPECT_EQ(os::syscallCount(os::SyscallKind::Lock), 0);
+      EXPECT_EQ(file->sizeAtOpen(), static_cast<std::int64_t>(fixtures::readBytes(table).size()));
+      os::resetSyscalls();
+      ASSERT_TRUE(file->close());
+      // The others, never opened, are held as files opened and closed in the turn are.
+      EXPECT_FALSE(openableExclusivelyElsewhere(hostFile(targetFolder("BMP"), "Foto3.bmp")));
+      ASSERT_TRUE(turn.end());
+    }
+    EXPECT_EQ(os::KeptDescriptors::keptCount(), 0);
+    for (const auto& [sub, name] : files) {
+      EXPECT_TRUE(openableExclusivelyElsewhere(hostFile(targetFolder(sub), name))) << sub << "/" << name;
+    }
+  }
+}
+
+// A company's worker copies on its own thread from the templates it reads beside the other workers:
+// the tables' headers are known from the templates, and no open reads them again.
+TEST_F(CompanyFolderCopiesTest, AWorkersOpenOfACopiedTableReadsNothing) {
+  const std::string templates = destination() + "/DBF";
+  std::vector<std::string> tables;
+  for (const auto& [sub, name] : expectedCopies()) {
+    if (sub.empty() && base::upper(name).ends_with(".DBF")) tables.push_back(hostFile(targetFolder(sub), name));
+  }
+  ASSERT_GE(tables.size(), static_cast<std::size_t>(kTemplates));
+  std::unique_ptr<os::Worker> worker = os::startWorker([&](os::WorkerChannel&) {
+    os::readBesideOtherWorkers({templates});
+    os::KeptDescriptors turn;
+    RecordedMeter companies, steps;
+    const RunMeters meters(companies, steps);
+    if (!COPIAEMP(" 2")) return 1;
+    os::countSyscalls();
+    for (const std::string& table : tables) {
+      std::optional<os::OpenFile> file = openExclusive(table);
+      char header[32] = {};
+      if (!file || file->readAt(0, header, sizeof header) != std::optional<std::size_t>(sizeof header)) return 2;
+    }
+    if (os::syscallCount(os::SyscallKind::Open) != 0) return 3;
+    if (os::syscallCount(os::SyscallKind::Pread) != 0) return 4;
+    return os::syscallCount(os::SyscallKind::Stat) == static_cast<int>(tables.size()) ? 0 : 5;
+  });
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(worker->wait(), 0);  // 3: opened afresh; 4: a header read again; 5: more than a stat each
+}
+
+TEST_F(CompanyFolderCopiesTest, CopiesAheadDroppedLeaveNothingOpen) {
+  // The look-ups of the folders keep descriptors of their own: counted once they are there.
+  ASSERT_TRUE(COPIAEMP("3 "));
+  ASSERT_TRUE(os::removeTree(destination() + "/DBF30"));
+  const int before = openDescriptorCount();
+  update::startCopiesAhead(std::string("3 "));
+  // Held open for the company's turn while they are made.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (os::KeptDescriptors::keptCount() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_GT(os::KeptDescriptors::keptCount(), 0);
+  update::dropCopiesAhead();
+  EXPECT_FALSE(os::folderExists(destination() + "/DBF30"));
+  EXPECT_EQ(os::KeptDescriptors::keptCount(), 0);
+  EXPECT_EQ(openDescriptorCount(), before);
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ int openRefusingOne(const char* path, int flags, mode_t mode) {
   }
   return ::open(path, flags, mode);
 }
+// Its look-up too: the run keeps the company's copied tables open and takes one back after a stat of
+// its path, with no open to refuse (os/kept_descriptors.h); that stat refused, the open is made.
+int statRefusingOne(const char* path, struct stat* st) {
+  if (!g_refusedPath.empty() && std::string_view(path).ends_with(g_refusedPath)) {
+    errno = EACCES;
+    return -1;
+  }
+  return os::defaultSyscalls().stat(path, st);
+}
 
 class CompanyWorkersTest : public OriginSafetyTest {
  protected:
@@ -170,6 +179,7 @@ TEST_F(CompanyWorkersTest, ACompanyThatFailsEndsTheRunWithItsError) {
   const auto refuse = [] {
     g_refusedPath = "/DESTINO/DBF05/Clientes.dbf";
     os::syscalls().open = openRefusingOne;
+    os::syscalls().stat = statRefusingOne;
   };
   const Outcome oneAfterAnother = runWith(update::kNoCompanyWorkers, refuse);
   const Outcome sideBySide = runWith(4, refuse);
@@ -204,6 +214,7 @@ TEST_F(CompanyWorkersTest, AWorkerThatDiesEndsTheRun) {
     g_refusedPath = "/DESTINO/DBF04/Clientes.dbf";
     g_killInstead = true;
     os::syscalls().open = openRefusingOne;
+    os::syscalls().stat = statRefusingOne;
   });
   EXPECT_EQ(sideBySide.exitCode, 1);
   EXPECT_FALSE(sideBySide.files.count("EXE/Correcto.txt"));

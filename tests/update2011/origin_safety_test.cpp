@@ -12,6 +12,7 @@
 #include <optional>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -274,7 +275,9 @@ TEST_F(OriginSafetyTest, TheMessageThatStopsTheRunNamesTheRealCause) {
        [this] { return os::OpenFile::open(origin() + "\\DBF01\\Clientes.dbf", os::AccessMode::ReadOnly, os::ShareMode::Exclusive); },
        "Acceso denegado", "Es necesario tener acceso exclusivo al fichero Clientes.dbf. Revise los procesos abiertos", "dañado"},
       {"read-only destination table",
-       [] {
+       [this] {
+         // Its template is read-only, and so is the copy the run makes of it.
+         EXPECT_EQ(::chmod(os::hostPath(destination() + "\\DBF\\Clientes.dbf").c_str(), 0444), 0);
          g_readOnlyPath = "/DESTINO/DBF01/Clientes.dbf";
          os::syscalls().open = openRefusingWrites;
          return std::optional<os::OpenFile>();

@@ -15,6 +15,7 @@
 #include "os/directory.h"
 #include "os/error.h"
 #include "os/file.h"
+#include "os/kept_descriptors.h"
 #include "os/ordered_runner.h"
 #include "os/path.h"
 #include "os/sync_batch.h"
@@ -55,6 +56,9 @@ void eraseMatching(std::string_view folder, std::string_view pattern) {
 // helpers touch nothing but the files they copy, and show nothing.
 // Where the process may start no helpers (a company's worker), the runner copies every file on
 // the waiting thread, one after another.
+// The company's conversion opens nearly every file copied: each copy keeps its new file open for it
+// (os/kept_descriptors.h), held by the copies until the company's thread takes them over (handOver);
+// those it never opens are closed with the company's kept descriptors, or when the copies go.
 
 class FileCopies {
  public:
@@ -88,6 +92,10 @@ class FileCopies {
   // Why copy i failed (once wait(i) has answered false); code 0 when not known.
   const os::SystemError& failure(std::size_t i) const { return failures_[i]; }
 
+  // The files copied, kept open from now on for this thread's company (os::KeptDescriptors): only
+  // once the copies have ended (finish).
+  void handOver() { kept_.takeOver(); }
+
   // Joins the helpers and hands the syncs of their copies to this thread's batch (made now when it
   // has none); false when those made now failed.
   bool finish() {
@@ -116,6 +124,7 @@ class FileCopies {
 
   bool copy(std::size_t i) {
     try {
+      const os::KeptCopies keeping(kept_);
       if (!stamps_.empty()) stamps_[i] = os::fileStamp(copies_[i].from);
       if (os::copyFile(copies_[i].from, copies_[i].to, true)) return true;
       failures_[i] = os::lastSystemError();
@@ -131,6 +140,7 @@ class FileCopies {
   std::vector<std::optional<os::FileStamp>> stamps_;  // per copy when stamped, written by its job
   std::mutex mutex_;
   std::vector<os::NotedSyncs> noted_;  // guarded by mutex_
+  os::KeptHandOver kept_;  // the new files, held open until handOver (closed when not taken)
   // Declared last: joined (however the copies are left) before what its jobs use goes.
   os::OrderedRunner helpers_;
 };
@@ -252,6 +262,7 @@ bool takeAhead(CopiesAhead& ahead, const CopyPlan& plan, DiskRefusal& refused) {
           kept = now && now->sameFileAs(*before);
         }
       }
+      const os::KeptCopies keeping;  // for the company's conversion, as the copies ahead are
       if (!kept && !os::copyFile(copy.from, copy.to, true)) {
         ok = false;
         refused.note(os::lastSystemError(), copy.to);
@@ -264,6 +275,7 @@ bool takeAhead(CopiesAhead& ahead, const CopyPlan& plan, DiskRefusal& refused) {
   for (std::size_t i = 0; i < made.size(); ++i) {
     if (taken[i] == 0) (void)os::eraseFile(made[i].to);
   }
+  ahead.side.handOver();
   return ok;
 }
 
@@ -412,6 +424,7 @@ bool COPIAEMP(std::string_view code) {
       }
     }
     ok = side.finish() && ok;
+    side.handOver();
   }
   if (refused.failure) diskWriteFailed(*refused.failure, refused.file);
   for (const std::string& table : commonTables()) {
