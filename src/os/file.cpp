@@ -46,6 +46,13 @@ bool statOrFail(const std::string& host, struct stat& st) {
   return detail::failErrno(errno, "stat", host);
 }
 
+// The stat of whether a file or folder exists, part of its path's look-up (through the table, as the
+// look-up's own stats are).
+bool statExisting(const std::string& host, struct stat& st) {
+  if (syscalls().stat(host.c_str(), &st) == 0) return true;
+  return detail::failErrno(errno, "stat", host);
+}
+
 // Closes a descriptor through the syscall table when the scope ends, unless released.
 class DescriptorGuard {
  public:
@@ -93,7 +100,7 @@ std::optional<std::string> existingFileHostPath(std::string_view winPath) {
     return std::nullopt;
   }
   struct stat st {};
-  if (!host || !statOrFail(*host, st)) return std::nullopt;
+  if (!host || !statExisting(*host, st)) return std::nullopt;
   if (S_ISDIR(st.st_mode)) {
     detail::fail(ERROR_FILE_NOT_FOUND, EISDIR, "stat", *host);
     return std::nullopt;
@@ -105,7 +112,7 @@ std::optional<std::string> existingFileHostPath(std::string_view winPath) {
 bool folderExists(std::string_view winPath) {
   const auto host = resolve(winPath);
   struct stat st {};
-  if (!host || !statOrFail(*host, st)) return false;
+  if (!host || !statExisting(*host, st)) return false;
   if (!S_ISDIR(st.st_mode)) return detail::fail(ERROR_PATH_NOT_FOUND, ENOTDIR, "stat", *host);
   detail::succeed();
   return true;
