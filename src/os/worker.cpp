@@ -401,7 +401,7 @@ std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channe
   for (WorkerChannel* channel : channels) polled.push_back(pollfd{channel->fd(), POLLIN, 0});
   const int wait = timeout ? static_cast<int>(timeout->count()) : -1;
   for (;;) {
-    const int n = ::poll(polled.data(), polled.size(), wait);
+    const int n = syscalls().poll(polled.data(), polled.size(), wait);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     break;
