@@ -216,8 +216,8 @@ struct OrderedRunner::Processes {
         job.heardAll = true;
       }
       if (job.heardAll) return;
-      if (std::none_of(channels.begin(), channels.end(), [](const WorkerChannel* c) { return c->hasWaiting(); })) return;
-      wait = std::chrono::milliseconds(0);  // answered from what was read, without a call
+      if (std::none_of(channels.begin(), channels.end(), [](const WorkerChannel* c) { return c->readyToReceive(); })) return;
+      wait = std::chrono::milliseconds(0);  // answered from what was read or polled, without a call
     }
   }
 
