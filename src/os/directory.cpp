@@ -151,12 +151,12 @@ std::vector<DirectoryEntry> listFolder(std::string_view winPattern, std::string_
     }
     return {};
   }
-  std::vector<std::pair<std::string, std::string>> names;
+  std::vector<detail::ListedName> names;
   while (const detail::FolderReader::Entry* found = dir.next()) {
     const std::string hostName = found->name;
     if (hostName == "." || hostName == "..") continue;
     std::string name = detail::utf8ToAnsi(hostName);
-    if (watched != 0) names.emplace_back(detail::foldedAnsi(name), hostName);
+    if (watched != 0) names.push_back({detail::foldedAnsi(name), hostName, found->type});
     if (matchesWildcard(parts.name, name)) add(hostName, std::move(name), found->type);
   }
   if (watched != 0) detail::keepListing(folder, watched, std::move(names));

@@ -46,6 +46,13 @@ bool statOrFail(const std::string& host, struct stat& st) {
   return detail::failErrno(errno, "stat", host);
 }
 
+// The stat of whether a file or folder exists, part of its path's look-up (through the table, as the
+// look-up's own stats are).
+bool statExisting(const std::string& host, struct stat& st) {
+  if (syscalls().stat(host.c_str(), &st) == 0) return true;
+  return detail::failErrno(errno, "stat", host);
+}
+
 // Closes a descriptor through the syscall table when the scope ends, unless released.
 class DescriptorGuard {
  public:
@@ -93,9 +100,11 @@ std::optional<std::string> existingFileHostPath(std::string_view winPath) {
     detail::fail(errorCodeFromErrno(ENOENT), ENOENT, "stat", *host);
     return std::nullopt;
   }
+  // A kept listing as current as a stat has just told what the name is.
+  const detail::ListedKind kind = host ? detail::knownKind(*host) : detail::ListedKind::Unknown;
   struct stat st {};
-  if (!host || !statOrFail(*host, st)) return std::nullopt;
-  if (S_ISDIR(st.st_mode)) {
+  if (kind == detail::ListedKind::Unknown && (!host || !statExisting(*host, st))) return std::nullopt;
+  if (kind == detail::ListedKind::Folder || (kind == detail::ListedKind::Unknown && S_ISDIR(st.st_mode))) {
     detail::fail(ERROR_FILE_NOT_FOUND, EISDIR, "stat", *host);
     return std::nullopt;
   }
@@ -105,9 +114,13 @@ std::optional<std::string> existingFileHostPath(std::string_view winPath) {
 
 bool folderExists(std::string_view winPath) {
   const auto host = resolve(winPath);
+  if (host && detail::knownAbsent(*host)) return detail::failErrno(ENOENT, "stat", *host);
+  const detail::ListedKind kind = host ? detail::knownKind(*host) : detail::ListedKind::Unknown;
   struct stat st {};
-  if (!host || !statOrFail(*host, st)) return false;
-  if (!S_ISDIR(st.st_mode)) return detail::fail(ERROR_PATH_NOT_FOUND, ENOTDIR, "stat", *host);
+  if (kind == detail::ListedKind::Unknown && (!host || !statExisting(*host, st))) return false;
+  if (kind == detail::ListedKind::NotFolder || (kind == detail::ListedKind::Unknown && !S_ISDIR(st.st_mode))) {
+    return detail::fail(ERROR_PATH_NOT_FOUND, ENOTDIR, "stat", *host);
+  }
   detail::succeed();
   return true;
 }
@@ -729,6 +742,7 @@ bool makeFolder(std::string_view winPath) {
     if (err == EEXIST) return detail::fail(ERROR_ALREADY_EXISTS, err, "mkdir", *host);
     return detail::failErrno(err, "mkdir", *host);
   }
+  detail::noteNameChange();  // a lookup scope answers what a listing holds only while nothing changed
   detail::succeed();
   return true;
 }
@@ -740,9 +754,9 @@ bool makeFolders(std::string_view winPath) {
     if (i < host->size() && (*host)[i] != '/') continue;
     const std::string partial = host->substr(0, i);
     if (detail::isFolder(partial)) continue;
-    if (::mkdir(partial.c_str(), 0777) != 0 && !(errno == EEXIST && detail::isFolder(partial))) {
-      return detail::failErrno(errno, "mkdir", partial);
-    }
+    const bool made = ::mkdir(partial.c_str(), 0777) == 0;
+    if (made) detail::noteNameChange();
+    if (!made && !(errno == EEXIST && detail::isFolder(partial))) return detail::failErrno(errno, "mkdir", partial);
   }
   detail::succeed();
   return true;
@@ -762,6 +776,7 @@ bool removeFolder(std::string_view winPath) {
     if (err == ENOTEMPTY || err == EEXIST) return detail::fail(ERROR_DIR_NOT_EMPTY, err, "rmdir", *host);
     return detail::failErrno(err, "rmdir", *host);
   }
+  detail::noteNameChange();
   detail::succeed();
   return true;
 }
@@ -858,6 +873,7 @@ bool removeTree(std::string_view winPath) {
   if (folderFd < 0) return detail::failErrno(errno, "open", *host);
   TreeOutcome outcome;
   removeEntries(folderFd, *host, st.st_dev, outcome);
+  detail::noteNameChange();  // names erased through the folders' descriptors, whatever the outcome
   ::close(folderFd);
   if (outcome.code != 0) return detail::fail(outcome.code, outcome.err, outcome.call, outcome.path);
   if (::rmdir(host->c_str()) != 0) return detail::failErrno(errno, "rmdir", *host);

@@ -9,12 +9,14 @@
 
 #include <fcntl.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <climits>
 #include <cerrno>
 #include <pthread.h>
 #include <mutex>
-#include <set>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -47,9 +49,15 @@ struct Listing {
   // folder above it are watched for being moved or erased, none is a symbolic link, and the mounts
   // are watched. Without it each look-up asks the path again (stat).
   bool anchored = false;
-  // Host names by their folded 1252 spelling; several names of one spelling in byte order.
-  std::unordered_map<std::string, std::set<std::string, std::less<>>> byFolded;
-  std::vector<std::pair<bool, std::string>> changes;  // {added, host name} while reading
+  // Host names by their folded 1252 spelling, with their kinds; several names of one spelling in
+  // byte order.
+  std::unordered_map<std::string, std::map<std::string, ListedKind, std::less<>>> byFolded;
+  struct Change {
+    bool added;
+    std::string name;
+    ListedKind kind;
+  };
+  std::vector<Change> changes;  // while reading
 };
 
 struct State {
@@ -79,10 +87,12 @@ bool noticesAreComplete(const std::string& hostFolder) {
   return isLocalFileSystemType(static_cast<unsigned long>(fs.f_type));
 }
 
-void apply(Listing& listing, bool added, const std::string& hostName) {
+// A name added takes the kind told with it, even over one the listing held: a name replaced (a rename
+// onto it) may name something else now.
+void apply(Listing& listing, bool added, const std::string& hostName, ListedKind kind = ListedKind::Unknown) {
   const std::string folded = foldedAnsi(utf8ToAnsi(hostName));
   if (added) {
-    listing.byFolded[folded].insert(hostName);
+    listing.byFolded[folded][hostName] = kind;
     return;
   }
   auto it = listing.byFolded.find(folded);
@@ -222,8 +232,11 @@ void drain(State& s) {
       if (listed == s.listings.end()) continue;
       Listing& listing = listed->second;
       const std::string name(event->name);  // NUL-padded to len
-      if (listing.reading) listing.changes.emplace_back(added, name);
-      else apply(listing, added, name);
+      // A notice tells a folder from anything else, not a file from a symbolic link: only the
+      // folder's kind is known from it.
+      const ListedKind kind = (event->mask & IN_ISDIR) != 0 ? ListedKind::Folder : ListedKind::Unknown;
+      if (listing.reading) listing.changes.push_back({added, name, kind});
+      else apply(listing, added, name, kind);
     }
     // The read left room for the longest notice, so it took every notice queued when it was made:
     // no read that would only fail follows. A notice queued since is seen by the next look-up.
@@ -309,10 +322,28 @@ const Listing* currentListing(State& s, const std::string& hostFolder, const str
 
 }  // namespace
 
+ListedKind listedKindOf(unsigned char direntType) {
+  switch (direntType) {
+    case DT_DIR:
+      return ListedKind::Folder;
+    case DT_LNK:  // stat follows it to whatever it names now
+    case DT_UNKNOWN:
+      return ListedKind::Unknown;
+    default:
+      return ListedKind::NotFolder;
+  }
+}
+
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       std::string_view exact, const struct stat* seen) {
+                                       std::string_view exact, const struct stat* seen, ListedKind* kind) {
   State& s = state();
   std::lock_guard lock(s.mutex);
+  // The kind of the entry answered, told only from a listing as current as a stat now.
+  const auto answer = [&](const auto& entry, bool current) {
+    if (kind != nullptr) *kind = current ? entry.second : ListedKind::Unknown;
+    return entry.first;
+  };
+  if (kind != nullptr) *kind = ListedKind::Unknown;
   // Inside a lookup scope whose notices were read already (path.h): with no name changed by this
   // process since, the listing answers as it stands; else a name it holds exactly as written still
   // does, for that answer (the name as written) is the one a fresh look-up gives as well, unless the
@@ -322,12 +353,12 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
     if (unchanged || !exact.empty()) {
       if (const Listing* kept = currentListing(s, hostFolder, seen, false)) {
         auto names = kept->byFolded.find(folded);
-        if (names != kept->byFolded.end() && !exact.empty() && names->second.count(exact) != 0) {
-          return std::string(exact);
+        if (names != kept->byFolded.end() && !exact.empty()) {
+          if (auto held = names->second.find(exact); held != names->second.end()) return answer(*held, unchanged);
         }
         if (unchanged) {
           if (names == kept->byFolded.end()) return std::string();
-          return *names->second.begin();
+          return answer(*names->second.begin(), true);
         }
       }
     }
@@ -336,8 +367,10 @@ std::optional<std::string> listedMatch(const std::string& hostFolder, const std:
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::string();
-  if (!exact.empty() && names->second.count(exact) != 0) return std::string(exact);
-  return *names->second.begin();
+  if (!exact.empty()) {
+    if (auto held = names->second.find(exact); held != names->second.end()) return answer(*held, true);
+  }
+  return answer(*names->second.begin(), true);
 }
 
 std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded) {
@@ -350,7 +383,10 @@ std::optional<std::vector<std::string>> listedNames(const std::string& hostFolde
   if (listing == nullptr) return std::nullopt;
   auto names = listing->byFolded.find(folded);
   if (names == listing->byFolded.end()) return std::vector<std::string>{};
-  return std::vector<std::string>(names->second.begin(), names->second.end());
+  std::vector<std::string> found;
+  found.reserve(names->second.size());
+  for (const auto& [name, kind] : names->second) found.push_back(name);
+  return found;
 }
 
 ListingReading watchFolder(const std::string& hostFolder, const struct stat* seen) {
@@ -395,8 +431,7 @@ ListingReading watchFolder(const std::string& hostFolder, const struct stat* see
   return listing.reader;
 }
 
-void keepListing(const std::string& hostFolder, ListingReading reading,
-                 std::vector<std::pair<std::string, std::string>> names) {
+void keepListing(const std::string& hostFolder, ListingReading reading, std::vector<ListedName> names) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
@@ -404,8 +439,10 @@ void keepListing(const std::string& hostFolder, ListingReading reading,
   auto it = s.listings.find(hostFolder);
   if (it == s.listings.end() || !it->second.reading || it->second.reader != reading) return;
   Listing& listing = it->second;
-  for (auto& [folded, name] : names) listing.byFolded[folded].insert(std::move(name));
-  for (const auto& [added, name] : listing.changes) apply(listing, added, name);
+  for (ListedName& entry : names) {
+    listing.byFolded[entry.folded].emplace(std::move(entry.name), listedKindOf(entry.type));
+  }
+  for (const Listing::Change& change : listing.changes) apply(listing, change.added, change.name, change.kind);
   listing.changes.clear();
   listing.reading = false;
   anchor(s, hostFolder, listing);

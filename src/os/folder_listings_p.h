@@ -15,17 +15,36 @@
 
 namespace os::detail {
 
+// What a kept listing knows of the kind of an entry, as stat would tell it (a symbolic link followed):
+// a folder, something else, or nothing known (a link, a file system that does not say, a name a
+// notice added without telling its kind), which only stat can answer.
+enum class ListedKind : unsigned char { Unknown, Folder, NotFolder };
+
+// The kind an entry read from a folder (a dirent's d_type) is known to have.
+ListedKind listedKindOf(unsigned char direntType);
+
 // What a listing of hostFolder says of the folded name: the host name of its entry (exact, the host
 // name as written, when the folder holds it; else the smallest of those that fold alike), "" when the
 // folder has no such entry, nullopt when no listing is kept. seen: what stat said of hostFolder in
 // this same look-up, just before (the walk through a path stats each folder it reaches); it then
 // stands for the listing's own check that the path still names the folder listed.
+// kind: set to the kind of the entry answered when the listing is as current as a stat made now
+// would be (the notices were read by this call, or inside a lookup scope with no change by this
+// process since they were read); left Unknown otherwise.
 std::optional<std::string> listedMatch(const std::string& hostFolder, const std::string& folded,
-                                       std::string_view exact = {}, const struct stat* seen = nullptr);
+                                       std::string_view exact = {}, const struct stat* seen = nullptr,
+                                       ListedKind* kind = nullptr);
 
 // Every host name of hostFolder that folds to folded, in byte order (empty when there is none), or
 // nullopt when no listing is kept.
 std::optional<std::vector<std::string>> listedNames(const std::string& hostFolder, const std::string& folded);
+
+// A name just read from a folder: its folded 1252 spelling, its host name, and its d_type.
+struct ListedName {
+  std::string folded;
+  std::string name;
+  unsigned char type = 0;  // DT_UNKNOWN
+};
 
 // Keeps the host names just read from hostFolder (folded 1252 name → host name), when the folder can
 // be watched. The watch is set before the folder is read (see the caller), so a change made while it
@@ -35,8 +54,7 @@ std::optional<std::vector<std::string>> listedNames(const std::string& hostFolde
 // one had gathered go with it, so the first one's names must not fill the second one's listing.
 using ListingReading = std::uint64_t;
 ListingReading watchFolder(const std::string& hostFolder, const struct stat* seen = nullptr);
-void keepListing(const std::string& hostFolder, ListingReading reading,
-                 std::vector<std::pair<std::string, std::string>> names);
+void keepListing(const std::string& hostFolder, ListingReading reading, std::vector<ListedName> names);
 void dropListing(const std::string& hostFolder, ListingReading reading);
 
 // The lookup scopes of path.h (LookupScope): nested scopes count as the outermost one.

@@ -11,6 +11,7 @@
 
 #include "os/error.h"
 #include "os/error_p.h"
+#include "os/folder_listings_p.h"
 #include "os/syscall.h"
 
 namespace os::detail {
@@ -185,7 +186,7 @@ std::optional<std::string> readHostFile(const std::string& hostPath) {
 }
 
 void removeQuietly(const std::string& hostPath) {
-  if (!hostPath.empty()) ::unlink(hostPath.c_str());
+  if (!hostPath.empty() && ::unlink(hostPath.c_str()) == 0) noteOwnNameChange(hostPath.c_str(), false);
 }
 
 }  // namespace os::detail

@@ -191,8 +191,11 @@ struct OrderedRunner::Processes {
     }
   }
 
-  // Lets the windows live, then waits a moment for words of the workers at work and hears every word
-  // already waiting; returns after a job's last word, which changes what is listened to.
+  // Lets the windows live, then waits a moment for words of the workers at work and hears the words
+  // that came: those one wait found, and every word already read with them. Returns after a job's last
+  // word, which changes what is listened to, and once nothing read waits: the next call asks the
+  // channels again, and its wait ends at once when a word is there, so asking them here in between
+  // would only add a call that mostly finds nothing.
   void listen() {
     std::vector<WorkerChannel*> channels;
     std::vector<Job*> listened;
@@ -213,7 +216,8 @@ struct OrderedRunner::Processes {
         job.heardAll = true;
       }
       if (job.heardAll) return;
-      wait = std::chrono::milliseconds(0);
+      if (std::none_of(channels.begin(), channels.end(), [](const WorkerChannel* c) { return c->readyToReceive(); })) return;
+      wait = std::chrono::milliseconds(0);  // answered from what was read or polled, without a call
     }
   }
 

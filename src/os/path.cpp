@@ -115,14 +115,14 @@ std::optional<std::string> matchEntry(const std::string& folder, std::string_vie
     if (watched != 0) detail::dropListing(folder, watched);
     return std::nullopt;
   }
-  std::vector<std::pair<std::string, std::string>> names;
+  std::vector<detail::ListedName> names;
   std::optional<std::string> best;
   while (const detail::FolderReader::Entry* entry = dir.next()) {
     const std::string_view name = entry->name;
     if (name == "." || name == "..") continue;
     std::string folded = detail::foldedAnsi(detail::utf8ToAnsi(name));
     if (folded == wanted && (!best || name < *best)) best = std::string(name);
-    if (watched != 0) names.emplace_back(std::move(folded), std::string(name));
+    if (watched != 0) names.push_back({std::move(folded), std::string(name), entry->type});
   }
   if (watched != 0) detail::keepListing(folder, watched, std::move(names));
   return best;
@@ -133,9 +133,15 @@ bool reachedFolder(const std::string& path, struct stat* st) {
   return syscalls().stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
-// The host path a kept listing has just found absent, in this thread's last look-up: the caller
-// that asked whether it exists is answered without asking the system again.
-thread_local std::string tKnownAbsent;
+// What a kept listing, as current as a stat, has just told of the host path of this thread's last
+// look-up: absent, a folder or something else. The caller that asks whether it exists is answered
+// without asking the system again.
+struct KnownEntry {
+  std::string host;
+  bool absent = false;
+  detail::ListedKind kind = detail::ListedKind::Unknown;
+};
+thread_local KnownEntry tKnown;
 
 // Whether a 1252 text is plain ASCII, and so its own UTF-8 spelling.
 bool isAscii(std::string_view text) {
@@ -231,13 +237,17 @@ std::optional<std::string> resolveDirectly(const std::string& start, std::span<c
   // A kept listing of the folder answers first: a probe for a companion file that is not there (an
   // index, a memo, a mark) then costs no look-up of the name, and the listing's own check of the
   // folder says it is still the folder listed.
-  if (std::optional<std::string> listed = detail::listedMatch(folder, detail::foldedAnsi(last), exactName)) {
+  detail::ListedKind kind = detail::ListedKind::Unknown;
+  if (std::optional<std::string> listed = detail::listedMatch(folder, detail::foldedAnsi(last), exactName, nullptr, &kind)) {
+    std::string found = listed->empty() || *listed == exactName ? std::move(exact) : detail::joinPath(folder, *listed);
     if (listed->empty()) {
-      tKnownAbsent = exact;
-      return exact;
+      tKnown.host = found;
+      tKnown.absent = true;
+    } else if (kind != detail::ListedKind::Unknown) {
+      tKnown.host = found;
+      tKnown.kind = kind;
     }
-    if (*listed == exactName) return exact;
-    return detail::joinPath(folder, *listed);
+    return found;
   }
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
@@ -301,7 +311,9 @@ std::optional<std::string> driveFolder(char letter) {
 }
 
 std::string hostPath(std::string_view winPath) {
-  tKnownAbsent.clear();
+  tKnown.host.clear();
+  tKnown.absent = false;
+  tKnown.kind = detail::ListedKind::Unknown;
   std::string_view text = trimTrailingBlanks(winPath);
   if (text.empty()) {
     unresolvable(winPath);
@@ -433,7 +445,11 @@ LookupScope::~LookupScope() { detail::leaveLookupScope(); }
 
 namespace detail {
 
-bool knownAbsent(const std::string& host) { return !host.empty() && host == tKnownAbsent; }
+bool knownAbsent(const std::string& host) { return tKnown.absent && !host.empty() && host == tKnown.host; }
+
+ListedKind knownKind(const std::string& host) {
+  return !tKnown.absent && !host.empty() && host == tKnown.host ? tKnown.kind : ListedKind::Unknown;
+}
 
 WinPathParts splitWinPath(std::string_view winPath) {
   const std::string_view text = trimTrailingBlanks(winPath);

@@ -65,13 +65,13 @@ std::string currentDirectory();
 // memo, index and marks, each looked up several times), while an object lives in this thread. A
 // look-up answered by a kept listing of the folder (rule 5) normally first reads the change notices,
 // one system call each time. Within the scope they are read once; after that a kept listing answers
-// as it stands until a name is made, renamed or erased through the syscall table (by any thread of
-// this process), and then only a name the listing holds exactly as written is answered without
-// reading them again: that answer is the path as written, which a fresh look-up gives too whether or
-// not the file is still there (the operation on it then finds out). Another process's change made
-// during the scope races the operation anyway; it is seen by the first look-up after the scope.
-// Folders made or removed are not told to the scope: an operation that makes folders is not run in
-// one. Scopes may nest.
+// as it stands until a name is made, renamed or erased through os/ (by any thread of this process),
+// and then only a name the listing holds exactly as written is answered without reading them again:
+// that answer is the path as written, which a fresh look-up gives too whether or not the file is
+// still there (the operation on it then finds out). Whether a file or folder exists (fileExists,
+// folderExists) is answered by the listing as it stands, without asking the system, only while no
+// name was changed since the notices were read. Another process's change made during the scope
+// races the operation anyway; it is seen by the first look-up after the scope. Scopes may nest.
 class LookupScope {
  public:
   LookupScope();

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/folder_listings_p.h"
+
 namespace os::detail {
 
 // A Windows path text split before its last component: "C:\QZ\*.DBF" → {"C:\QZ\", "*.DBF"};
@@ -17,6 +19,9 @@ WinPathParts splitWinPath(std::string_view winPath);
 // True when the last hostPath of this thread resolved to host through a kept listing of its folder
 // that holds no such name: the file is not there, and its folder is.
 bool knownAbsent(const std::string& host);
+// What the last hostPath of this thread learnt of host from a kept listing as current as a stat: the
+// entry is a folder, or something else; Unknown when it did not answer for host (then stat it).
+ListedKind knownKind(const std::string& host);
 
 // True when the host path is "/", the root of a drive in the table, or the user's home folder: the
 // folders removeTree never removes.

@@ -2,7 +2,7 @@
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
 // open/close/pread/pwrite/fsync/ftruncate/rename/renameat/unlink/linkat/fstat/copy_file_range/fcntl locks (and a batch's syncfs) through syscalls(), never directly;
-// path look-ups stat the folders they go through, and read and poll the change-notice queue, through it as well. A test
+// path look-ups stat the folders they go through (and fileExists/folderExists the name), and read and poll the change-notice queue (and poll the workers' channels), through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
 #pragma once

@@ -231,6 +231,7 @@ int WorkerChannel::take(char* data, std::size_t size) {
     }
     read_.clear();
     taken_ = 0;
+    polledReady_ = false;  // what the poll saw is being read now
     // The rest of a large message goes straight to its place, as one read of its own would.
     if (size - done >= kReadChunk) {
       const int whole = readAll(fd_, data + done, size - done);
@@ -392,24 +393,31 @@ void readBesideOtherWorkers(const std::vector<std::string>& folders) { detail::r
 
 std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
                                           std::optional<std::chrono::milliseconds> timeout) {
-  // A message already read answers before any word still in the descriptors.
+  // A message already read answers before any word still in the descriptors, and a channel the
+  // last poll found readable before a new poll.
   for (std::size_t i = 0; i < channels.size(); ++i) {
     if (channels[i]->hasWaiting()) return i;
+  }
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i]->polledReady_) return i;
   }
   std::vector<pollfd> polled;
   polled.reserve(channels.size());
   for (WorkerChannel* channel : channels) polled.push_back(pollfd{channel->fd(), POLLIN, 0});
   const int wait = timeout ? static_cast<int>(timeout->count()) : -1;
   for (;;) {
-    const int n = ::poll(polled.data(), polled.size(), wait);
+    const int n = syscalls().poll(polled.data(), polled.size(), wait);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     break;
   }
+  std::optional<std::size_t> first;
   for (std::size_t i = 0; i < polled.size(); ++i) {
-    if (polled[i].revents != 0) return i;
+    if (polled[i].revents == 0) continue;
+    channels[i]->polledReady_ = true;
+    if (!first) first = i;
   }
-  return std::nullopt;
+  return first;
 }
 
 }  // namespace os

@@ -52,6 +52,10 @@ class WorkerChannel {
   // Whether bytes already read wait for receive(): the descriptor polls empty though a message is
   // there (waitForChannel asks this first).
   bool hasWaiting() const { return taken_ < read_.size(); }
+  // Whether receive() answers without waiting: bytes already read wait, or the last waitForChannel
+  // that asked the system found this channel readable and nothing was read from it since (a readable
+  // channel stays so until read: only this end reads it).
+  bool readyToReceive() const { return hasWaiting() || polledReady_; }
   // Nothing more is sent from this end: the other end's receive, once it has taken what was sent,
   // answers false as at a close, while this end may still receive.
   void closeSending();
@@ -62,7 +66,11 @@ class WorkerChannel {
   // other end's close before any byte of it, -1 on an error.
   int take(char* data, std::size_t size);
 
+  friend std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
+                                                   std::optional<std::chrono::milliseconds> timeout);
+
   int fd_;
+  bool polledReady_ = false;  // found readable by a poll, not read since
   bool broken_ = false;  // a header above the bound was read: nothing after it is a message
   std::string read_;     // bytes read from the descriptor; those from taken_ on are not received yet
   std::size_t taken_ = 0;
@@ -143,8 +151,9 @@ void readBesideOtherWorkers(const std::vector<std::string>& folders);
 void refuseWritesIn(const std::vector<std::string>& folders);
 
 // Waits until one of the channels has a message or was closed, for at most `timeout` (none: without
-// limit): its position in `channels`, or nullopt when the time ran out. A channel holding a message
-// already read (hasWaiting()) answers at once, without a poll.
+// limit): its position in `channels`, or nullopt when the time ran out. A channel that is ready to
+// receive (readyToReceive(): a message already read, or found readable by the last poll along with
+// the one answered then) answers at once, without a poll.
 [[nodiscard]] std::optional<std::size_t> waitForChannel(std::span<WorkerChannel* const> channels,
                                                         std::optional<std::chrono::milliseconds> timeout);
 

@@ -21,10 +21,10 @@ using testing::makeHostFolder;
 using testing::writeHostFile;
 
 // What a look-up keeps of a folder it has just read: folded 1252 name → host name.
-std::vector<std::pair<std::string, std::string>> namesReadFrom(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> names;
+std::vector<detail::ListedName> namesReadFrom(const std::string& folder) {
+  std::vector<detail::ListedName> names;
   for (const std::string& name : hostEntries(folder)) {
-    names.emplace_back(detail::foldedAnsi(detail::utf8ToAnsi(name)), name);
+    names.push_back({detail::foldedAnsi(detail::utf8ToAnsi(name)), name});
   }
   return names;
 }

@@ -14,11 +14,14 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "os/error.h"
+#include "os/syscall.h"
 #include "os/worker.h"
 
 namespace os {
@@ -295,6 +298,61 @@ TEST(OrderedRunnerTest, WorkersThatTakeTheNextJobsForkNoMoreThanThePool) {
     EXPECT_EQ(log.heardOutOfTurn, 0);
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker was left behind";
   }
+}
+
+// Job i of the processes lane whose worker pauses between its two words, so that the first is heard
+// alone.
+class Pausing : public Tripling {
+ public:
+  Pausing(ProcessLog& log, std::size_t i) : Tripling(log, i), log_(log), i_(static_cast<int>(i)) {}
+  std::unique_ptr<Worker> start() override {
+    std::unique_ptr<Worker> worker = startWorker([i = i_](WorkerChannel& channel) {
+      if (!channel.send("uno")) return 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return channel.send(std::to_string(i * 3)) ? 0 : 1;
+    });
+    if (worker) log_.mostAtWork = std::max(log_.mostAtWork, ++log_.atWork);
+    return worker;
+  }
+
+ private:
+  ProcessLog& log_;
+  int i_;
+};
+
+// Polls of the workers' channels that did not wait, as this process made them.
+int gChannelPollsWithoutWait = 0;
+int recordingPoll(struct pollfd* fds, nfds_t count, int timeout) {
+  struct stat st {};
+  if (timeout == 0 && count > 0 && ::fstat(fds[0].fd, &st) == 0 && S_ISSOCK(st.st_mode)) ++gChannelPollsWithoutWait;
+  return defaultSyscalls().poll(fds, count, timeout);
+}
+
+// Once the words read from the workers are heard, the channels are asked again only by the next wait,
+// which ends at once when a word is there: never by a poll that does not wait and mostly finds
+// nothing. Every word is still heard, in its turn.
+TEST(OrderedRunnerTest, TheChannelsAreAskedOnlyByAWait) {
+  constexpr std::size_t kJobs = 8;
+  ProcessLog log(kJobs);
+  gChannelPollsWithoutWait = 0;
+  syscalls().poll = recordingPoll;
+  {
+    OrderedRunner runner(OrderedRunner::Lane::Processes, 4);
+    for (std::size_t i = 0; i < kJobs; ++i) runner.add(std::make_unique<Pausing>(log, i));
+    for (std::size_t i = 0; i < kJobs; ++i) {
+      if (i % 7 == 3) {
+        EXPECT_THROW(runner.waitFor(i), std::runtime_error);
+        continue;
+      }
+      runner.waitFor(i);
+      EXPECT_EQ(log.results[i], static_cast<int>(i) * 3);
+    }
+  }
+  resetSyscalls();
+  EXPECT_EQ(gChannelPollsWithoutWait, 0);
+  EXPECT_EQ(log.turns, turnsInOrder(kJobs, false));
+  EXPECT_EQ(log.heardOutOfTurn, 0);
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker was left behind";
 }
 
 // A wait for a later job gives the jobs before it their turns first.

@@ -357,6 +357,93 @@ TEST_F(PathTest, ALookupScopeReadsChangeNoticesOnceUntilANameChanges) {
   resetSyscalls();
 }
 
+struct ExistenceRow {
+  const char* asked;
+  bool file;        // fileExists
+  bool folder;      // folderExists
+  int fileError;    // lastError() after fileExists, when false
+  int folderError;  // lastError() after folderExists, when false
+};
+
+// The answers of fileExists and folderExists for each row, and the stats they made.
+int checkExistence(std::initializer_list<ExistenceRow> rows) {
+  countSyscalls();
+  for (const ExistenceRow& row : rows) {
+    EXPECT_EQ(fileExists(row.asked), row.file) << row.asked;
+    if (!row.file) {
+      EXPECT_EQ(lastError(), row.fileError) << row.asked;
+    }
+    EXPECT_EQ(folderExists(row.asked), row.folder) << row.asked;
+    if (!row.folder) {
+      EXPECT_EQ(lastError(), row.folderError) << row.asked;
+    }
+  }
+  return syscallCount(SyscallKind::Stat);
+}
+
+// Whether a file or folder exists is told by the kept listing of its folder, as current as a stat
+// once the change notices are read, without asking the system of the name; whatever another process
+// makes, erases, or turns from a file into a folder between two questions is still seen.
+TEST_F(PathTest, AKeptListingTellsWhetherAFileOrFolderExists) {
+  const std::string dbf = temp / "Dbf01";
+  makeHostFolder(temp / "Dbf01/Fotos");
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");  // the folder is listed and kept
+  EXPECT_EQ(checkExistence({{"Dbf01\\EMPRESA.DBF", true, false, 0, ERROR_PATH_NOT_FOUND},
+                            {"Dbf01\\empresa.dbf", true, false, 0, ERROR_PATH_NOT_FOUND},
+                            {"Dbf01\\Fotos", false, true, ERROR_FILE_NOT_FOUND, 0},
+                            {"Dbf01\\FOTOS", false, true, ERROR_FILE_NOT_FOUND, 0},
+                            {"Dbf01\\Falta.cdx", false, false, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND}}),
+            0);
+  resetSyscalls();
+
+  inAnotherProcess([&] { writeHostFile(temp / "Dbf01/FALTA.CDX", "x"); });
+  checkExistence({{"Dbf01\\falta.cdx", true, false, 0, ERROR_PATH_NOT_FOUND}});
+  inAnotherProcess([&] { ::unlink((dbf + "/FALTA.CDX").c_str()); });
+  checkExistence({{"Dbf01\\falta.cdx", false, false, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND}});
+  inAnotherProcess([&] {
+    ::unlink((dbf + "/EMPRESA.DBF").c_str());
+    makeHostFolder(temp / "Dbf01/EMPRESA.DBF");
+  });
+  checkExistence({{"Dbf01\\empresa.dbf", false, true, ERROR_FILE_NOT_FOUND, 0}});
+  inAnotherProcess([&] {
+    ::rmdir((temp / "Dbf01/Fotos").c_str());
+    writeHostFile(temp / "Dbf01/Fotos", "x");
+  });
+  checkExistence({{"Dbf01\\fotos", true, false, 0, ERROR_PATH_NOT_FOUND}});
+  // A link is followed to what it names now: only stat can tell.
+  ASSERT_EQ(::symlink((temp / "Emp").c_str(), (dbf + "/Enlace").c_str()), 0);
+  EXPECT_EQ(checkExistence({{"Dbf01\\enlace", false, true, ERROR_FILE_NOT_FOUND, 0}}), 2);
+  resetSyscalls();
+}
+
+// Within a lookup scope a kept listing tells whether a name exists as it stands once the notices are
+// read; what this process makes or erases there, folders too, is seen at once, another process's
+// change by the first question after the scope.
+TEST_F(PathTest, ALookupScopeTellsWhetherAFileOrFolderExistsAsItsListingStands) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");  // the folder is listed and kept
+  countSyscalls();
+  {
+    const LookupScope scope;
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_TRUE(fileExists("Dbf01\\empresa.dbf"));
+      EXPECT_FALSE(fileExists("Dbf01\\Falta.cdx"));
+    }
+    EXPECT_EQ(syscallCount(SyscallKind::Poll), 1) << "notices read by 20 questions in one scope";
+    EXPECT_EQ(syscallCount(SyscallKind::Stat), 0) << "stats made by them";
+
+    ASSERT_TRUE(makeFolder("Dbf01\\Nueva"));
+    EXPECT_TRUE(folderExists("Dbf01\\Nueva")) << "a folder made in the scope";
+    ASSERT_TRUE(removeTree("Dbf01\\Nueva"));
+    EXPECT_FALSE(folderExists("Dbf01\\nueva")) << "and removed";
+    ASSERT_TRUE(eraseFile("Dbf01\\EMPRESA.DBF"));
+    EXPECT_FALSE(fileExists("Dbf01\\empresa.dbf")) << "a file erased in the scope";
+    inAnotherProcess([&] { writeHostFile(temp / "Dbf01/Otra.dbf", "x"); });
+  }
+  EXPECT_TRUE(fileExists("Dbf01\\OTRA.DBF")) << "another process's file, after the scope";
+  resetSyscalls();
+}
+
 // Once a folder is listed, look-ups in it ask the system nothing about its path: the folder and
 // every folder above it are watched for being moved or erased. A parent moved aside and made again,
 // or a symbolic link on the path pointed elsewhere (a change no watch tells), is still seen.

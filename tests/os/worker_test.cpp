@@ -103,6 +103,30 @@ TEST_F(WorkerTest, ABurstOfWordsIsReadAtOnceAndAnsweredFromTheChannel) {
   EXPECT_EQ(worker->wait(), 0);
 }
 
+// Words waiting on several channels at once are found by one poll: the channels it found readable
+// answer the next waits without asking the system again, until they are read.
+TEST_F(WorkerTest, OnePollFindsEveryChannelWithAWordWaiting) {
+  std::unique_ptr<Worker> workers[3];
+  for (int i = 0; i < 3; ++i) {
+    workers[i] = startWorker([i](WorkerChannel& channel) { return channel.send("palabra " + std::to_string(i)) ? 0 : 1; });
+    ASSERT_TRUE(workers[i]);
+  }
+  for (auto& worker : workers) EXPECT_EQ(worker->wait(), 0);  // every word is on its line
+  WorkerChannel* channels[] = {&workers[0]->channel(), &workers[1]->channel(), &workers[2]->channel()};
+  countSyscalls();
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(waitForChannel(channels, std::chrono::milliseconds(0)), std::optional<std::size_t>(i));
+    std::string word;
+    ASSERT_TRUE(channels[i]->receive(word));
+    EXPECT_EQ(word, "palabra " + std::to_string(i));
+  }
+  EXPECT_EQ(syscallCount(SyscallKind::Poll), 1);
+  // Read, each channel is asked again: its other end has closed.
+  EXPECT_EQ(waitForChannel(channels, std::chrono::milliseconds(0)), std::optional<std::size_t>(0));
+  EXPECT_EQ(syscallCount(SyscallKind::Poll), 2);
+  resetSyscalls();
+}
+
 // The line carries a message of 16 MiB; a header announcing more is no message of ours (a worker gone
 // wrong, or bytes from elsewhere): the channel breaks at once, and nothing is reserved for it.
 TEST_F(WorkerTest, AHeaderAboveTheBoundBreaksTheChannelWithoutReservingTheBytes) {

@@ -192,6 +192,17 @@ TEST_F(CompanyFolderCopiesTest, TheCopiesAreSyncedByTheFlushOfTheRunsBatch) {
   EXPECT_EQ(os::syscallCount(os::SyscallKind::Syncfs), 1);
 }
 
+// The common tables, some ninety names looked for in the company's folder once its copies are made,
+// are looked for in its kept listing with the change notices read once, not once per name.
+TEST_F(CompanyFolderCopiesTest, TheCommonTablesAreLookedForWithTheNoticesReadOnce) {
+  ASSERT_GT(commonTables().size(), 80u);
+  os::countSyscalls();
+  EXPECT_TRUE(COPIAEMP(" 2"));
+  // The copies' own look-ups aside, fewer reads of the notices than names looked for.
+  EXPECT_LT(static_cast<std::size_t>(os::syscallCount(os::SyscallKind::Poll)), commonTables().size());
+  os::resetSyscalls();
+}
+
 // The names the test's own thread gives to files (linked or renamed into place); helpers' are not kept.
 std::vector<std::string> gNamed;
 std::thread::id gNaming;

@@ -427,6 +427,7 @@ bool COPIAEMP(std::string_view code) {
     side.handOver();
   }
   if (refused.failure) diskWriteFailed(*refused.failure, refused.file);
+  const os::LookupScope lookups;  // some ninety common tables looked for in the company's folder
   for (const std::string& table : commonTables()) {
     for (const std::string& found : os::directoryFileNames(os::joinPath(company, table))) {
       (void)os::eraseFile(os::joinPath(company, found));
