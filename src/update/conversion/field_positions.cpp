@@ -2,6 +2,7 @@
 #include "update/conversion/field_positions.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,9 +42,20 @@ int FieldPositions::of(const dbf::WorkArea& area, std::string_view name) {
     known_.fill(Known{});
   }
   Known& known = known_[slotOf(name.data(), name.size(), kSlots)];
-  if (known.text == name.data() && known.size == name.size() && carries(table, known.pos, name)) return known.pos;
+  const std::uint64_t generation = dbf::workAreaGeneration();
+  if (known.text == name.data() && known.size == name.size() &&
+      std::memcmp(known.bytes.data(), name.data(), name.size()) == 0) {
+    if (known.generation == generation) return known.pos;
+    if (carries(table, known.pos, name)) {
+      known.generation = generation;
+      return known.pos;
+    }
+  }
   const int pos = area.fieldPos(name);
-  if (carries(table, pos, name)) known = Known{name.data(), name.size(), pos};
+  if (name.size() <= known.bytes.size() && carries(table, pos, name)) {
+    known = Known{name.data(), name.size(), {}, pos, generation};
+    std::memcpy(known.bytes.data(), name.data(), name.size());
+  }
   return pos;
 }
 

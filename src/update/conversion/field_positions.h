@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace dbf {
@@ -25,11 +26,17 @@ class FieldPositions {
   int of(const dbf::WorkArea& area, std::string_view name);
 
  private:
-  // Names are told apart by where their text lies and its length: the callers' names are constants.
+  // Names are found by where their text lies and its length (the callers' names are constants).
+  // A position was last seen to carry its name while the areas were at `generation`
+  // (dbf::workAreaGeneration): no table has been opened or closed since when they still are.
+  // The name's own bytes are kept too: a name built in a buffer another name used before lies where
+  // that one did.
   struct Known {
     const char* text = nullptr;
     std::size_t size = 0;
+    std::array<char, 16> bytes{};
     int pos = 0;
+    std::uint64_t generation = 0;
   };
   static constexpr std::size_t kSlots = 64;
 
