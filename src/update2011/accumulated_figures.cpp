@@ -66,12 +66,11 @@ class CompanyTables {
 };
 
 // Documents are matched by their fields, not through index keys, so the routines do not depend on
-// the tags another step gave their tables.
+// the tags another step gave their tables. A record without a reference counts for no article.
 std::string refKey(dbf::WorkArea& area, const char* name = "cRef") { return base::upper(base::trim(text(area, name))); }
 std::string documentKey(dbf::WorkArea& area, const char* numberField, bool withSeries = true) {
   return (withSeries ? text(area, "cSerie") : std::string()) + base::str(number(area, numberField), 9);
 }
-bool hasReference(dbf::WorkArea& area) { return !refKey(area).empty(); }
 
 // The visible records of a table in natural order.
 void eachRecord(dbf::WorkArea& area, const std::function<void()>& each) {
@@ -96,21 +95,22 @@ class StockBook {
   StockBook(dbf::WorkArea& articles, dbf::WorkArea& kits) {
     eachRecord(articles, [&] {
       const std::string ref = refKey(articles);
-      if (records_.count(ref) == 0) records_[ref] = {articles.recNo(), logical(articles, "lKit")};
+      if (records_.count(ref) == 0) records_[ref] = {articles.recNo(), logical(articles, "lKit"), {}};
     });
     eachRecord(kits, [&] { components_[refKey(kits)].emplace_back(refKey(kits, "cRefComp"), number(kits, "nCantidad")); });
   }
 
-  // The figure of an article that exists; nothing for a reference the articles do not hold.
+  // The figure of an article that exists; nothing for a reference the articles do not hold (an
+  // empty one among them).
   void add(const std::string& ref, double Figures::*figure, double quantity) {
-    if (records_.count(ref) != 0) figures_[ref].*figure += quantity;
+    if (auto article = records_.find(ref); article != records_.end()) article->second.figures.*figure += quantity;
   }
   // Sales and pending service of a kit are counted on its components, by their quantity in the kit.
   void addThroughKit(const std::string& ref, double Figures::*figure, double quantity) {
     auto article = records_.find(ref);
     if (article == records_.end()) return;
     if (!article->second.kit) {
-      add(ref, figure, quantity);
+      article->second.figures.*figure += quantity;
       return;
     }
     if (auto parts = components_.find(ref); parts != components_.end()) {
@@ -125,8 +125,8 @@ class StockBook {
     (void)articles.setOrderNumber(0);
     for (articles.goTop(); !articles.eof(); articles.skip()) {
       Figures f;
-      if (auto found = figures_.find(refKey(articles)); found != figures_.end() && records_.at(found->first).recno == articles.recNo()) {
-        f = found->second;
+      if (auto found = records_.find(refKey(articles)); found != records_.end() && found->second.recno == articles.recNo()) {
+        f = found->second.figures;
       }
       ok = put(articles, "nPendRec", Value(f.pendingReceipt)) && put(articles, "nPendSer", Value(f.pendingService)) &&
            put(articles, "nEntAcu", Value(f.entries)) && put(articles, "nSalAcu", Value(f.exits)) && ok;
@@ -139,10 +139,10 @@ class StockBook {
   struct Article {
     std::uint32_t recno = 0;  // the first article of a reference takes the figures
     bool kit = false;
+    Figures figures;  // 0 unless a document added to them
   };
   std::map<std::string, Article> records_;
   std::map<std::string, std::vector<std::pair<std::string, double>>> components_;
-  std::map<std::string, Figures> figures_;
 };
 
 // The numbers (series + number) of the invoice headers of type 1 that are not rectifying ones, with
@@ -168,28 +168,30 @@ bool accumulateStockFigures(const std::string& company) {
   dbf::WorkArea& supplierOrders = t["PedProL"];
   eachRecord(supplierOrders, [&] {
     const double pending = number(supplierOrders, "nCanPed") - number(supplierOrders, "nCanEnt");
-    if (hasReference(supplierOrders) && pending > 0) book.add(refKey(supplierOrders), &Figures::pendingReceipt, pending);
+    if (const std::string ref = refKey(supplierOrders); !ref.empty() && pending > 0) book.add(ref, &Figures::pendingReceipt, pending);
   });
   dbf::WorkArea& clientOrders = t["PedCliL"];
   eachRecord(clientOrders, [&] {
     const double pending = number(clientOrders, "nCanPed") - number(clientOrders, "nCanEnt");
-    if (hasReference(clientOrders) && pending > 0) book.addThroughKit(refKey(clientOrders), &Figures::pendingService, pending);
+    if (const std::string ref = refKey(clientOrders); !ref.empty() && pending > 0) {
+      book.addThroughKit(ref, &Figures::pendingService, pending);
+    }
   });
   dbf::WorkArea& receipts = t["AlbProL"];
   eachRecord(receipts, [&] {
-    if (hasReference(receipts)) book.add(refKey(receipts), &Figures::entries, number(receipts, "nCanEnt"));
+    if (const std::string ref = refKey(receipts); !ref.empty()) book.add(ref, &Figures::entries, number(receipts, "nCanEnt"));
   });
   dbf::WorkArea& production = t["CabProd"];
   eachRecord(production, [&] {
-    if (logical(production, "lCerrada") && hasReference(production)) {
-      book.add(refKey(production), &Figures::entries, number(production, "nCantidad"));
-    }
+    if (!logical(production, "lCerrada")) return;
+    if (const std::string ref = refKey(production); !ref.empty()) book.add(ref, &Figures::entries, number(production, "nCantidad"));
   });
   const std::map<std::string, double> supplierInvoices = directInvoices(t["FacProT"], false);
   dbf::WorkArea& supplierLines = t["FacProL"];
   eachRecord(supplierLines, [&] {
-    if (hasReference(supplierLines) && supplierInvoices.count(documentKey(supplierLines, "nNumFac")) != 0) {
-      book.add(refKey(supplierLines), &Figures::entries, number(supplierLines, "nCanEnt"));
+    const std::string ref = refKey(supplierLines);
+    if (!ref.empty() && supplierInvoices.count(documentKey(supplierLines, "nNumFac")) != 0) {
+      book.add(ref, &Figures::entries, number(supplierLines, "nCanEnt"));
     }
   });
   dbf::WorkArea& movements = t["HistMovi"];
@@ -203,19 +205,20 @@ bool accumulateStockFigures(const std::string& company) {
   });
   dbf::WorkArea& deliveries = t["AlbCliL"];
   eachRecord(deliveries, [&] {
-    if (hasReference(deliveries)) book.addThroughKit(refKey(deliveries), &Figures::exits, number(deliveries, "nCanEnt"));
+    if (const std::string ref = refKey(deliveries); !ref.empty()) book.addThroughKit(ref, &Figures::exits, number(deliveries, "nCanEnt"));
   });
   const std::map<std::string, double> clientInvoices = directInvoices(t["FacCliT"], true);
   dbf::WorkArea& clientLines = t["FacCliL"];
   eachRecord(clientLines, [&] {
-    auto invoice = clientInvoices.find(documentKey(clientLines, "nNumFac"));
-    if (hasReference(clientLines) && invoice != clientInvoices.end()) {
-      book.addThroughKit(refKey(clientLines), &Figures::exits, invoice->second * number(clientLines, "nCanEnt"));
+    const std::string ref = refKey(clientLines);
+    if (ref.empty()) return;
+    if (auto invoice = clientInvoices.find(documentKey(clientLines, "nNumFac")); invoice != clientInvoices.end()) {
+      book.addThroughKit(ref, &Figures::exits, invoice->second * number(clientLines, "nCanEnt"));
     }
   });
   dbf::WorkArea& tickets = t["HTicketL"];
   eachRecord(tickets, [&] {
-    if (hasReference(tickets)) book.addThroughKit(refKey(tickets), &Figures::exits, number(tickets, "nCant"));
+    if (const std::string ref = refKey(tickets); !ref.empty()) book.addThroughKit(ref, &Figures::exits, number(tickets, "nCant"));
   });
   return book.write(t["Articulo"]);
 }

@@ -24,6 +24,7 @@
 #include "frame/folders.h"
 #include "frame/netuse.h"
 #include "gui/application.h"
+#include "gui/dialog_window.h"
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/outside_names.h"

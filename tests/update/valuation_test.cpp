@@ -126,6 +126,30 @@ TEST_F(ValuationTest, VatInclusiveInvoiceRowsAddUpToWhatTheLinesCharge) {
   EXPECT_DOUBLE_EQ(numberIn("FacCliL", "nPreSinIva"), 27.55);  // 33.33 / 1.21 at the total decimals
 }
 
+TEST_F(ValuationTest, TheRecyclingFeeOfTheLinesFollowsTheCompanySetting) {
+  struct Case {
+    bool charged;
+    double fee, lineTotal;
+  };
+  for (const Case& c : {Case{true, 1, 101}, Case{false, 0, 100}}) {
+    base::Array company(49);
+    company[38] = Value(c.charged);  // LPUNTOVERDE
+    frame::setting("ASTEMPRESA", Value::makeArray(std::move(company)));
+    makeClientInvoice({{{"cSerie", "A"}, {"nNumFac", 3.0}, {"nTipoIva", 1.0}}},
+                      {{{"cSerie", "A"}, {"nNumFac", 3.0}, {"nCanEnt", 2.0}, {"nPreUnit", 50.0}, {"nPrePV", 0.5}, {"nIva", 21.0}},
+                       {{"cSerie", "A"}, {"nNumFac", 3.0}, {"nCanEnt", 1.0}, {"nPreUnit", 10.0}, {"nPrePV", 0.5}, {"nIva", 21.0},
+                        {"lSuplidos", true}}});
+    const ValuationFigures v = value(" 5", "FacCliT", "FacCliL");
+    EXPECT_DOUBLE_EQ(v.fee, c.fee) << c.charged;
+    EXPECT_DOUBLE_EQ(v.feeAtLinePrices, c.fee) << c.charged;  // the disbursement line carries none
+    EXPECT_DOUBLE_EQ(v.vat.row(1).fee, c.fee) << c.charged;
+    area("FacCliL").goTop();
+    EXPECT_DOUBLE_EQ(numberIn("FacCliL", "nTotLinea"), c.lineTotal) << c.charged;
+    EXPECT_DOUBLE_EQ(numberIn("FacCliL", "nImpPV"), c.fee) << c.charged;
+    ASSERT_TRUE(dbf::closeAllAreas());
+  }
+}
+
 class OrderCarriageTest : public ValuationTest {
  protected:
   ValuationFigures order(double carriageRate, std::vector<double> lineRates, const char* client = "000001") {

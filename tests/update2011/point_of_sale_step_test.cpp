@@ -138,6 +138,45 @@ TEST_F(PointOfSaleStepTest, AccumulatedStockFiguresComeFromEveryKindOfDocument) 
   }
 }
 
+TEST_F(PointOfSaleStepTest, ALineWithoutAReferenceCountsForNoArticleAndARepeatedReferenceForTheFirst) {
+  make("Articulo", {C("cRef", 10), L("lKit"), N("nPendRec"), N("nPendSer"), N("nEntAcu"), N("nSalAcu")},
+       {{Value(""), Value(false)}, {Value("A"), Value(false)}, {Value(" a"), Value(false), Value(9.0), Value(9.0), Value(9.0), Value(9.0)}});
+  make("Kits", {C("cRef", 10), C("cRefComp", 10), N("nCantidad")});
+  make("PedProL", {C("cRef", 10), N("nCanPed"), N("nCanEnt")}, {{Value(""), Value(10.0), Value(0.0)}, {Value("a "), Value(3.0), Value(1.0)}});
+  make("PedCliL", {C("cRef", 10), N("nCanPed"), N("nCanEnt")}, {{Value(""), Value(5.0), Value(0.0)}});
+  make("AlbProL", {C("cRef", 10), N("nCanEnt")}, {{Value(""), Value(4.0)}, {Value("A"), Value(1.0)}});
+  make("CabProd", {C("cRef", 10), L("lCerrada"), N("nCantidad")}, {{Value(""), Value(true), Value(6.0)}});
+  make("FacProT", {C("cSerie", 1), N("nNumFac", 9, 0), N("nTipoFac", 1, 0)}, {{Value("A"), Value(1.0), Value(1.0)}});
+  make("FacProL", {C("cSerie", 1), N("nNumFac", 9, 0), C("cRef", 10), N("nCanEnt")}, {{Value("A"), Value(1.0), Value(""), Value(7.0)}});
+  // A valued movement is counted by its product whatever it is: one without a product goes to the
+  // article without a reference.
+  make("HistMovi", {C("cProducto", 10), C("cTipo", 1), C("cMotivo", 1), L("lValorada"), L("lMovAddEmp"), N("nCantidad")},
+       {{Value(""), Value("E"), Value("R"), Value(true), Value(false), Value(5.0)}});
+  make("AlbCliL", {C("cRef", 10), N("nCanEnt")}, {{Value(""), Value(8.0)}});
+  make("FacCliT", {C("cSerie", 1), N("nNumFac", 9, 0), N("nTipoFac", 1, 0)}, {{Value("A"), Value(1.0), Value(1.0)}});
+  make("FacCliL", {C("cSerie", 1), N("nNumFac", 9, 0), C("cRef", 10), N("nCanEnt")}, {{Value("A"), Value(1.0), Value(""), Value(9.0)}});
+  make("HTicketL", {C("cRef", 10), N("nCant")}, {{Value(""), Value(2.0)}});
+
+  ASSERT_TRUE(accumulateStockFigures(company()));
+
+  struct Case {
+    const char* ref;
+    double pendRec, pendSer, entAcu, salAcu;
+  };
+  const Case cases[] = {{"", 0, 0, 5, 0}, {"A", 2, 0, 1, 0}, {" a", 0, 0, 0, 0}};
+  const std::vector<std::string> refs = texts("Articulo", "cRef");
+  const std::vector<double> pendRec = numbers("Articulo", "nPendRec"), pendSer = numbers("Articulo", "nPendSer"),
+                            entAcu = numbers("Articulo", "nEntAcu"), salAcu = numbers("Articulo", "nSalAcu");
+  ASSERT_EQ(refs.size(), std::size(cases));
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    SCOPED_TRACE(cases[i].ref);
+    EXPECT_DOUBLE_EQ(pendRec[i], cases[i].pendRec);
+    EXPECT_DOUBLE_EQ(pendSer[i], cases[i].pendSer);
+    EXPECT_DOUBLE_EQ(entAcu[i], cases[i].entAcu);
+    EXPECT_DOUBLE_EQ(salAcu[i], cases[i].salAcu);
+  }
+}
+
 // ---- Invoiced delivery notes --------------------------------------------------------------------
 
 TEST_F(PointOfSaleStepTest, InvoicesOfOneOrSeveralDeliveryNotesAreWrittenOnThem) {

@@ -115,7 +115,7 @@ bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValu
 
 bool storeLimited(dbf::WorkArea& area, std::string_view cField, double nValue) {
   // The area finds the field whatever its case and the blanks around its name.
-  const int pos = area.fieldPos(cField);
+  const int pos = fieldPosition(area, cField);
   if (pos == 0) {
     noteMissingField(area, base::allTrim(cField));
     return false;
@@ -238,10 +238,13 @@ double surchargeRateOf(std::string_view vatRatesAlias, double rate) {
   return surcharge;
 }
 
-RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
-                      int vatMode, bool message, bool advanceLine, bool allowZeroRows, bool keepRate) {
+namespace {
+
+// ACTIVAS with the fee setting (LPUNTOVERDE) as read by the caller: a document's walk reads it once
+// for all its lines.
+RatePlacement placeRate(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
+                        int vatMode, bool message, bool advanceLine, bool allowZeroRows, bool keepRate, bool charged) {
   if (table.size() < 4) table.rows.resize(4);
-  const bool charged = feeCharged();
   bool placed = amount == 0 && (fee == 0 || !charged) && (rate == 0 || !allowZeroRows);
   if (vatMode == kVatFree || vatMode == kVatFreeOther || (vatMode == kVatSingleRate && !keepRate)) rate = 0;
   if (amount != 0 || (charged && fee != 0) || (rate != 0 && allowZeroRows)) {
@@ -276,6 +279,14 @@ RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_v
   RatePlacement out{placed, {}};
   if (!placed && message && !documentTotalsFlags().quiet) out.message = kFourthRateText;
   return out;
+}
+
+}  // namespace
+
+RatePlacement ACTIVAS(double rate, double amount, VatTable& table, std::string_view vatRatesAlias, double fee,
+                      int vatMode, bool message, bool advanceLine, bool allowZeroRows, bool keepRate) {
+  return placeRate(rate, amount, table, vatRatesAlias, fee, vatMode, message, advanceLine, allowZeroRows, keepRate,
+                   feeCharged());
 }
 
 RatePlacement LACTIVASCIE(double rate, double amount, VatTable& table, std::string_view /*vatRatesAlias*/,
@@ -542,11 +553,13 @@ struct InvoiceLineFields {
   int iva, canEnt, preUnit, dto, dtoLin, suplidos, ref, prePV;
 };
 
-// NTOTFACLINEA on the areas and fields found, d the decimals of the document's currency.
+// NTOTFACLINEA on the areas and fields found, d the decimals of the document's currency and feeOn
+// the fee setting (LPUNTOVERDE) read once for the document.
 InvoiceLine valueInvoiceLine(dbf::WorkArea* header, dbf::WorkArea* line, const InvoiceLineFields& f, int d,
                              double& goods, double& feeAtLinePrices, double& advances, double& disbursements,
                              VatTable& vat, std::string_view vatRatesAlias, std::string_view articlesAlias,
-                             double factor, bool noFee, bool message, bool valueAdvanceLines, bool allowZeroRows) {
+                             double factor, bool noFee, bool message, bool valueAdvanceLines, bool allowZeroRows,
+                             bool feeOn) {
   InvoiceLine out;
   const double rate = numAt(line, f.iva);
   const double v = valueAt(header, f.ivaIncl).logicalOr(false) ? 1 + rate / 100 : 1;
@@ -560,11 +573,12 @@ InvoiceLine valueInvoiceLine(dbf::WorkArea* header, dbf::WorkArea* line, const I
     disbursements += out.net * factor;
     return out;
   }
-  const bool charged = feeCharged() && !noFee;
+  const bool charged = feeOn && !noFee;
   if (charged) out.fee = rnd(q * numAt(line, f.prePV) / v, d);
   const int vatMode = static_cast<int>(numAt(header, f.tipoIva));
-  out.message = ACTIVAS(rate, out.net, vat, vatRatesAlias, out.fee, vatMode, message, out.advance, allowZeroRows)
-                    .message;
+  out.message =
+      placeRate(rate, out.net, vat, vatRatesAlias, out.fee, vatMode, message, out.advance, allowZeroRows, false, feeOn)
+          .message;
   goods += rnd(amount, d);
   if (charged) feeAtLinePrices += rnd(q * numAt(line, f.prePV), d);
   if (out.advance && !valueAt(header, f.anticipo).logicalOr(false)) advances += rnd(amount, d);
@@ -583,7 +597,7 @@ InvoiceLine NTOTFACLINEA(double& goods, double& feeAtLinePrices, double& advance
   const int d = documentDecimals(header);
   return valueInvoiceLine(header, line, InvoiceLineFields(*header, *line), d, goods, feeAtLinePrices, advances,
                           disbursements, vat, vatRatesAlias, articlesAlias, factor, noFee, message, valueAdvanceLines,
-                          allowZeroRows);
+                          allowZeroRows, feeCharged());
 }
 
 // ================================================================================================
@@ -725,6 +739,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
   const bool dtoEsp = frame::settingLogical("LDTOESP"), dtoPp = frame::settingLogical("LDTOPP");
   const LineFields f(*l);
   std::optional<InvoiceLineFields> invoiceFields;
+  const bool feeOn = k == kClientInvoice && feeCharged();  // the setting, read once for the lines
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
       v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
@@ -757,7 +772,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
       if (!invoiceFields) invoiceFields.emplace(*doc.header, *l);
       const InvoiceLine line = valueInvoiceLine(doc.header, l, *invoiceFields, d, goods, v.fig.feeAtLinePrices, v.fig.advances,
                                                 v.fig.disbursements, v.fig.vat, v.rq.vatRates, v.rq.articles, 1, false,
-                                                true, true, true);
+                                                true, true, true, feeOn);
       const double div = doc.vatIncluded ? 1 + rate / 100 : 1;
       n = line.net;
       g = line.gross;
@@ -791,6 +806,7 @@ void walkComputing(Work& v, const Document& doc, double& goods) {
 void walkReading(Work& v, const Document& doc) {
   const std::string& k = v.rq.kind;
   dbf::WorkArea* l = doc.lines;
+  const bool feeOn = doc.vatIncluded && feeCharged();  // the setting, read once for the lines
   for (; lineBelongs(doc); (void)l->skip()) {
     if (k == kProductionOrder) {
       v.fig.grossTotal += rnd(num(l, "nMatPrima") * num(l, "nPrecio"), frame::NDECRES());
@@ -803,7 +819,7 @@ void walkReading(Work& v, const Document& doc) {
     v.fig.quantities[0] += q;
     v.fig.quantities[1] += num(l, "nUnidades");
     v.fig.lineDiscounts += rnd(q * p * num(l, "nDto") / 100 + num(l, "nDtoLin"), doc.d);
-    if (doc.vatIncluded && feeCharged() && !flag(l, "lSuplidos")) v.fig.feeAtLinePrices += rnd(q * num(l, "nPrePV"), doc.d);
+    if (feeOn && !flag(l, "lSuplidos")) v.fig.feeAtLinePrices += rnd(q * num(l, "nPrePV"), doc.d);
   }
 }
 
