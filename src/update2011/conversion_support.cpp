@@ -14,7 +14,6 @@
 #include "frame/netuse.h"
 #include "os/file.h"
 #include "os/winpath.h"
-#include "update/conversion/field_positions.h"
 #include "update/conversion/run_state.h"
 #include "update/conversion/table_conversion.h"
 
@@ -66,7 +65,7 @@ bool isGeneration9() { return runState().originGeneration == kGenerationWindowsM
 
 Value field(dbf::WorkArea& area, std::string_view name) {
   Value value;
-  if (!area.fieldGet(update::fieldPosition(area, name), value)) return Value();
+  if (!area.fieldGet(name, value)) return Value();
   return value;  // handed over, not copied: a text field's value allocates once
 }
 
@@ -76,17 +75,16 @@ std::string text(dbf::WorkArea& area, std::string_view name) {
 }
 double number(dbf::WorkArea& area, std::string_view name) { return field(area, name).numberOr(0); }
 bool logical(dbf::WorkArea& area, std::string_view name) { return field(area, name).logicalOr(false); }
-bool hasField(dbf::WorkArea& area, std::string_view name) { return update::fieldPosition(area, name) > 0; }
+bool hasField(dbf::WorkArea& area, std::string_view name) { return area.fieldPos(name) > 0; }
 
 bool put(dbf::WorkArea& area, std::string_view name, const Value& value) {
   if (value.isNil()) return true;
-  const int pos = update::fieldPosition(area, name);
-  if (pos == 0) {
+  if (!hasField(area, name)) {
     update::noteMissingField(area, name);
     return true;
   }
   update::numberFitsOrFailed(area, name, value);
-  update::storedOrFailed(area.fieldPut(pos, value), area);
+  update::storedOrFailed(area.fieldPut(name, value), area);
   return true;
 }
 

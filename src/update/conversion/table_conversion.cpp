@@ -24,7 +24,6 @@
 #include "os/process.h"
 #include "os/winpath.h"
 #include "update/conversion/company_turn.h"
-#include "update/conversion/field_positions.h"
 #include "update/conversion/progress.h"
 #include "update/conversion/run_state.h"
 
@@ -356,7 +355,7 @@ void noteMissingField(const dbf::WorkArea& area, std::string_view field) {
 }
 
 void numberFitsOrFailed(const dbf::WorkArea& area, std::string_view field, const Value& value) {
-  const int pos = fieldPosition(area, field);
+  const int pos = area.fieldPos(field);
   if (pos <= 0 || !value.isNumber() || !isNumericField(area.table().field(pos - 1).type)) return;
   const dbf::Field& f = area.table().field(pos - 1);
   if (fitsField(value.number(), f.length, f.decimals)) return;

@@ -14,7 +14,6 @@
 #include "dbf/workarea.h"
 #include "frame/masks.h"
 #include "frame/record_copy.h"
-#include "update/conversion/field_positions.h"
 
 namespace update::detail {
 
@@ -22,10 +21,10 @@ namespace update::detail {
 inline dbf::WorkArea* areaNamed(std::string_view alias) { return alias.empty() ? nullptr : dbf::areaOf(alias); }
 
 // A field of the current record: 0, "", .F. or the empty date when the area or the field is missing
-// or holds another type. The field's position is found by name once for the area's table.
+// or holds another type.
 inline base::Value fieldOf(dbf::WorkArea* area, std::string_view field) {
   base::Value v;
-  if (area != nullptr) (void)area->fieldGet(fieldPosition(*area, field), v);
+  if (area != nullptr) (void)area->fieldGet(field, v);
   return v;
 }
 inline double num(dbf::WorkArea* area, std::string_view field) { return fieldOf(area, field).numberOr(0); }
@@ -34,9 +33,7 @@ inline std::string txt(dbf::WorkArea* area, std::string_view field) {
   return v.isText() ? std::move(v.text()) : std::string();  // the value's own text, not a copy of it
 }
 inline bool flag(dbf::WorkArea* area, std::string_view field) { return fieldOf(area, field).logicalOr(false); }
-inline bool hasField(dbf::WorkArea* area, std::string_view field) {
-  return area != nullptr && fieldPosition(*area, field) > 0;
-}
+inline bool hasField(dbf::WorkArea* area, std::string_view field) { return area != nullptr && area->fieldPos(field) > 0; }
 
 inline double rnd(double x, int decimals) { return base::roundHalfAway(x, decimals); }
 

@@ -78,7 +78,7 @@ void stored(const DocumentTables& t, bool ok, dbf::WorkArea* area) {
 void put(const DocumentTables& t, const std::string& alias, std::string_view field, double value) {
   dbf::WorkArea* area = areaNamed(alias);
   if (area == nullptr) return;
-  const int pos = fieldPosition(*area, field);
+  const int pos = area->fieldPos(field);
   if (pos == 0) {
     (void)storeLimited(*area, field, value);  // notes the field the table lacks
     return;

@@ -115,7 +115,7 @@ bool GUARDARVALOR(std::string_view cAlias, std::string_view cField, double nValu
 
 bool storeLimited(dbf::WorkArea& area, std::string_view cField, double nValue) {
   // The area finds the field whatever its case and the blanks around its name.
-  const int pos = fieldPosition(area, cField);
+  const int pos = area.fieldPos(cField);
   if (pos == 0) {
     noteMissingField(area, base::allTrim(cField));
     return false;
