@@ -457,6 +457,15 @@ bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
   return true;
 }
 
+std::optional<std::string> OpenFile::readAll(std::int64_t mostBytes) {
+  const std::optional<std::int64_t> bytes = size();
+  if (!bytes || *bytes < 0 || *bytes > mostBytes) return std::nullopt;
+  std::string data(static_cast<std::size_t>(*bytes), '\0');
+  const std::optional<std::size_t> got = readAt(0, data.data(), data.size());
+  if (!got || *got != data.size()) return std::nullopt;
+  return data;
+}
+
 std::optional<std::int64_t> OpenFile::size() const {
   if (knownSize_ >= 0) {
     detail::succeed();

@@ -101,6 +101,9 @@ class OpenFile {
   // program cut the file below them, a read error (EIO) rather than bytes that are not there.
   [[nodiscard]] std::optional<std::size_t> readAt(std::int64_t offset, char* data, std::size_t size,
                                                   std::size_t atLeast);
+  // The whole file, as long as it holds at most mostBytes; nullopt when it is longer, or cannot be
+  // read whole (a small file read at once: a journal, a log).
+  [[nodiscard]] std::optional<std::string> readAll(std::int64_t mostBytes);
   // Writes all of data at offset.
   [[nodiscard]] bool writeAt(std::int64_t offset, std::string_view data);
   // The file's size. An exclusive open knows it without asking the system: nobody else writes the

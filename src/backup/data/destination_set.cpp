@@ -26,12 +26,7 @@ std::string hiddenName(std::string_view destination, int product, std::string_vi
 std::optional<std::string> readSwitchJournal(const std::string& path) {
   std::optional<os::OpenFile> file = os::OpenFile::open(path, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return std::nullopt;
-  const std::optional<std::int64_t> size = file->size();
-  if (!size || *size < 0 || *size > (1 << 20)) return std::nullopt;
-  std::string data(static_cast<std::size_t>(*size), '\0');
-  const std::optional<std::size_t> got = file->readAt(0, data.data(), data.size());
-  if (!got || *got != data.size()) return std::nullopt;
-  return data;
+  return file->readAll(std::int64_t{1} << 20);
 }
 
 // A name the journal may hold: a plain file name of the folder, never a path.

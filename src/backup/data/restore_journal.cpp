@@ -30,12 +30,7 @@ std::vector<std::string> splitJournalLine(const std::string& text, char separato
 std::optional<std::string> readRestoreJournal(const std::string& path) {
   std::optional<os::OpenFile> file = os::OpenFile::open(path, os::AccessMode::ReadOnly, os::ShareMode::Shared);
   if (!file) return std::nullopt;
-  const std::optional<std::int64_t> size = file->size();
-  if (!size || *size < 0 || *size > (64 << 20)) return std::nullopt;
-  std::string data(static_cast<std::size_t>(*size), '\0');
-  const std::optional<std::size_t> got = file->readAt(0, data.data(), data.size());
-  if (!got || *got != data.size()) return std::nullopt;
-  return data;
+  return file->readAll(std::int64_t{64} << 20);
 }
 
 // The journal is read back as outside input: a parked or unpacked file must lie in the run's own
