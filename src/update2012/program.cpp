@@ -1,6 +1,7 @@
 // upgrade2012 from its command line to the end of its progress dialog.
 #include "update2012/program.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "base/registry.h"
@@ -17,13 +18,16 @@
 #include "os/process.h"
 #include "os/winpath.h"
 #include "services/help.h"
+#include "update/conversion/company_turn.h"
 #include "update/conversion/progress.h"
+#include "update/conversion/shared_writes.h"
 #include "update/conversion/run_state.h"
 #include "update/conversion/table_conversion.h"
 #include "update/conversion/update_routines.h"
 #include "update/run/arguments.h"
 #include "update/run/company_folder.h"
 #include "update/run/company_run.h"
+#include "update/run/company_workers.h"
 #include "update/run/help_topics.h"
 #include "update/run/progress_dialog.h"
 #include "update2012/hooks.h"
@@ -70,6 +74,18 @@ std::pair<int, int> companiesWithFolders(dbf::WorkArea& empresa, const std::stri
   return {companies, withFolder};
 }
 
+// A company without its folder leaves Empresa: its record (given as text) marked deleted.
+constexpr const char* kDropCompany = "dropCompany";
+
+void dropCompany(const std::vector<std::string>& args) {
+  dbf::WorkArea* area = args.size() == 1 ? dbf::areaOf("Empresa") : nullptr;
+  if (area == nullptr) return;
+  const std::uint32_t recno = static_cast<std::uint32_t>(std::strtoul(args[0].c_str(), nullptr, 10));
+  (void)dbf::selectArea(area->number());
+  if (recno == 0 || !area->goTo(recno)) return;
+  update::storedOrFailed(area->deleteRecord(), *area);
+}
+
 }  // namespace
 
 std::string noCompanyFolderText(const std::string& root) {
@@ -81,19 +97,23 @@ bool ACTUA(ProgressDialog& dialog, const std::string& root, bool vSwitch) {
   if (dialog.oBrw) dialog.oBrw->Disable();
   (void)frame::CPATHSTART(root + "\\DBF");
   const std::string recorded = vSwitch ? versionOrigin(root, nullptr) : std::string();
-  update::forEachCompany([&](std::uint32_t recno, const std::string& code) {
-    update::showCompany(code, update::companyStepText());
-    const std::string folder = os::withFinalSeparator(os::joinPath(root, update::companyFolderName(code)));
-    if (os::folderExists(folder) && !base::allTrim(code).empty()) {
-      CActualizaR02 updater({"PedProT.dbf"}, code, root, {dialog.oMeterCompanies, dialog.oMeterSteps});
-      updater.Actualizar();
-    } else if (dbf::WorkArea* area = dbf::areaOf("Empresa")) {
-      (void)dbf::selectArea(area->number());
-      (void)area->goTo(recno);
-      update::storedOrFailed(area->deleteRecord(), *area);
-    }
-    return true;
-  });
+  // The companies are updated side by side, each in a worker, as the 2011 update converts them; what
+  // they share (Empresa, the common folder) is written by the program at each company's end, in
+  // their order. Their folders are the installation's own: a walk stopped by a company's error
+  // removes none of them (update::CompanyFolders::Kept).
+  update::forEachCompanyAside(
+      [&](update::CompanyTurn& turn) {
+        const std::string& code = turn.code();
+        const std::string folder = os::withFinalSeparator(os::joinPath(root, update::companyFolderName(code)));
+        if (os::folderExists(folder) && !base::allTrim(code).empty()) {
+          CActualizaR02 updater({"PedProT.dbf"}, code, root, update::companyStepText());
+          updater.Actualizar();
+        } else {
+          turn.callShared(kDropCompany, {std::to_string(turn.record())});
+        }
+        return true;
+      },
+      update::companyWorkers(), update::CompanyFolders::Kept);
   if (vSwitch) (void)versionOrigin(root, &recorded);
   if (dbf::areaOf("Empresa") != nullptr && dialog.oMeterCompanies) {
     update::companiesProgress().setValue(dialog.oMeterCompanies->nTotal);
@@ -124,6 +144,10 @@ int upgrade2012Main(const std::vector<std::string>& args) {
   bool vSwitch = false;
   for (const std::string& a : args) vSwitch = vSwitch || a == "/V";
   if (frame::refuseUnusableFolder(root)) return kExitRefused;
+  // The installation is updated in place: it is both ends of the run, which the companies' workers
+  // read beside each other and whose common folders only the program writes.
+  update::runSetUp().originFolder = root;
+  update::runSetUp().destinationFolder = root;
 
   if (!frame::LNETUSE(root + "\\DBF\\Empresa", true, 1, "Empresa")) return kExitRefused;
   (void)dbf::currentArea()->setOrderNumber(1);
@@ -153,6 +177,8 @@ int upgrade2012Main(const std::vector<std::string>& args) {
 
 void registerUpdate2012Functions() {
   registerUpgrade2012Hooks();
+  registerSharedLayoutChange();
+  update::registerSharedRoutine(kDropCompany, dropCompany);
   update::registerUpdateRoutines();
   base::registerFunction("OWND", base::Effects::None, [](base::Args) {
     ProgressDialog* dialog = update::progressDialog();

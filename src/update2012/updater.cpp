@@ -8,7 +8,6 @@
 
 #include "base/error.h"
 #include "base/text.h"
-#include "controls/labels/tmeter.h"
 #include "dbf/table.h"
 #include "dbf/tablecheck.h"
 #include "dbf/tablefiles.h"
@@ -19,6 +18,9 @@
 #include "os/error.h"
 #include "os/file.h"
 #include "os/share.h"
+#include "update/conversion/company_turn.h"
+#include "update/conversion/progress.h"
+#include "update/conversion/shared_writes.h"
 #include "update/conversion/table_conversion.h"
 #include "update/conversion/update_routines.h"
 #include "update/run/company_folder.h"
@@ -139,7 +141,35 @@ void linesVat(CompanyTables& tables, const char* headers, const char* lines, con
   if (written) update::storedOrFailed(line->commit(), *line);
 }
 
+// The name the layouts' change is handed to the company's turn under.
+constexpr const char* kDropPurchaseLayouts = "purchaseLayouts";
+
+// Two browse layouts of the purchase documents dropped for every user of the common folder `dbf`.
+void dropPurchaseLayouts(const std::string& dbf) {
+  Areas areas;
+  if (!areas.add(open(dbf, "Usuarios", "UsuariosR02", 0))) return;
+  dbf::WorkArea& users = *dbf::areaAt(areas.numbers[0]);
+  std::vector<std::string> codes;
+  for (users.goTop(); !users.eof(); users.skip()) codes.push_back(base::allTrim(text(users, "cCodigo")));
+  for (const std::string& code : codes) {
+    const std::string layouts = "CnfLbx" + code;
+    if (!os::fileExists(dbf + layouts + ".dbf")) continue;
+    Areas layout;
+    if (!layout.add(open(dbf, layouts, "CnfLbxR02", 1))) continue;
+    dbf::WorkArea& area = *dbf::areaAt(layout.numbers[0]);
+    for (const char* key : {"Detalle de pedidos a proveedores 1", "Detalle de Albaranes de Proveedores 1"}) {
+      if (area.seek(Value(key), false)) update::storedOrFailed(area.deleteRecord(), area);
+    }
+  }
+}
+
 }  // namespace
+
+void registerSharedLayoutChange() {
+  update::registerSharedRoutine(kDropPurchaseLayouts, [](const std::vector<std::string>& args) {
+    if (args.size() == 1) dropPurchaseLayouts(args[0]);
+  });
+}
 
 double rateOfPeriod(double rate, base::Date day) {
   const bool before = day < kNewRatesDay;
@@ -149,7 +179,7 @@ double rateOfPeriod(double rate, base::Date day) {
 }
 
 CActualizaEmpresa::CActualizaEmpresa(std::vector<std::string> files, std::string_view code, std::string_view root,
-                                     Meters meters, bool insert, bool timing)
+                                     std::string meterText, bool insert, bool timing)
     : cPathDbfXX(std::string(root) + "\\" + update::companyFolderName(code) + "\\"),
       cPathDbf(std::string(root) + "\\DBF\\"),
       cPathInf(std::string(root) + "\\INF\\"),
@@ -157,7 +187,7 @@ CActualizaEmpresa::CActualizaEmpresa(std::vector<std::string> files, std::string
       cCodEmp(code),
       lMetodoInsert(insert),
       lTomaTiempos(timing),
-      aoMtr(std::move(meters)) {}
+      cTextoMtr(std::move(meterText)) {}
 
 bool CActualizaEmpresa::HayQueActualizar(std::string_view cFile) const {
   const std::string company = cPathDbfXX + std::string(cFile);
@@ -222,22 +252,16 @@ bool CActualizaEmpresa::Actualiza(std::string_view cFile) {
 }
 
 void CActualizaEmpresa::Actualizar() {
-  if (aoMtr.size() > 1 && aoMtr[1]) aoMtr[1]->SetTotal(static_cast<double>(aFicheros.size()));
+  update::stepsProgress().setTotal(static_cast<double>(aFicheros.size()));
   for (const std::string& file : aFicheros) (void)Actualiza(file);
   ProcesoGeneral();
 }
 
 void CActualizaEmpresa::SetMtr(std::string_view cFile, bool lNoStep) {
   if (!lNoStep) ++nMtr;
-  if (aoMtr.size() > 1 && aoMtr[1]) {
-    controls::TMeter& meter = *aoMtr[1];
-    std::string shown = meter.cText;
-    const std::size_t at = shown.find("Actualizando");
-    shown = at != std::string::npos ? shown.substr(0, at) + "Actualizando (" + std::string(cFile) + ")"
-                                    : shown + " - Actualizando (" + std::string(cFile) + ")";
-    meter.SetText(shown);
-    if (!lNoStep) meter.Set(nMtr);
-  }
+  update::Progress& meter = update::stepsProgress();
+  meter.setText(cTextoMtr + " - Actualizando (" + std::string(cFile) + ")");
+  if (!lNoStep) meter.setValue(nMtr);
   LCAMBIAICO();
 }
 
@@ -277,24 +301,7 @@ bool CActualizaR02::ActualizaTabla(std::string_view cFile) {
 
 void CActualizaR02::ProcesoGeneral() {
   // 1. Two browse layouts of the purchase documents are dropped for every user.
-  {
-    Areas areas;
-    if (areas.add(open(cPathDbf, "Usuarios", "UsuariosR02", 0))) {
-      dbf::WorkArea& users = *dbf::areaAt(areas.numbers[0]);
-      std::vector<std::string> codes;
-      for (users.goTop(); !users.eof(); users.skip()) codes.push_back(base::allTrim(text(users, "cCodigo")));
-      for (const std::string& code : codes) {
-        const std::string layouts = "CnfLbx" + code;
-        if (!os::fileExists(cPathDbf + layouts + ".dbf")) continue;
-        Areas layout;
-        if (!layout.add(open(cPathDbf, layouts, "CnfLbxR02", 1))) continue;
-        dbf::WorkArea& area = *dbf::areaAt(layout.numbers[0]);
-        for (const char* key : {"Detalle de pedidos a proveedores 1", "Detalle de Albaranes de Proveedores 1"}) {
-          if (area.seek(Value(key), false)) update::storedOrFailed(area.deleteRecord(), area);
-        }
-      }
-    }
-  }
+  update::companyTurn().callShared(kDropPurchaseLayouts, {cPathDbf});
   // Steps 2 to 6 share the company's tables: each is opened once, by the first step that needs it.
   // A table is committed only when the step wrote to it.
   CompanyTables tables(cPathDbfXX);

@@ -4,16 +4,11 @@
 // (ActualizaTabla) and makes its general pass (ProcesoGeneral). CActualizaR02 is the 2012 release 02.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/date.h"
-
-namespace controls {
-class TMeter;
-}
 
 namespace update2012 {
 
@@ -26,10 +21,11 @@ double rateOfPeriod(double rate, base::Date day);
 
 class CActualizaEmpresa {
  public:
-  using Meters = std::vector<std::shared_ptr<controls::TMeter>>;  // {companies, steps}; may be empty
-
+  // cTextoMtr: what the steps meter shows for the company (its code and name), to which the table
+  // being updated is added. The meter is the company's turn's (update::stepsProgress()): in a worker
+  // its changes go to the program's dialog; outside a run nothing shows them.
   CActualizaEmpresa(std::vector<std::string> aFicheros, std::string_view cCodEmp, std::string_view cRoot,
-                    Meters aoMtr = {}, bool lMetodoInsert = true, bool lTomaTiempos = false);
+                    std::string cTextoMtr = {}, bool lMetodoInsert = true, bool lTomaTiempos = false);
   virtual ~CActualizaEmpresa() = default;
 
   // Whether the template of cFile has more fields than the company's copy (.F. without a copy or a
@@ -66,7 +62,7 @@ class CActualizaEmpresa {
 
  protected:
   int nMtr = 0;
-  Meters aoMtr;
+  std::string cTextoMtr;
 };
 
 class CActualizaR02 : public CActualizaEmpresa {
@@ -79,5 +75,10 @@ class CActualizaR02 : public CActualizaEmpresa {
   // Browse layouts, barcode kinds, VAT of purchase lines, supplier VAT modes and the line tags.
   void ProcesoGeneral() override;
 };
+
+// The layouts of the users' browses live in the common folder, which every company shares: a
+// company's general pass hands their change to its turn (update::CompanyTurn::callShared), which the
+// walk makes in the program at the company's end. Registered once by the program.
+void registerSharedLayoutChange();
 
 }  // namespace update2012

@@ -26,6 +26,8 @@
 #include "frame/folders.h"
 #include "frame/netuse.h"
 #include "gui/cursors.h"
+#include "os/file.h"
+#include "os/path.h"
 #include "os/worker.h"
 #include "update/conversion/company_turn.h"
 #include "update/conversion/progress.h"
@@ -208,6 +210,28 @@ TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {
       companyWorkers());
   const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", "hecho"}, {"05", ""}, {"3 ", ""}};
   EXPECT_EQ(written(), expected);
+}
+
+// A company that stops the walk stops the companies after it, which were at work in their workers
+// meanwhile. A walk that makes the company folders removes what it had made of theirs, as if they had
+// not been walked; a walk that updates the installation's own folders in place leaves every one.
+TEST_F(CompanyWorkersWalkTest, AStoppedWalkRemovesTheFoldersItMadeButNeverThoseItUpdatesInPlace) {
+  const struct {
+    CompanyFolders folders;
+    bool kept;
+  } cases[] = {{CompanyFolders::Made, false}, {CompanyFolders::Kept, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    for (const char* folder : {"DBF04", "DBF05", "DBF30"}) {
+      ASSERT_TRUE(os::makeFolders(destination() + "/" + folder));
+      fixtures::writeBytes(os::hostPath(destination() + "/" + folder + "/Clientes.dbf"), "datos");
+    }
+    setCompanyWorkers(4);
+    forEachCompanyAside([](CompanyTurn& turn) { return turn.code() != "01"; }, companyWorkers(), c.folders);
+    for (const char* folder : {"DBF04", "DBF05", "DBF30"}) {
+      EXPECT_EQ(os::fileExists(destination() + "/" + folder + "/Clientes.dbf"), c.kept) << folder;
+    }
+  }
 }
 
 // A walk of more companies than workers forks no more workers than it runs at once: a worker that

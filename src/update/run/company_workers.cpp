@@ -412,7 +412,8 @@ class CompanyJob : public os::OrderedRunner::Process {
 
 class Walk {
  public:
-  Walk(const CompanyStepsOf& steps, int workers) : steps_(steps), most_(static_cast<std::size_t>(std::max(workers, 0))) {}
+  Walk(const CompanyStepsOf& steps, int workers, CompanyFolders folders)
+      : steps_(steps), most_(static_cast<std::size_t>(std::max(workers, 0))), folders_(folders) {}
 
   // The first company here (it converts what the companies share), then the others in the runner's
   // processes lane, taken in their order.
@@ -443,8 +444,10 @@ class Walk {
     endUpTo(records_.size());
     if (!stopped_) return;
     // The walk ended with a company: the companies after it are stopped, and what their workers had
-    // made of their folders goes, as if they had not been walked.
+    // made of their folders goes, as if they had not been walked. Folders updated in place are the
+    // installation's: they stay.
     runner.join();
+    if (folders_ == CompanyFolders::Kept) return;
     for (std::size_t j = ended; j < records_.size(); ++j) {
       if (started_[j]) (void)os::removeTree(os::joinPath(runState().destinationFolder, companyFolderName(codes_[j])));
     }
@@ -573,6 +576,7 @@ class Walk {
 
   const CompanyStepsOf& steps_;
   std::size_t most_;
+  CompanyFolders folders_;
   std::vector<std::uint32_t> records_;
   std::vector<std::string> codes_;
   std::vector<bool> started_;  // its worker was made
@@ -672,7 +676,7 @@ int companyWorkers() {
   return static_cast<int>(std::min<unsigned>(processors, kMostCompanyWorkers));
 }
 
-void forEachCompanyAside(const CompanyStepsOf& steps, int workers) {
+void forEachCompanyAside(const CompanyStepsOf& steps, int workers, CompanyFolders folders) {
   if (workers <= 0) {
     // Every company here, one after another, each ended as a worker's company ends; the next
     // company's folder may be copied ahead meanwhile, as no worker is forked.
@@ -684,7 +688,7 @@ void forEachCompanyAside(const CompanyStepsOf& steps, int workers) {
     });
     return;
   }
-  Walk walk(steps, workers);
+  Walk walk(steps, workers, folders);
   walk.run();
 }
 

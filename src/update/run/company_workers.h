@@ -38,9 +38,17 @@ void setCompanyWorkers(int workers);
 // makes it the last company walked.
 using CompanyStepsOf = std::function<bool(CompanyTurn& turn)>;
 
+// What the companies' steps do with their folders, which tells what a walk stopped by a company's error
+// does with the folders of the companies after it that had begun: Made, the run makes each folder
+// afresh (the 2011 update into an empty destination), and they are removed, as if they had not been
+// walked; Kept, the steps update the installation's own folders in place (the 2012 update), and
+// every folder stays. A company stopped in the middle is then left as an interrupted run leaves it,
+// which the next run takes up (its kept copies hold the records), never erased with its data.
+enum class CompanyFolders { Made, Kept };
+
 // Every company of Empresa in its order 1: its turn is shown (showCompany with companyStepText()) and
 // its steps run. `workers` at most at once (0 or less: none, every company in the program).
-void forEachCompanyAside(const CompanyStepsOf& steps, int workers);
+void forEachCompanyAside(const CompanyStepsOf& steps, int workers, CompanyFolders folders = CompanyFolders::Made);
 
 // One company converted by itself in the program (an origin of a single company, outside Empresa's
 // walk), on Empresa's record `recno`: its steps run under its turn (it converts the common tables) and
