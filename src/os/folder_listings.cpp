@@ -295,6 +295,10 @@ const Listing* currentListing(State& s, const std::string& hostFolder, const str
                               bool readNotices = true) {
   leaveParentsQueue(s);
   if (s.notices < 0 || s.listings.empty()) return nullptr;
+  auto it = s.listings.find(hostFolder);
+  // A folder with no listing kept (or one still being read): the notices cannot make one, and the
+  // caller goes on to list the folder, which reads them before it watches it.
+  if (it == s.listings.end() || it->second.reading) return nullptr;
   if (readNotices) {
     // Counted before the read: a change made while the notices are read is read again next time.
     const std::uint64_t changes = g_nameChanges.load(std::memory_order_acquire);
@@ -303,9 +307,9 @@ const Listing* currentListing(State& s, const std::string& hostFolder, const str
       tScopeDrained = true;
       tScopeDrainedAt = changes;
     }
+    it = s.listings.find(hostFolder);  // the notices may have dropped it
+    if (it == s.listings.end()) return nullptr;
   }
-  auto it = s.listings.find(hostFolder);
-  if (it == s.listings.end() || it->second.reading) return nullptr;
   // The path may name another folder now (one of its parents renamed): the watch is on the folder,
   // not on its path. An anchored listing would have heard of it (the queue was just read); else a
   // stat this look-up has just made of the path tells it as well as a new one.
@@ -435,7 +439,11 @@ void keepListing(const std::string& hostFolder, ListingReading reading, std::vec
   State& s = state();
   std::lock_guard lock(s.mutex);
   leaveParentsQueue(s);
-  drain(s);
+  // The notices queued while the folder was read are not read now: the next look-up that reads the
+  // notices applies them to the names kept here, after them, as they would be applied now. A lookup
+  // scope that has read them already answers as the names stand, as it does for any other change
+  // another process makes during the scope; one this process makes meanwhile (noteNameChange, the
+  // listing not kept yet) has it read them first.
   auto it = s.listings.find(hostFolder);
   if (it == s.listings.end() || !it->second.reading || it->second.reader != reading) return;
   Listing& listing = it->second;

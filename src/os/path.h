@@ -61,8 +61,9 @@ std::string currentDirectory();
 // Changes the process's current folder; false (error left) when the folder cannot be entered.
 [[nodiscard]] bool setCurrentDirectory(std::string_view winPath);
 
-// The path look-ups of one operation on a few files (opening or converting a table: its data file,
-// memo, index and marks, each looked up several times), while an object lives in this thread. A
+// The path look-ups of one operation on files no other process names anew meanwhile (opening or
+// converting a table: its data file, memo, index and marks, each looked up several times; a company's
+// conversion, in folders the run holds alone), while an object lives in this thread. A
 // look-up answered by a kept listing of the folder (rule 5) normally first reads the change notices,
 // one system call each time. Within the scope they are read once; after that a kept listing answers
 // as it stands until a name is made, renamed or erased through os/ (by any thread of this process),

@@ -2,8 +2,10 @@
 // folder's watch, reads the folder and keeps what it read, and the steps of the two interleave.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,6 +99,51 @@ TEST_F(FolderListingsTest, AReadingGivenUpLeavesAnotherThreadsReading) {
   detail::keepListing(bmp, second, namesReadFrom(bmp));
   EXPECT_EQ(listedAs(bmp, "foto1.BMP"), std::optional<std::string>("Foto1.bmp"));
   EXPECT_EQ(listedAs(bmp, "Foto9.bmp"), std::optional<std::string>(""));
+}
+
+
+struct ChangeWhileRead {
+  const char* id;
+  const char* made;    // host name another process makes while the folder is read, or null
+  const char* erased;  // host name it erases then, or null
+  const char* asked;   // the 1252 name looked up after the listing is kept
+  const char* expected;
+};
+
+// Another process changes the folder after its names were read and before they are kept: the change
+// is not in the names kept, and the next look-up, which reads the notices, answers with it.
+TEST_F(FolderListingsTest, AChangeMadeWhileAFolderIsReadIsSeenByTheNextLookUp) {
+  for (const ChangeWhileRead& c :
+       {ChangeWhileRead{"made", "Foto2.bmp", nullptr, "FOTO2.BMP", "Foto2.bmp"},
+        ChangeWhileRead{"erased", nullptr, "Foto1.bmp", "foto1.bmp", ""},
+        ChangeWhileRead{"renamed", "Foto3.bmp", "Foto1.bmp", "Foto3.BMP", "Foto3.bmp"}}) {
+    SCOPED_TRACE(c.id);
+    detail::forgetListings();
+    writeHostFile(bmp + "/Foto1.bmp", "x");
+    (void)std::remove((bmp + "/Foto2.bmp").c_str());
+    (void)std::remove((bmp + "/Foto3.bmp").c_str());
+    const detail::ListingReading reading = detail::watchFolder(bmp);
+    ASSERT_NE(reading, 0u);
+    std::vector<detail::ListedName> names = namesReadFrom(bmp);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.made != nullptr && c.erased != nullptr) {
+        ::_exit(::rename((bmp + "/" + c.erased).c_str(), (bmp + "/" + c.made).c_str()) == 0 ? 0 : 1);
+      }
+      if (c.made != nullptr) writeHostFile(bmp + "/" + c.made, "x");
+      if (c.erased != nullptr && ::unlink((bmp + "/" + c.erased).c_str()) != 0) ::_exit(1);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    detail::keepListing(bmp, reading, std::move(names));
+    EXPECT_EQ(listedAs(bmp, c.asked), std::optional<std::string>(c.expected));
+    if (c.erased != nullptr) {
+      EXPECT_EQ(listedAs(bmp, c.erased), std::optional<std::string>(""));
+    }
+  }
 }
 
 }  // namespace

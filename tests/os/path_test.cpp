@@ -357,6 +357,21 @@ TEST_F(PathTest, ALookupScopeReadsChangeNoticesOnceUntilANameChanges) {
   resetSyscalls();
 }
 
+// The first look-up in a folder not listed yet reads the change notices once, as it watches the
+// folder before reading it: not before it finds no listing kept, nor again as it keeps the names it
+// read. The next look-up reads them as any does, and sees another process's change.
+TEST_F(PathTest, ListingAFolderReadsChangeNoticesOnce) {
+  const std::string dbf = temp / "Dbf01";
+  EXPECT_EQ(hostPath("Emp\\Falta.cdx"), temp / "Emp/Falta.cdx");  // another folder is listed and kept
+  countSyscalls();
+  EXPECT_EQ(hostPath("Dbf01\\Falta.cdx"), dbf + "/Falta.cdx");
+  EXPECT_EQ(syscallCount(SyscallKind::Poll), 1) << "notices read to list a folder";
+  inAnotherProcess([&] { writeHostFile(temp / "Dbf01/FALTA.CDX", "x"); });
+  EXPECT_EQ(hostPath("Dbf01\\falta.cdx"), dbf + "/FALTA.CDX") << "another process's file, after the listing";
+  EXPECT_EQ(syscallCount(SyscallKind::Poll), 2);
+  resetSyscalls();
+}
+
 struct ExistenceRow {
   const char* asked;
   bool file;        // fileExists

@@ -6,13 +6,17 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/error.h"
 #include "dbf/workarea.h"
 #include "fixtures/installation.h"
 #include "frame/netuse.h"
+#include "os/file.h"
 #include "os/kept_descriptors.h"
+#include "os/path.h"
 #include "os/syscall.h"
 #include "update_layer_test_support.h"
 
@@ -107,6 +111,39 @@ TEST_F(CompanyWalkTest, AKeptTableWhoseCloseFailsAtTheCompanysEndIsAWriteError) 
   EXPECT_EQ(walked, 1);
   EXPECT_EQ(os::KeptDescriptors::keptCount(), 0);
   closeDescriptorsOfFile("Version.Dbf");
+}
+
+// A company's steps open, close and open again their tables, and ask whether files are there: the
+// folders' change notices are read once for the company, not at each open. A file another process
+// makes while one company's steps run is seen by the next company's.
+TEST_F(CompanyWalkTest, ACompanysStepsReadChangeNoticesOnceAndTheNextCompanySeesOthersChanges) {
+  const std::string dbf = destination() + "\\DBF\\";
+  const std::string made = os::hostPath(dbf + "NUEVA.DBF");
+  std::vector<int> polls;
+  std::vector<bool> seen;
+  forEachCompany([&](std::uint32_t, const std::string&) {
+    rewriteVersion();  // the folders are listed
+    os::countSyscalls();
+    for (int i = 0; i < 5; ++i) {
+      rewriteVersion();
+      EXPECT_FALSE(os::fileExists(dbf + "Falta.cdx"));
+    }
+    polls.push_back(os::syscallCount(os::SyscallKind::Poll));
+    seen.push_back(os::fileExists(dbf + "Nueva.dbf"));
+    if (polls.size() == 1) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ::_exit(fd >= 0 && ::close(fd) == 0 ? 0 : 1);
+      }
+      int status = -1;
+      EXPECT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return true;
+  });
+  os::resetSyscalls();
+  EXPECT_EQ(polls, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, true}));
 }
 
 }  // namespace

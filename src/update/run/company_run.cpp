@@ -66,6 +66,12 @@ bool companySteps(const std::function<bool()>& steps) {
   // error). A kept file whose close fails at the end is a table that could not be written, as when
   // its own close fails.
   os::KeptDescriptors kept;
+  // They look their tables' files up at each of those opens as well: the folders' change notices are
+  // read once for the company, and then again only after a name changes that no listing took at
+  // once. Nothing they look up is named anew by another process while they run: the company's own
+  // folders are its alone, the origin is held by the run, and what the companies share is written
+  // by the program at the companies' ends, which the steps of a company side by side race anyway.
+  const os::LookupScope lookups;
   const bool goOn = steps();
   if (!kept.end()) {
     const os::SystemError failure = os::lastSystemError();
