@@ -436,7 +436,7 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
   if (targetExists && !probe.acquire(to)) return false;
   if (overwrite) {
     if (sys.rename(temp.c_str(), to.c_str()) != 0) return failErrno(errno, "rename", to);
-  } else if (::link(temp.c_str(), to.c_str()) != 0) {
+  } else if (sys.linkat(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), 0) != 0) {
     // link() refuses an existing target atomically; file systems without hard links fall back to a
     // check and a rename.
     const int err = errno;

@@ -459,6 +459,33 @@ TEST_F(PathTest, ALookupScopeTellsWhetherAFileOrFolderExistsAsItsListingStands) 
   resetSyscalls();
 }
 
+// On a file system that makes no file without a name, a copy is written under a temporary name and
+// linked at its own: a lookup scope sees the new name at once, as it sees a copy linked whole.
+int openWithoutUnnamedFiles(const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return defaultSyscalls().open(path, flags, mode);
+}
+
+TEST_F(PathTest, ALookupScopeSeesACopyMadeThroughATemporaryName) {
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles);
+    const std::string name = unnamedFiles ? "Dbf01\\Copia1.dbf" : "Dbf01\\Copia2.dbf";
+    EXPECT_FALSE(fileExists(name));  // the folder is listed and kept
+    if (!unnamedFiles) syscalls().open = openWithoutUnnamedFiles;
+    {
+      const LookupScope scope;
+      EXPECT_FALSE(fileExists(name));
+      ASSERT_TRUE(copyFile("Dbf01\\EMPRESA.DBF", name, false)) << lastSystemError().message();
+      EXPECT_TRUE(fileExists(name)) << "the copy, in the scope";
+    }
+    resetSyscalls();
+    EXPECT_TRUE(fileExists(name));
+  }
+}
+
 // Once a folder is listed, look-ups in it ask the system nothing about its path: the folder and
 // every folder above it are watched for being moved or erased. A parent moved aside and made again,
 // or a symbolic link on the path pointed elsewhere (a change no watch tells), is still seen.
