@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "os/folder_listings_p.h"
@@ -59,7 +60,7 @@ int systemLock(int fd, int command, struct flock* lock) { return ::fcntl(fd, com
 
 const Syscalls kSystem = {systemOpen, ::close,     ::pread,  ::pwrite, ::fsync,
                           ::ftruncate, systemRename, systemUnlink, ::syncfs, systemFstat, ::read, ::poll, systemStat,
-                          systemLinkat, systemCopyRange, systemLock, systemRenameat};
+                          systemLinkat, systemCopyRange, systemLock, systemRenameat, ::send};
 
 // The counts are atomic: helper threads (copies made side by side) go through the table at once.
 struct FailurePlan {
@@ -69,7 +70,7 @@ struct FailurePlan {
   int err = 0;        // errno the failing calls leave
 };
 
-constexpr std::size_t kKinds = 15;
+constexpr std::size_t kKinds = 16;
 std::array<FailurePlan, kKinds> gPlans;
 Syscalls gTable = kSystem;
 
@@ -137,12 +138,15 @@ int countedLock(int fd, int command, struct flock* lock) {
 int countedRenameat(int fromDir, const char* from, int toDir, const char* to) {
   return planFails(SyscallKind::Rename) ? -1 : kSystem.renameat(fromDir, from, toDir, to);
 }
+ssize_t countedSend(int fd, const void* buffer, size_t size, int flags) {
+  return planFails(SyscallKind::Send) ? -1 : kSystem.send(fd, buffer, size, flags);
+}
 
 const Syscalls kCounted = {countedOpen,      countedClose,  countedPread,  countedPwrite,
                            countedFsync,     countedFtruncate, countedRename, countedUnlink,
                            countedSyncfs,    countedFstat,  countedRead,   countedPoll,
                            countedStat,      countedLinkat, countedCopyRange, countedLock,
-                           countedRenameat};
+                           countedRenameat,  countedSend};
 
 // Every entry goes through the counting wrappers from now on, so syscallCount works for all kinds;
 // entries a test replaced by hand stay replaced.
@@ -167,6 +171,7 @@ void installCounting() {
   swapIfSystem(gTable.copyRange, kSystem.copyRange, kCounted.copyRange);
   swapIfSystem(gTable.lock, kSystem.lock, kCounted.lock);
   swapIfSystem(gTable.renameat, kSystem.renameat, kCounted.renameat);
+  swapIfSystem(gTable.send, kSystem.send, kCounted.send);
 }
 
 }  // namespace

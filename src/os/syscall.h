@@ -2,7 +2,7 @@
 //
 // As SQLite's aSyscall: OpenFile, SaveFile, copyFile, renameFile, eraseFile and the INI writer call
 // open/close/pread/pwrite/fsync/ftruncate/rename/renameat/unlink/linkat/fstat/copy_file_range/fcntl locks (and a batch's syncfs) through syscalls(), never directly;
-// path look-ups stat the folders they go through (and fileExists/folderExists the name), and read and poll the change-notice queue (and poll the workers' channels), through it as well. A test
+// path look-ups stat the folders they go through (and fileExists/folderExists the name), and read and poll the change-notice queue (and poll the workers' channels, and send on them), through it as well. A test
 // replaces an entry (or calls failNthCall) to provoke a fault in a small fixture and then checks the
 // guarantee that should hold afterwards; resetSyscalls() puts the system's calls back.
 #pragma once
@@ -38,6 +38,8 @@ struct Syscalls {
   // rename relative to two open folders (renameBelow); counted, made to fail and killed at as a rename
   // (SyscallKind::Rename).
   int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
+  // A word on a worker's channel (worker.h), as ::send.
+  ssize_t (*send)(int fd, const void* buffer, size_t size, int flags);
 };
 
 // The table in use (changeable).
@@ -47,7 +49,7 @@ const Syscalls& defaultSyscalls();
 // Back to the system's own calls; forgets every planned failure.
 void resetSyscalls();
 
-enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat, Linkat, Lock };
+enum class SyscallKind { Open, Close, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Syncfs, Fstat, Read, Poll, Stat, Linkat, Lock, Send };
 
 // Makes calls of one kind fail with errnoValue: the nth call of that kind from now (1 = the next
 // one) and the count-1 calls after it; the others go through to the system. Plans for other kinds

@@ -45,7 +45,7 @@ std::atomic<unsigned> g_forkGeneration{0};
 
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    const ssize_t n = syscalls().send(fd, data, size, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       return detail::failErrno(errno, "send", "worker channel");
@@ -191,26 +191,69 @@ bool writesRefusedFor(const std::string& hostPath) { return isRefusedFile(hostPa
 }  // namespace detail
 
 WorkerChannel::~WorkerChannel() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  (void)flush();
+  ::close(fd_);
+}
+
+namespace {
+
+// Above this a message is sent by itself rather than copied behind the words before it.
+constexpr std::size_t kJoinedBytes = 64 * 1024;
+
+// True (error left) when the message may not be sent.
+bool refusedForSending(std::string_view message, bool broken) {
+  if (broken) {
+    detail::fail(ERROR_GEN_FAILURE, EPIPE, "send", "worker channel", "the channel is broken");
+    return true;
+  }
+  if (message.size() > kMaxWorkerMessage) {
+    detail::fail(ERROR_INVALID_PARAMETER, EMSGSIZE, "send", "worker channel", "the message is too large");
+    return true;
+  }
+  return false;
+}
+
+void appendHeader(std::string& out, std::size_t bytes) {
+  const std::uint32_t size = static_cast<std::uint32_t>(bytes);
+  char header[sizeof size];
+  std::memcpy(header, &size, sizeof size);
+  out.append(header, sizeof header);
+}
+
+}  // namespace
+
+bool WorkerChannel::queue(std::string_view message) {
+  if (refusedForSending(message, broken_)) return false;
+  appendHeader(queued_, message.size());
+  queued_.append(message);
+  detail::succeed();
+  return true;
+}
+
+bool WorkerChannel::flush() {
+  if (queued_.empty()) {
+    detail::succeed();
+    return true;
+  }
+  const bool sent = writeAll(fd_, queued_.data(), queued_.size());
+  queued_.clear();
+  if (sent) detail::succeed();
+  return sent;
 }
 
 bool WorkerChannel::send(std::string_view message) {
-  if (broken_) return detail::fail(ERROR_GEN_FAILURE, EPIPE, "send", "worker channel", "the channel is broken");
-  if (message.size() > kMaxWorkerMessage) {
-    return detail::fail(ERROR_INVALID_PARAMETER, EMSGSIZE, "send", "worker channel", "the message is too large");
-  }
-  const std::uint32_t size = static_cast<std::uint32_t>(message.size());
-  char header[sizeof size];
-  std::memcpy(header, &size, sizeof size);
-  // A word of the common size goes with its header in one send: one call, and the other end wakes
-  // once for both. A large message is not copied for that.
-  constexpr std::size_t kJoinedBytes = 64 * 1024;
+  if (refusedForSending(message, broken_)) return false;
+  // A word of the common size goes with its header, and the words queued before it, in one send: one
+  // call, and the other end wakes once for them all. A large message is not copied for that.
   if (message.size() <= kJoinedBytes) {
-    char whole[sizeof size + kJoinedBytes];
-    std::memcpy(whole, header, sizeof header);
-    if (!message.empty()) std::memcpy(whole + sizeof header, message.data(), message.size());
-    if (!writeAll(fd_, whole, sizeof header + message.size())) return false;
-  } else if (!writeAll(fd_, header, sizeof header) || !writeAll(fd_, message.data(), message.size())) {
+    appendHeader(queued_, message.size());
+    queued_.append(message);
+    return flush();
+  }
+  std::string header;
+  appendHeader(header, message.size());
+  if (!flush() || !writeAll(fd_, header.data(), header.size()) || !writeAll(fd_, message.data(), message.size())) {
     return false;
   }
   detail::succeed();
@@ -265,6 +308,8 @@ bool WorkerChannel::receive(std::string& message) {
   std::uint32_t size = 0;
   char header[sizeof size];
   if (broken_) return detail::fail(ERROR_GEN_FAILURE, 0, "recv", "worker channel", "the channel is broken");
+  // What this end queued is what the other end may be waiting on before it answers.
+  if (!flush()) return false;
   if (take(header, sizeof header) != 1) return false;
   std::memcpy(&size, header, sizeof size);
   if (size > kMaxWorkerMessage) {
@@ -283,7 +328,10 @@ bool WorkerChannel::receive(std::string& message) {
   return true;
 }
 
-void WorkerChannel::closeSending() { (void)::shutdown(fd_, SHUT_WR); }
+void WorkerChannel::closeSending() {
+  (void)flush();
+  (void)::shutdown(fd_, SHUT_WR);
+}
 
 Worker::~Worker() {
   if (!collected_) (void)kill();

@@ -41,9 +41,20 @@ class WorkerChannel {
   WorkerChannel& operator=(const WorkerChannel&) = delete;
 
   // False (error left) when the other end is gone, or the message is above kMaxWorkerMessage
-  // (nothing of it is sent then).
+  // (nothing of it is sent then). The words queued before it go first, in the same call.
   [[nodiscard]] bool send(std::string_view message);
-  // Waits for the next message; false at the other end's close or on an error. A header that
+  // A word that may wait: kept, whole, and sent ahead of the next send(), by flush(), before this
+  // end waits in receive() or stops sending, and at the channel's end. The other end hears each word
+  // as if it had been sent alone, in the order queued and sent; what it saves is a call of each end
+  // per word. False (error left) when the message is above kMaxWorkerMessage or the channel is broken.
+  [[nodiscard]] bool queue(std::string_view message);
+  // What queue() kept, sent now (true when nothing waits); false (error left) when the other end is
+  // gone: what waited is dropped then.
+  [[nodiscard]] bool flush();
+  // The bytes queue() kept and nothing sent yet.
+  std::size_t queuedBytes() const { return queued_.size(); }
+  // Sends what was queued, then waits for the next message; false at the other end's close or on an
+  // error. A header that
   // announces more than kMaxWorkerMessage breaks the channel: nothing is reserved for it, and
   // every later receive and send fails. Each read takes what the other end has sent so far (a
   // worker's words come in bursts): the messages after the one answered wait here for the next
@@ -56,8 +67,8 @@ class WorkerChannel {
   // that asked the system found this channel readable and nothing was read from it since (a readable
   // channel stays so until read: only this end reads it).
   bool readyToReceive() const { return hasWaiting() || polledReady_; }
-  // Nothing more is sent from this end: the other end's receive, once it has taken what was sent,
-  // answers false as at a close, while this end may still receive.
+  // Nothing more is sent from this end (what was queued goes first): the other end's receive, once it
+  // has taken what was sent, answers false as at a close, while this end may still receive.
   void closeSending();
   int fd() const { return fd_; }
 
@@ -74,6 +85,7 @@ class WorkerChannel {
   bool broken_ = false;  // a header above the bound was read: nothing after it is a message
   std::string read_;     // bytes read from the descriptor; those from taken_ on are not received yet
   std::size_t taken_ = 0;
+  std::string queued_;   // words queued, each with its header, not sent yet
 };
 
 class Worker {

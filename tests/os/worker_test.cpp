@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,71 @@ TEST_F(WorkerTest, ABurstOfWordsIsReadAtOnceAndAnsweredFromTheChannel) {
   }
   ASSERT_TRUE(worker->channel().send("fin"));
   EXPECT_EQ(worker->wait(), 0);
+}
+
+// Words queued on a channel wait for the next send, which takes them along in the same call, or for
+// whatever else this end does before the other end could be waiting on them: a flush, a wait for an
+// answer, the close of its sending, its end. The other end receives each word whole, in order.
+TEST_F(WorkerTest, QueuedWordsGoInOneCallWithWhatFollowsThem) {
+  struct Case {
+    const char* id;
+    std::function<bool(WorkerChannel&)> then;
+    const char* also;  // the word `then` sends itself, if any
+  };
+  const Case cases[] = {
+      {"a send", [](WorkerChannel& c) { return c.send("tres"); }, "tres"},
+      {"a flush", [](WorkerChannel& c) { return c.flush(); }, nullptr},
+      {"a wait for an answer", [](WorkerChannel& c) { std::string answer; return c.receive(answer) && answer == "respuesta"; }, nullptr},
+      {"the close of its sending", [](WorkerChannel& c) { c.closeSending(); return true; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    WorkerChannel here(pair[0]), there(pair[1]);
+    ASSERT_TRUE(there.send("respuesta"));
+    countSyscalls();
+    ASSERT_TRUE(here.queue("uno"));
+    ASSERT_TRUE(here.queue(""));
+    EXPECT_EQ(syscallCount(SyscallKind::Send), 0);
+    EXPECT_EQ(here.queuedBytes(), 4u + 3u + 4u);
+    ASSERT_TRUE(c.then(here));
+    EXPECT_EQ(syscallCount(SyscallKind::Send), 1);
+    EXPECT_EQ(here.queuedBytes(), 0u);
+    resetSyscalls();
+    std::vector<std::string> heard;
+    for (std::size_t i = 0; i < (c.also ? 3u : 2u); ++i) {
+      std::string word;
+      ASSERT_TRUE(there.receive(word));
+      heard.push_back(word);
+    }
+    std::vector<std::string> expected = {"uno", ""};
+    if (c.also) expected.emplace_back(c.also);
+    EXPECT_EQ(heard, expected);
+  }
+}
+
+// A worker's words still queued at its end reach its parent before the close.
+TEST_F(WorkerTest, WordsQueuedAtAWorkersEndAreSent) {
+  std::unique_ptr<Worker> worker = startWorker([](WorkerChannel& channel) { return channel.queue("ultima") ? 0 : 1; });
+  ASSERT_TRUE(worker);
+  std::string word;
+  ASSERT_TRUE(worker->channel().receive(word));
+  EXPECT_EQ(word, "ultima");
+  EXPECT_FALSE(worker->channel().receive(word));
+  EXPECT_EQ(worker->wait(), 0);
+}
+
+// A send that fails drops what was queued with it: a later word does not carry it again.
+TEST_F(WorkerTest, AFailedSendLeavesNothingQueued) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  WorkerChannel here(pair[0]);
+  ::close(pair[1]);
+  ASSERT_TRUE(here.queue("uno"));
+  EXPECT_FALSE(here.send("dos"));
+  EXPECT_NE(lastSystemError().code, 0);
+  EXPECT_EQ(here.queuedBytes(), 0u);
 }
 
 // Words waiting on several channels at once are found by one poll: the channels it found readable
