@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/settings.h"
 #include "base/text.h"
@@ -24,10 +26,14 @@
 #include "fixtures/tables.h"
 #include "frame/currency.h"
 #include "frame/folders.h"
+#include "frame/msgbox.h"
 #include "frame/netuse.h"
 #include "gui/cursors.h"
+#include "gui/modal.h"
 #include "os/file.h"
 #include "os/path.h"
+#include "os/process.h"
+#include "os/syscall.h"
 #include "os/worker.h"
 #include "update/conversion/company_turn.h"
 #include "update/conversion/progress.h"
@@ -198,6 +204,160 @@ TEST_F(CompanyWorkersWalkTest, TheStepsTextNamesTheCompanyWhoseTurnItIs) {
       EXPECT_EQ(said.substr(said.find('|') + 1, code.size() + 3), code + " - ") << said;
     }
   }
+}
+
+// A worker's steps that change their meter many times in less time than a window takes to draw once
+// send those changes in a few words, not one each: each company counts the words its worker sent
+// while its steps ran.
+TEST_F(CompanyWorkersWalkTest, AFastRunOfMeterChangesGoesInFewWords) {
+  setCompanyWorkers(2);
+  forEachCompanyAside(
+      [](CompanyTurn& turn) {
+        if (turn.convertsCommonTables()) return true;
+        os::countSyscalls();
+        Progress& meter = turn.stepsProgress();
+        for (int i = 1; i <= 100; ++i) {
+          meter.setText("Convirtiendo tablas");
+          meter.setTotal(100 + i);
+          meter.setValue(i);
+          meter.show();
+        }
+        const int sent = os::syscallCount(os::SyscallKind::Send);
+        turn.putCompanyFields({{"cFtpDir", base::Value(sent <= 3 ? "pocas" : std::to_string(sent) + " envios")}}, true);
+        return true;
+      },
+      companyWorkers());
+  const std::map<std::string, std::string> expected = {{" 2", ""}, {"01", "pocas"}, {"04", "pocas"}, {"05", "pocas"}, {"3 ", "pocas"}};
+  EXPECT_EQ(written(), expected);
+}
+
+// Whatever waited on a worker's line, the program's steps meter shows each company's texts in the
+// order its steps set them, the last of them and its last total and value before the company's end;
+// with the changes coming faster than a window draws and slower, and with the steps asking for their
+// display between texts.
+TEST_F(CompanyWorkersWalkTest, TheLastProgressOfEachCompanyReachesTheProgramBeforeItsEnd) {
+  struct Seen : Progress {
+    std::vector<std::string> texts;  // the texts of the turn under way
+    std::string text;
+    double total = 0, value = 0;
+    std::vector<std::string> ends;  // at each company's end: its texts after the first, its last total and value
+    void setText(std::string_view t) override {
+      text = t;
+      texts.push_back(text);
+    }
+    void setTotal(double t) override { total = t; }
+    void setValue(double v) override { value = v; }
+    void complete() override {
+      std::string said;
+      for (std::size_t i = 1; i < texts.size(); ++i) said += texts[i] + ";";
+      ends.push_back(said + std::to_string(static_cast<int>(total)) + "/" + std::to_string(static_cast<int>(value)));
+      texts.clear();
+    }
+  };
+  const struct {
+    int workers;
+    int pauseMs;  // between the texts
+  } cases[] = {{1, 0}, {2, 0}, {2, 25}, {4, 60}};
+  for (const auto& [workers, pauseMs] : cases) {
+    SCOPED_TRACE(::testing::Message() << workers << " " << pauseMs);
+    setCompanyWorkers(workers);
+    Progress companies;
+    Seen steps;
+    {
+      const RunMeters meters(companies, steps);
+      forEachCompanyAside(
+          [pauseMs](CompanyTurn& turn) {
+            Progress& meter = turn.stepsProgress();
+            for (const char* text : {"Pedidos", "Albaranes", "Facturas"}) {
+              meter.setText(text);
+              meter.setTotal(40);
+              meter.setValue(0);
+              os::runPendingEvents();
+              for (int i = 1; i <= 40; ++i) meter.setValue(i);
+              std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            }
+            meter.setText("Fin");
+            meter.setTotal(7);
+            meter.setValue(6);
+            return true;
+          },
+          companyWorkers());
+    }
+    ASSERT_EQ(steps.ends.size(), 5u);
+    for (const std::string& end : steps.ends) {
+      // A company whose words all came before its turn shows only where its steps stood; one heard in
+      // its turn shows its texts as they came.
+      EXPECT_TRUE(end == "Fin;7/6" || end == "Pedidos;Albaranes;Facturas;Fin;7/6" || end == "Albaranes;Facturas;Fin;7/6" ||
+                  end == "Facturas;Fin;7/6")
+          << end;
+    }
+  }
+}
+
+// A user who answers a worker's box so that the walk stops stops it at once: the workers of the
+// companies after it, still at work, are stopped, and nothing of theirs is made.
+TEST_F(CompanyWorkersWalkTest, AStopAskedInAWorkersBoxStopsTheOtherWorkersAtOnce) {
+  setCompanyWorkers(3);
+  std::vector<std::string> boxes;
+  gui::ScopedModalHandler handler([&boxes](gui::ModalRun& run) {
+    boxes.push_back(run.text());
+    run.pressButton(2);  // "Parar"
+  });
+  const auto started = std::chrono::steady_clock::now();
+  forEachCompanyAside(
+      [](CompanyTurn& turn) {
+        if (turn.convertsCommonTables()) return true;
+        Progress& meter = turn.stepsProgress();
+        meter.setTotal(10000);
+        if (turn.code() == "01") {
+          for (int i = 1; i <= 50; ++i) meter.setValue(i);
+          const bool goOn = frame::ALERT_(base::Value("¿Seguir con la actualización?"),
+                                          base::Value::makeArray({base::Value("Seguir"), base::Value("Parar")})) == 1;
+          turn.putCompanyFields({{"cFtpDir", base::Value(goOn ? "seguir" : "parar")}}, true);
+          return goOn;
+        }
+        // The others work on for far longer than a stop may take.
+        for (int i = 1; i <= 10000; ++i) {
+          meter.setValue(i);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        turn.putCompanyFields({{"cFtpDir", base::Value("hecho")}}, true);
+        return true;
+      },
+      companyWorkers());
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(boxes, std::vector<std::string>{"¿Seguir con la actualización?"});
+  const std::map<std::string, std::string> expected = {{" 2", ""}, {"01", "parar"}, {"04", ""}, {"05", ""}, {"3 ", ""}};
+  EXPECT_EQ(written(), expected);
+}
+
+// A worker's company that ends in a run-time error after a run of meter changes ends the walk with
+// that error and its text, raised in the program.
+TEST_F(CompanyWorkersWalkTest, AWorkersErrorAfterItsMeterChangesIsRaisedWithItsText) {
+  setCompanyWorkers(2);
+  std::optional<base::RuntimeError> raised;
+  try {
+    forEachCompanyAside(
+        [](CompanyTurn& turn) {
+          Progress& meter = turn.stepsProgress();
+          meter.setTotal(100);
+          for (int i = 1; i <= 100; ++i) meter.setValue(i);
+          meter.setText("Facturas");
+          if (turn.code() == "04") throw base::RuntimeError(base::EG_WRITE, "BASE", 0, "Write error", "DBF04\\Facturas.dbf");
+          turn.putCompanyFields({{"cFtpDir", base::Value("hecho")}}, true);
+          return true;
+        },
+        companyWorkers());
+  } catch (const base::RuntimeError& e) {
+    raised = e;
+  }
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->genCode, base::EG_WRITE);
+  EXPECT_EQ(raised->description, "Write error");
+  EXPECT_EQ(raised->operation, "DBF04\\Facturas.dbf");
+  const std::map<std::string, std::string> expected = {{" 2", "hecho"}, {"01", "hecho"}, {"04", ""}, {"05", ""}, {"3 ", ""}};
+  EXPECT_EQ(written(), expected);
 }
 
 TEST_F(CompanyWorkersWalkTest, ACompanyThatStopsTheWalkIsTheLast) {

@@ -6,10 +6,14 @@
 #include "update/run/company_workers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/call_stack.h"
@@ -143,28 +147,77 @@ bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
 
 // The worker's line to the program, for the routines that speak through it from anywhere in its
 // steps (a message box, the recalculation's meter). Only a worker has one.
+//
+// A word of a meter may wait on the line (os::WorkerChannel::queue): a window draws no oftener than
+// every kEventsPaceMs, and a worker's step makes many changes in that time, each of which would cost
+// a call here and a wake of the program. What waited goes, in its order, with the first word sent at
+// once: a change made kEventsPaceMs or more after the line last sent, a message box, the
+// recalculation's end, the company's end; and when the steps ask for their display to be brought up
+// to date (os::runPendingEvents, which a window would draw at) after a new text: a walk's text goes
+// together with the total and the value it starts from, as a window shows them.
 struct WorkerLine {
   os::WorkerChannel& channel;
   class WorkerMeter* stepsMeter = nullptr;
+  std::int64_t lastSent = INT64_MIN / 2;  // os::ticks() at the line's last send
+  bool textWaits = false;                 // a new text waits on the line
 };
 WorkerLine* g_line = nullptr;
 
-void sendOrEnd(const base::Packer& message) {
-  if (g_line == nullptr || !g_line->channel.send(message.bytes())) ::_exit(os::kWorkerAbandoned);
+// How many bytes of words may wait on the line before they go whatever the time.
+constexpr std::size_t kMostWaitingBytes = 16 * 1024;
+
+bool lineIsDue(std::int64_t now) {
+  return now - g_line->lastSent >= os::kEventsPaceMs || g_line->channel.queuedBytes() >= kMostWaitingBytes;
 }
 
-// A meter of the worker: each change goes to the program; a value only every kEventsPaceMs, as a
-// window would draw it, and the last one before any other change and at the end.
+void noteSent(std::int64_t now) {
+  g_line->lastSent = now;
+  g_line->textWaits = false;
+}
+
+// A word to the program; one that `mayWait` waits on the line unless the line is due.
+void sendOrEnd(const base::Packer& message, bool mayWait = false) {
+  if (g_line == nullptr) ::_exit(os::kWorkerAbandoned);
+  const std::int64_t now = os::ticks();
+  bool passed = false;
+  if (mayWait && !lineIsDue(now)) {
+    passed = g_line->channel.queue(message.bytes());
+  } else {
+    passed = g_line->channel.send(message.bytes());
+    noteSent(now);
+  }
+  if (!passed) ::_exit(os::kWorkerAbandoned);
+}
+
+// What waits on the line sent when the line is due, or (`forText`) a new text waits.
+void sendWaiting(bool forText) {
+  if (g_line == nullptr || g_line->channel.queuedBytes() == 0) return;
+  const std::int64_t now = os::ticks();
+  if (!(forText && g_line->textWaits) && !lineIsDue(now)) return;
+  if (!g_line->channel.flush()) ::_exit(os::kWorkerAbandoned);
+  noteSent(now);
+}
+
+// A meter of the worker: each change goes to the program, in order; a value only every
+// kEventsPaceMs, as a window would draw it, and the last one before any other change and at the end.
 class WorkerMeter : public Progress {
  public:
   explicit WorkerMeter(WorkerWord which) : which_(which) {}
   ~WorkerMeter() override { flush(); }
-  void setText(std::string_view text) override { send(kText, Value(text)); }
+  void setText(std::string_view text) override {
+    const bool changed = text != text_;
+    if (changed) text_.assign(text);
+    send(kText, Value(text));
+    if (changed && g_line->channel.queuedBytes() != 0) g_line->textWaits = true;
+  }
   void setTotal(double total) override { send(kTotal, Value(total)); }
   void setValue(double value) override {
     const std::int64_t now = os::ticks();
     if (now - sent_ < os::kEventsPaceMs) {
       held_ = value;
+      // What waits on the line goes no later than a window would draw it while the work goes on (a
+      // new text waits for the display the steps ask for).
+      sendWaiting(false);
       return;
     }
     held_.reset();
@@ -172,25 +225,28 @@ class WorkerMeter : public Progress {
     sendNow(kValue, Value(value));
   }
   void show() override { send(kShow, Value()); }
-  void change(MeterChange c) { send(c, Value()); }
+  // The recalculation's end sets its dialog aside: it goes at once.
+  void change(MeterChange c) { send(c, Value(), c != kEnd); }
+  // The value held back, passed on to the line (where it may still wait for the next word sent).
   void flush() {
     if (held_) sendNow(kValue, Value(*std::exchange(held_, std::nullopt)));
   }
 
  private:
-  void send(MeterChange c, const Value& v) {
+  void send(MeterChange c, const Value& v, bool mayWait = true) {
     flush();
-    sendNow(c, v);
+    sendNow(c, v, mayWait);
   }
-  void sendNow(MeterChange c, const Value& v) {
+  void sendNow(MeterChange c, const Value& v, bool mayWait = true) {
     base::Packer m;
     packWord(m, which_);
     m.integer(c).value(v);
-    sendOrEnd(m);
+    sendOrEnd(m, mayWait);
   }
   WorkerWord which_;
   std::int64_t sent_ = INT64_MIN / 2;
   std::optional<double> held_;
+  std::string text_;  // the last text passed on
 };
 
 int relayAlert(const Value& text, const Value& buttons, const Value& title, const Value& icon) {
@@ -227,6 +283,9 @@ void enterWorker(os::WorkerChannel& channel) {
   static WorkerLine line{channel};
   g_line = &line;
   frame::setAlertRelay(relayAlert);
+  // The worker draws no window: where its steps would have one drawn, what its meters said since goes
+  // to the program, which draws it.
+  os::setPendingEventsHook([] { sendWaiting(true); });
   // The program's meters are its windows': the worker's companies report through their own.
   static Progress silent;
   runSetUp().meters = {&silent, &silent};
@@ -355,12 +414,14 @@ int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32
   for (;;) {
     const CompanyOutcome outcome = convertInWorker(code, recno, companiesMeter, steps);
     const bool waits = !outcome.error && outcome.goOn && start.clean();
+    // The words of the company's end go with its outcome, in one send.
     if (waits) {
       base::Packer word;
       packWord(word, WorkerWord::Waits);
-      sendOrEnd(word);
+      if (!channel.queue(word.bytes())) ::_exit(os::kWorkerAbandoned);
     }
     if (!channel.send(packOutcome(outcome))) ::_exit(os::kWorkerAbandoned);
+    noteSent(os::ticks());
     if (!waits) return 0;
     std::string next;
     if (!channel.receive(next)) return 0;
