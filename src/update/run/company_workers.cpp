@@ -148,18 +148,18 @@ bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
 // The worker's line to the program, for the routines that speak through it from anywhere in its
 // steps (a message box, the recalculation's meter). Only a worker has one.
 //
-// A word of a meter may wait on the line (os::WorkerChannel::queue): a window draws no oftener than
-// every kEventsPaceMs, and a worker's step makes many changes in that time, each of which would cost
-// a call here and a wake of the program. What waited goes, in its order, with the first word sent at
-// once: a change made kEventsPaceMs or more after the line last sent, a message box, the
-// recalculation's end, the company's end; and when the steps ask for their display to be brought up
-// to date (os::runPendingEvents, which a window would draw at) after a new text: a walk's text goes
-// together with the total and the value it starts from, as a window shows them.
+// A word of a meter may wait on the line (os::WorkerChannel::queue): the program draws its meters no
+// oftener than every kEventsPaceMs, and a worker's step makes many changes in that time (the walks of
+// a recalculation set their texts some milliseconds apart), each of which would cost a call here and
+// a wake of the program. What waited goes, in its order, with the first word sent at once: a message
+// box, the recalculation's end, the company's end, and the first change, or display the steps ask for
+// (os::runPendingEvents, where a window would be drawn), kEventsPaceMs or more after the line last
+// sent. The program hears every change as the steps made it, at most about one pace later while the
+// steps go on.
 struct WorkerLine {
   os::WorkerChannel& channel;
   class WorkerMeter* stepsMeter = nullptr;
   std::int64_t lastSent = INT64_MIN / 2;  // os::ticks() at the line's last send
-  bool textWaits = false;                 // a new text waits on the line
 };
 WorkerLine* g_line = nullptr;
 
@@ -170,10 +170,6 @@ bool lineIsDue(std::int64_t now) {
   return now - g_line->lastSent >= os::kEventsPaceMs || g_line->channel.queuedBytes() >= kMostWaitingBytes;
 }
 
-void noteSent(std::int64_t now) {
-  g_line->lastSent = now;
-  g_line->textWaits = false;
-}
 
 // A word to the program; one that `mayWait` waits on the line unless the line is due.
 void sendOrEnd(const base::Packer& message, bool mayWait = false) {
@@ -184,18 +180,18 @@ void sendOrEnd(const base::Packer& message, bool mayWait = false) {
     passed = g_line->channel.queue(message.bytes());
   } else {
     passed = g_line->channel.send(message.bytes());
-    noteSent(now);
+    g_line->lastSent = now;
   }
   if (!passed) ::_exit(os::kWorkerAbandoned);
 }
 
-// What waits on the line sent when the line is due, or (`forText`) a new text waits.
-void sendWaiting(bool forText) {
+// What waits on the line sent, when the line is due.
+void sendWaiting() {
   if (g_line == nullptr || g_line->channel.queuedBytes() == 0) return;
   const std::int64_t now = os::ticks();
-  if (!(forText && g_line->textWaits) && !lineIsDue(now)) return;
+  if (!lineIsDue(now)) return;
   if (!g_line->channel.flush()) ::_exit(os::kWorkerAbandoned);
-  noteSent(now);
+  g_line->lastSent = now;
 }
 
 // A meter of the worker: each change goes to the program, in order; a value only every
@@ -204,20 +200,14 @@ class WorkerMeter : public Progress {
  public:
   explicit WorkerMeter(WorkerWord which) : which_(which) {}
   ~WorkerMeter() override { flush(); }
-  void setText(std::string_view text) override {
-    const bool changed = text != text_;
-    if (changed) text_.assign(text);
-    send(kText, Value(text));
-    if (changed && g_line->channel.queuedBytes() != 0) g_line->textWaits = true;
-  }
+  void setText(std::string_view text) override { send(kText, Value(text)); }
   void setTotal(double total) override { send(kTotal, Value(total)); }
   void setValue(double value) override {
     const std::int64_t now = os::ticks();
     if (now - sent_ < os::kEventsPaceMs) {
       held_ = value;
-      // What waits on the line goes no later than a window would draw it while the work goes on (a
-      // new text waits for the display the steps ask for).
-      sendWaiting(false);
+      // What waits on the line goes no later than a window would draw it while the work goes on.
+      sendWaiting();
       return;
     }
     held_.reset();
@@ -246,7 +236,6 @@ class WorkerMeter : public Progress {
   WorkerWord which_;
   std::int64_t sent_ = INT64_MIN / 2;
   std::optional<double> held_;
-  std::string text_;  // the last text passed on
 };
 
 int relayAlert(const Value& text, const Value& buttons, const Value& title, const Value& icon) {
@@ -285,7 +274,7 @@ void enterWorker(os::WorkerChannel& channel) {
   frame::setAlertRelay(relayAlert);
   // The worker draws no window: where its steps would have one drawn, what its meters said since goes
   // to the program, which draws it.
-  os::setPendingEventsHook([] { sendWaiting(true); });
+  os::setPendingEventsHook([] { sendWaiting(); });
   // The program's meters are its windows': the worker's companies report through their own.
   static Progress silent;
   runSetUp().meters = {&silent, &silent};
@@ -421,7 +410,7 @@ int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32
       if (!channel.queue(word.bytes())) ::_exit(os::kWorkerAbandoned);
     }
     if (!channel.send(packOutcome(outcome))) ::_exit(os::kWorkerAbandoned);
-    noteSent(os::ticks());
+    g_line->lastSent = os::ticks();
     if (!waits) return 0;
     std::string next;
     if (!channel.receive(next)) return 0;
