@@ -74,15 +74,31 @@ void IndexCore::load() {
   fileEnd_ = static_cast<std::uint32_t>(*size / kPageSize * kPageSize);
   if (fileEnd_ < kHeaderSize + kPageSize)
     damagedHeader("file of " + std::to_string(*size) + " bytes is too short for a compound index");
-  readCompound(compound_);
+  // Nothing is known of the file yet: its header, directory and tag headers come through the window,
+  // which holds the whole of a file of up to kLargestWindow bytes after one read.
+  if (fileEnd_ <= kLargestWindow) {
+    window_.resize(fileEnd_);
+    windowStart_ = 0;
+    ++windowReads_;
+    const auto n = store_->read(0, window_.data(), fileEnd_);
+    if (!n) {
+      window_.clear();
+      ioFault("read compound header");
+    }
+    window_.resize(*n);  // shorter than the size said: what lies past it is reported as read
+  }
+  readCompound(compound_, false);
   freeHead_ = normalizedFree(compound_.freeList);
   directory_ = std::make_shared<TagTree>(*this, "", 0, compound_, true);
-  reloadTags(true);
+  reloadTags(true, true);
 }
 
-void IndexCore::readCompound(TagHeader& out) {
+void IndexCore::readCompound(TagHeader& out, bool fresh) {
   char buffer[kHeaderSize];
-  readFresh(0, buffer, kHeaderSize, "compound header");
+  if (fresh)
+    readFresh(0, buffer, kHeaderSize, "compound header");
+  else
+    readBytes(0, buffer, kHeaderSize, "compound header");
   std::string why;
   if (!readTagHeader(buffer, out, why)) damagedHeader(why);
   if ((out.options & kOptionCompound) == 0)
@@ -108,9 +124,10 @@ std::vector<std::pair<std::string, std::uint32_t>> IndexCore::readDirectoryEntri
   return entries;
 }
 
-void IndexCore::reloadTags(bool dropAll) {
-  TagHeader directoryHeader = compound_;
-  directory_->resetHeader(directoryHeader, true);
+void IndexCore::reloadTags(bool dropAll, bool newDirectory) {
+  // A directory just made from the header has nothing cached: dropping it would drop the window too,
+  // which holds what load has just read.
+  if (!newDirectory) directory_->resetHeader(compound_, true);
   auto entries = readDirectoryEntries();
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<std::shared_ptr<TagTree>> fresh;
@@ -587,7 +604,12 @@ void IndexCore::createTag(const TagSpec& tagSpec, SortedPairs& pairs) {
 
   std::shared_ptr<TagTree> tree = tagByName(name);
   if (tree) {
-    tree->releaseAll();  // the old pages go to the free list; the header page stays (convention 1)
+    // The old pages go to the free list; the header page stays (convention 1).
+    const auto held = std::find_if(oldPages_.begin(), oldPages_.end(), [&](const OldPages& old) {
+      return old.tree == tree && old.version == tree->version();
+    });
+    tree->releaseAll(held != oldPages_.end() ? &held->pages : nullptr);
+    if (held != oldPages_.end()) oldPages_.erase(held);
     header.counter = tree->header().counter;
     tree->setHeader(header);
   } else {
@@ -600,9 +622,23 @@ void IndexCore::createTag(const TagSpec& tagSpec, SortedPairs& pairs) {
   tree->build(pairs);
 }
 
+void IndexCore::holdOldPages(const std::vector<std::string>& names) {
+  oldPages_.clear();
+  if (fileEnd_ / kPageSize > cacheLimit_) return;
+  for (const std::string& name : names) {
+    const std::shared_ptr<TagTree> tree = tagByName(name);
+    if (!tree || std::any_of(oldPages_.begin(), oldPages_.end(), [&](const OldPages& old) { return old.tree == tree; }))
+      continue;
+    // A damaged tree is walked again by its build, which frees what it reaches.
+    if (std::optional<std::vector<std::uint32_t>> pages = tree->pagesOfTree())
+      oldPages_.push_back(OldPages{tree, tree->version(), std::move(*pages)});
+  }
+}
+
 void IndexCore::deleteTag(const std::string& upperName) {
   std::shared_ptr<TagTree> tree = tagByName(upperName);
   if (!tree) return;
+  oldPages_.clear();  // held for builds that were to follow one another with nothing between
   tree->releaseAll();
   if (!directory_->remove(directoryKey(tree->name()), tree->headerOffset()))
     directory_->damaged(kNoPage, "no entry for tag " + tree->name());
@@ -699,7 +735,7 @@ void IndexCore::discardChanges() {
     if (size)
       fileEnd_ =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize);
-    readCompound(compound_);
+    readCompound(compound_, true);
     freeHead_ = normalizedFree(compound_.freeList);
     reloadTags(true);
   } catch (const Fault&) {
@@ -785,7 +821,7 @@ bool IndexCore::refresh(bool force) {
   fileEnd_ =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize);
   TagHeader header;
-  readCompound(header);
+  readCompound(header, true);
   const bool same = header.counter == compound_.counter && normalizedFree(header.freeList) == freeHead_ &&
                     header.root == compound_.root;
   if (same && !force) return false;
