@@ -140,7 +140,9 @@ void IndexCore::reloadTags(bool dropAll, bool newDirectory) {
     if (i > 0 && entries[i - 1].second == offset) damagedHeader(what + ": two tags share one header");
     if (name.empty()) damagedHeader(what + ": tag without a name");
     char buffer[kHeaderSize];
-    readBytes(offset, buffer, kHeaderSize, what);
+    // The headers lie where each tag was made, all over a large file: copied from its view (which
+    // the directory's walk has made), not read a window for each.
+    readBytesOf(offset, buffer, kHeaderSize, true, [&]() -> const std::string& { return what; });
     TagHeader header;
     std::string why;
     if (!readTagHeader(buffer, header, why)) damagedHeader(what + ": " + why);
