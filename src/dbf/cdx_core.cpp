@@ -86,6 +86,7 @@ void IndexCore::load() {
       ioFault("read compound header");
     }
     window_.resize(*n);  // shorter than the size said: what lies past it is reported as read
+    windowToEnd_ = *n == *size;
   }
   readCompound(compound_, false);
   freeHead_ = normalizedFree(compound_.freeList);
@@ -241,6 +242,7 @@ void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, b
       ioFault("read " + what());
     }
     window_.resize(*n);  // a file shorter than we knew: what lies past it is reported below
+    windowToEnd_ = *n < end - start;  // a short read ends where the file does
     if (!inWindow()) {
       window_.clear();
       damagedHeader(what() + ": past the end of the file");
@@ -491,9 +493,25 @@ void IndexCore::dropKeptPages() {
 }
 
 void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what, bool forget) {
-  window_.clear();
   if (forget) forgetKeptPages(offset, data.size());
-  if (!store_->write(offset, data)) ioFault(what);
+  if (!store_->write(offset, data)) {
+    window_.clear();
+    ioFault(what);
+  }
+  // What was written is what the file holds now: the window takes it where it covers those bytes, or
+  // ends where they begin (pages added at the end of a file read whole), up to the largest window,
+  // so that a read of a page just written (the first key of a tag just built) makes no call.
+  // A window that ends where the file did takes pages written past that end too: the file reads as
+  // zeros in between (pages allocated and not written yet, as a tag's header before its tree's).
+  const std::uint64_t windowEnd = static_cast<std::uint64_t>(windowStart_) + window_.size();
+  if (!window_.empty() && offset >= windowStart_ && (offset <= windowEnd || windowToEnd_) &&
+      offset + data.size() <= static_cast<std::uint64_t>(windowStart_) + kLargestWindow) {
+    window_.grow(static_cast<std::size_t>(offset + data.size() - windowStart_));
+    if (offset > windowEnd) std::memset(window_.data() + (windowEnd - windowStart_), 0, offset - windowEnd);
+    std::memcpy(window_.data() + (offset - windowStart_), data.data(), data.size());
+  } else {
+    window_.clear();
+  }
 }
 
 std::uint32_t IndexCore::allocatePage() {

@@ -21,6 +21,7 @@
 #include <cassert>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -678,7 +679,7 @@ class IndexCore {
   template <class What>
   void readBytesOf(std::uint32_t offset, char* out, std::size_t size, bool mayView, What what);
   // forget: the kept pages in the range go (they no longer show the file); false when the caller
-  // wrote those very images (parked pages).
+  // wrote those very images (parked pages). The window takes what is written where it covers it.
   void write(std::uint64_t offset, std::string_view data, const std::string& what, bool forget = true);
 
   std::unique_ptr<PageStore> store_;
@@ -792,6 +793,16 @@ class IndexCore {
       }
       size_ = size;
     }
+    // size bytes, the first ones held kept (a larger size: the bytes past them unspecified).
+    void grow(std::size_t size) {
+      if (size > capacity_) {
+        auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(bytes.get(), bytes_.get(), size_);
+        bytes_ = std::move(bytes);
+        capacity_ = size;
+      }
+      size_ = std::max(size_, size);
+    }
 
    private:
     std::unique_ptr<char[]> bytes_;
@@ -799,6 +810,7 @@ class IndexCore {
     std::size_t capacity_ = 0;
   };
   ReadWindow window_;           // bytes of the file from windowStart_; empty: no window
+  bool windowToEnd_ = false;    // the window ends where the file ends (as read, and as written since)
   // The pages of old trees found by holdOldPages, with the version each tree had then; dropped with
   // the window (another program changed the file, a failed change, a reload).
   struct OldPages {

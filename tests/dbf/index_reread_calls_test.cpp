@@ -108,4 +108,31 @@ TEST_F(IndexRereadCallsTest, ASmallIndexIsReadOnceWhenOpened) {
   }
 }
 
+// Tags built into a small index held alone, then walked from their first key (as a work area goes
+// to the top of the order it has just made): the pages the builds wrote are answered from what was
+// written, with no read.
+TEST_F(IndexRereadCallsTest, PagesJustWrittenAreNotReadBack) {
+  fixtures::TempFolder folder;
+  const std::string path = folder.file("Clientes.dbf");
+  makeIndexedTable(path, 400);
+  auto index = dbf::CdxIndex::open(folder.file("Clientes.cdx"), os::ShareMode::Exclusive);
+  ASSERT_TRUE(index);
+  std::vector<std::pair<std::string, std::uint32_t>> pairs;
+  for (std::uint32_t i = 1; i <= 300; ++i) pairs.emplace_back("C" + std::to_string(100000 - i * 37), i);
+  os::countSyscalls();
+  dbf::VectorKeyStream keys(pairs);
+  ASSERT_TRUE(index->createTag(dbf::TagSpec{"OTRO", "cCodigo", "", dbf::KeyType::Character, 10}, keys));
+  for (int order = 1; order <= index->tagCount(); ++order) {
+    SCOPED_TRACE(order);
+    auto cursor = index->cursor(order);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->first(), dbf::CursorState::Positioned);
+    EXPECT_EQ(cursor->last(), dbf::CursorState::Positioned);
+  }
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Pread), 0);
+  os::resetSyscalls();
+  EXPECT_TRUE(index->check());
+  ASSERT_TRUE(index->close());
+}
+
 }  // namespace index_reread_calls_test
