@@ -358,6 +358,12 @@ class CdxIndex {
   // Builds a tag from all its pairs at once (sorted in memory, written level by level). A tag of
   // the same name is replaced and keeps its order.
   CdxStatus createTag(const TagSpec& tagSpec, KeyStream& keys);
+  // The tags of these names are about to be built again by createTag one after the other, nothing
+  // else changing the index in between (a table's tags made in one pass): their old trees are
+  // walked now, before the first build writes anything, so a small file is read once for all of
+  // them rather than again by each build (a write drops what was read). A tree found damaged is
+  // walked by its build, as ever. Changes nothing in the file.
+  void expectRebuilt(const std::vector<std::string>& names);
   CdxStatus deleteTag(std::string_view name);
 
   // Maintenance of one key. insertKey answers false when the pair is there already, or when the tag

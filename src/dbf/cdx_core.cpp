@@ -74,15 +74,32 @@ void IndexCore::load() {
   fileEnd_ = static_cast<std::uint32_t>(*size / kPageSize * kPageSize);
   if (fileEnd_ < kHeaderSize + kPageSize)
     damagedHeader("file of " + std::to_string(*size) + " bytes is too short for a compound index");
-  readCompound(compound_);
+  // Nothing is known of the file yet: its header, directory and tag headers come through the window,
+  // which holds the whole of a file of up to kLargestWindow bytes after one read.
+  if (fileEnd_ <= kLargestWindow) {
+    window_.resize(fileEnd_);
+    windowStart_ = 0;
+    ++windowReads_;
+    const auto n = store_->read(0, window_.data(), fileEnd_);
+    if (!n) {
+      window_.clear();
+      ioFault("read compound header");
+    }
+    window_.resize(*n);  // shorter than the size said: what lies past it is reported as read
+    windowToEnd_ = *n == *size;
+  }
+  readCompound(compound_, false);
   freeHead_ = normalizedFree(compound_.freeList);
   directory_ = std::make_shared<TagTree>(*this, "", 0, compound_, true);
-  reloadTags(true);
+  reloadTags(true, true);
 }
 
-void IndexCore::readCompound(TagHeader& out) {
+void IndexCore::readCompound(TagHeader& out, bool fresh) {
   char buffer[kHeaderSize];
-  readFresh(0, buffer, kHeaderSize, "compound header");
+  if (fresh)
+    readFresh(0, buffer, kHeaderSize, "compound header");
+  else
+    readBytes(0, buffer, kHeaderSize, "compound header");
   std::string why;
   if (!readTagHeader(buffer, out, why)) damagedHeader(why);
   if ((out.options & kOptionCompound) == 0)
@@ -108,9 +125,10 @@ std::vector<std::pair<std::string, std::uint32_t>> IndexCore::readDirectoryEntri
   return entries;
 }
 
-void IndexCore::reloadTags(bool dropAll) {
-  TagHeader directoryHeader = compound_;
-  directory_->resetHeader(directoryHeader, true);
+void IndexCore::reloadTags(bool dropAll, bool newDirectory) {
+  // A directory just made from the header has nothing cached: dropping it would drop the window too,
+  // which holds what load has just read.
+  if (!newDirectory) directory_->resetHeader(compound_, true);
   auto entries = readDirectoryEntries();
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<std::shared_ptr<TagTree>> fresh;
@@ -123,7 +141,9 @@ void IndexCore::reloadTags(bool dropAll) {
     if (i > 0 && entries[i - 1].second == offset) damagedHeader(what + ": two tags share one header");
     if (name.empty()) damagedHeader(what + ": tag without a name");
     char buffer[kHeaderSize];
-    readBytes(offset, buffer, kHeaderSize, what);
+    // The headers lie where each tag was made, all over a large file: copied from its view (which
+    // the directory's walk has made), not read a window for each.
+    readBytesOf(offset, buffer, kHeaderSize, true, [&]() -> const std::string& { return what; });
     TagHeader header;
     std::string why;
     if (!readTagHeader(buffer, header, why)) damagedHeader(what + ": " + why);
@@ -222,6 +242,7 @@ void IndexCore::readBytesOf(std::uint32_t offset, char* out, std::size_t size, b
       ioFault("read " + what());
     }
     window_.resize(*n);  // a file shorter than we knew: what lies past it is reported below
+    windowToEnd_ = *n < end - start;  // a short read ends where the file does
     if (!inWindow()) {
       window_.clear();
       damagedHeader(what() + ": past the end of the file");
@@ -472,9 +493,25 @@ void IndexCore::dropKeptPages() {
 }
 
 void IndexCore::write(std::uint64_t offset, std::string_view data, const std::string& what, bool forget) {
-  window_.clear();
   if (forget) forgetKeptPages(offset, data.size());
-  if (!store_->write(offset, data)) ioFault(what);
+  if (!store_->write(offset, data)) {
+    window_.clear();
+    ioFault(what);
+  }
+  // What was written is what the file holds now: the window takes it where it covers those bytes, or
+  // ends where they begin (pages added at the end of a file read whole), up to the largest window,
+  // so that a read of a page just written (the first key of a tag just built) makes no call.
+  // A window that ends where the file did takes pages written past that end too: the file reads as
+  // zeros in between (pages allocated and not written yet, as a tag's header before its tree's).
+  const std::uint64_t windowEnd = static_cast<std::uint64_t>(windowStart_) + window_.size();
+  if (!window_.empty() && offset >= windowStart_ && (offset <= windowEnd || windowToEnd_) &&
+      offset + data.size() <= static_cast<std::uint64_t>(windowStart_) + kLargestWindow) {
+    window_.grow(static_cast<std::size_t>(offset + data.size() - windowStart_));
+    if (offset > windowEnd) std::memset(window_.data() + (windowEnd - windowStart_), 0, offset - windowEnd);
+    std::memcpy(window_.data() + (offset - windowStart_), data.data(), data.size());
+  } else {
+    window_.clear();
+  }
 }
 
 std::uint32_t IndexCore::allocatePage() {
@@ -587,7 +624,12 @@ void IndexCore::createTag(const TagSpec& tagSpec, SortedPairs& pairs) {
 
   std::shared_ptr<TagTree> tree = tagByName(name);
   if (tree) {
-    tree->releaseAll();  // the old pages go to the free list; the header page stays (convention 1)
+    // The old pages go to the free list; the header page stays (convention 1).
+    const auto held = std::find_if(oldPages_.begin(), oldPages_.end(), [&](const OldPages& old) {
+      return old.tree == tree && old.version == tree->version();
+    });
+    tree->releaseAll(held != oldPages_.end() ? &held->pages : nullptr);
+    if (held != oldPages_.end()) oldPages_.erase(held);
     header.counter = tree->header().counter;
     tree->setHeader(header);
   } else {
@@ -600,9 +642,23 @@ void IndexCore::createTag(const TagSpec& tagSpec, SortedPairs& pairs) {
   tree->build(pairs);
 }
 
+void IndexCore::holdOldPages(const std::vector<std::string>& names) {
+  oldPages_.clear();
+  if (fileEnd_ / kPageSize > cacheLimit_) return;
+  for (const std::string& name : names) {
+    const std::shared_ptr<TagTree> tree = tagByName(name);
+    if (!tree || std::any_of(oldPages_.begin(), oldPages_.end(), [&](const OldPages& old) { return old.tree == tree; }))
+      continue;
+    // A damaged tree is walked again by its build, which frees what it reaches.
+    if (std::optional<std::vector<std::uint32_t>> pages = tree->pagesOfTree())
+      oldPages_.push_back(OldPages{tree, tree->version(), std::move(*pages)});
+  }
+}
+
 void IndexCore::deleteTag(const std::string& upperName) {
   std::shared_ptr<TagTree> tree = tagByName(upperName);
   if (!tree) return;
+  oldPages_.clear();  // held for builds that were to follow one another with nothing between
   tree->releaseAll();
   if (!directory_->remove(directoryKey(tree->name()), tree->headerOffset()))
     directory_->damaged(kNoPage, "no entry for tag " + tree->name());
@@ -699,7 +755,7 @@ void IndexCore::discardChanges() {
     if (size)
       fileEnd_ =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize);
-    readCompound(compound_);
+    readCompound(compound_, true);
     freeHead_ = normalizedFree(compound_.freeList);
     reloadTags(true);
   } catch (const Fault&) {
@@ -785,7 +841,7 @@ bool IndexCore::refresh(bool force) {
   fileEnd_ =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, 0xFFFFFFFFULL) / kPageSize * kPageSize);
   TagHeader header;
-  readCompound(header);
+  readCompound(header, true);
   const bool same = header.counter == compound_.counter && normalizedFree(header.freeList) == freeHead_ &&
                     header.root == compound_.root;
   if (same && !force) return false;

@@ -304,6 +304,10 @@ CdxStatus CdxIndex::createTag(const TagSpec& given, KeyStream& keys) {
   });
 }
 
+void CdxIndex::expectRebuilt(const std::vector<std::string>& names) {
+  if (isOpen()) core_->holdOldPages(names);
+}
+
 CdxStatus CdxIndex::deleteTag(std::string_view name) {
   if (!isOpen()) return closedError();
   const auto tree = core_->tagByName(name);

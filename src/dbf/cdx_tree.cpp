@@ -1008,8 +1008,7 @@ bool TagTree::remove(std::string_view key, std::uint32_t recno) {
 // Whole-tree release
 // =============================================================================================
 
-void TagTree::releaseAll() {
-  std::vector<std::uint32_t> pages;
+bool TagTree::walkPages(std::vector<std::uint32_t>& pages) {
   std::unordered_set<std::uint32_t> seen;
   const std::size_t bound = core_.pageLimit() / kPageSize;
   try {
@@ -1018,14 +1017,30 @@ void TagTree::releaseAll() {
       const auto [page, depth] = stack.back();
       stack.pop_back();
       if (depth >= kMaxDepth || !seen.insert(page).second) continue;
-      const Node& n = node(page);
+      // Each node is passed once: a large file's pages are copied from its view, not kept.
+      const Node& n = node(page, true);
       pages.push_back(page);
       if (!n.leaf)
         for (std::uint32_t child : n.children) stack.emplace_back(child, depth + 1);
     }
   } catch (const Fault&) {
-    // A damaged tree gives back the pages reached so far; the rest stay lost until a rebuild.
+    return false;
   }
+  return true;
+}
+
+std::optional<std::vector<std::uint32_t>> TagTree::pagesOfTree() {
+  std::vector<std::uint32_t> pages;
+  if (!walkPages(pages)) return std::nullopt;
+  return pages;
+}
+
+void TagTree::releaseAll(const std::vector<std::uint32_t>* known) {
+  std::vector<std::uint32_t> pages;
+  if (known)
+    pages = *known;
+  else
+    (void)walkPages(pages);  // a damaged tree gives back the pages reached; the rest stay lost until a rebuild
   cache_.clear();
   dirtyPages_.clear();
   for (std::uint32_t page : pages) core_.releasePage(page);

@@ -21,6 +21,7 @@
 #include <cassert>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -411,8 +412,12 @@ class TagTree {
   // written as they are made, a batch at a time.
   void build(PairSource& pairs);
   void build(const char* keys, const std::uint32_t* recnos, std::size_t count);
-  // Releases every page of the tree; a damaged tree gives back what could be reached.
-  void releaseAll();
+  // Releases every page of the tree; a damaged tree gives back what could be reached. pages: the
+  // tree's pages as pagesOfTree found them, freed without reading the tree again.
+  void releaseAll(const std::vector<std::uint32_t>* pages = nullptr);
+  // Every page of the tree, in the order releaseAll frees them; nullopt when the tree is damaged
+  // (releaseAll then walks it again and frees what it reaches). Reads through the view of a large file.
+  std::optional<std::vector<std::uint32_t>> pagesOfTree();
 
   // Cache control. dropCache forgets every node (dirty ones included) and bumps the version.
   void dropCache();
@@ -450,6 +455,9 @@ class TagTree {
   int firstNotBelow(const Node& n, const Probe& probe) const;
   void checkLevel(const Node& n, int depth);
   Node& newNode(bool leaf);
+  // The tree's pages, root first, depth first (the order releaseAll frees them in); false, with the
+  // pages reached, when a damaged node stops the walk.
+  bool walkPages(std::vector<std::uint32_t>& pages);
   void markDirty(Node& n);
   void freeNode(Node& n);
   void touch();
@@ -572,6 +580,7 @@ class IndexCore {
     if (page != kNoPage && fileEnd_ > kLargestWindow) store_->prefetchView(page, kPageSize);
   }
   void dropWindow() {
+    oldPages_.clear();
     window_.clear();
     idleWindows_ = 0;
     dropKeptPages();
@@ -591,6 +600,12 @@ class IndexCore {
   std::shared_ptr<TagTree> tagByName(std::string_view name) const;  // case-insensitive
   // A tag (new, or replacing the one of that name) built from pairs gathered and finished.
   void createTag(const TagSpec& tagSpec, SortedPairs& pairs);
+  // The tags of these names are to be built again one after the other, nothing else changing the
+  // index meanwhile: the pages of their trees are found now, before the first build writes
+  // anything (a small file is read at once for all of them, and a write drops what was read), and
+  // each build frees them without reading its tree again. Only while the trees are as found here,
+  // and the whole file's worth of nodes fits within the bound of decoded nodes.
+  void holdOldPages(const std::vector<std::string>& names);
   // Whether a tag of that description orders its keys by collation.
   static bool collatedTag(const TagSpec& tagSpec);
   // Bytes a tag build keeps its pairs in before it sorts them in runs on a scratch file.
@@ -640,8 +655,9 @@ class IndexCore {
   void close();
 
  private:
-  void readCompound(TagHeader& out);
-  void reloadTags(bool dropAll);
+  // fresh: straight from the file, past the window (what must show another program's changes).
+  void readCompound(TagHeader& out, bool fresh);
+  void reloadTags(bool dropAll, bool newDirectory = false);
   std::vector<std::pair<std::string, std::uint32_t>> readDirectoryEntries();
   bool hasPendingChanges() const;
   // A file larger than the pages it may keep (and than a window): the pages it misses are copied
@@ -663,7 +679,7 @@ class IndexCore {
   template <class What>
   void readBytesOf(std::uint32_t offset, char* out, std::size_t size, bool mayView, What what);
   // forget: the kept pages in the range go (they no longer show the file); false when the caller
-  // wrote those very images (parked pages).
+  // wrote those very images (parked pages). The window takes what is written where it covers it.
   void write(std::uint64_t offset, std::string_view data, const std::string& what, bool forget = true);
 
   std::unique_ptr<PageStore> store_;
@@ -777,6 +793,16 @@ class IndexCore {
       }
       size_ = size;
     }
+    // size bytes, the first ones held kept (a larger size: the bytes past them unspecified).
+    void grow(std::size_t size) {
+      if (size > capacity_) {
+        auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(bytes.get(), bytes_.get(), size_);
+        bytes_ = std::move(bytes);
+        capacity_ = size;
+      }
+      size_ = std::max(size_, size);
+    }
 
    private:
     std::unique_ptr<char[]> bytes_;
@@ -784,6 +810,15 @@ class IndexCore {
     std::size_t capacity_ = 0;
   };
   ReadWindow window_;           // bytes of the file from windowStart_; empty: no window
+  bool windowToEnd_ = false;    // the window ends where the file ends (as read, and as written since)
+  // The pages of old trees found by holdOldPages, with the version each tree had then; dropped with
+  // the window (another program changed the file, a failed change, a reload).
+  struct OldPages {
+    std::shared_ptr<TagTree> tree;
+    std::uint64_t version;
+    std::vector<std::uint32_t> pages;
+  };
+  std::vector<OldPages> oldPages_;
   std::uint32_t windowStart_ = 0;
   std::size_t windowReads_ = 0;
   // Windows in a row that served no read but the one that filled them (readBytesOf).

@@ -899,7 +899,14 @@ TagsMade TableIndex::createTagsInOnePass(std::span<const TagRequest> requests) {
   keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(building), keys.end());
   of.resize(keys.size());
 
-  // Built one after the other as createTag builds them, each written out before the next.
+  // Built one after the other as createTag builds them, each written out before the next. The old
+  // trees of the tags replaced are found first, before the first build writes.
+  {
+    std::vector<std::string> names;
+    names.reserve(keys.size());
+    for (const TagKeys& k : keys) names.push_back(k.info().name);
+    cdx_->expectRebuilt(names);
+  }
   TagsMade made;
   for (; made.count < keys.size(); ++made.count) {
     HeldKeys& given = held[of[made.count]];

@@ -177,6 +177,39 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   return std::nullopt;
 }
 
+bool OpenFile::isHeldElsewhere(std::string_view winPath) {
+  const std::string host = os::hostPath(winPath);
+  if (host.empty()) return false;
+  // A descriptor this process keeps is taken back, or let go, by the open itself: looked at as ever.
+  if (detail::anyKept()) {
+    if (open(winPath, AccessMode::ReadOnly, ShareMode::Exclusive)) return false;
+    return lastError() == ERROR_SHARING_VIOLATION || lastError() == ERROR_LOCK_VIOLATION;
+  }
+  // The presence taken as the exclusive open only to read takes it (openHost, takePresence). The
+  // object has no identity: its close never keeps the descriptor.
+  OpenFile file;
+  file.hostPath_ = host;
+  file.readOnly_ = true;
+  file.exclusive_ = true;
+  const bool writableReader = !detail::readsBesideWorkers(host);
+  file.dataWritable_ = writableReader;
+  file.fd_ = syscalls().open(host.c_str(), O_CLOEXEC | (writableReader ? O_RDWR : O_RDONLY), 0666);
+  if (file.fd_ < 0 && writableReader && isNotWritable(errno)) {
+    file.dataWritable_ = false;
+    file.fd_ = syscalls().open(host.c_str(), O_CLOEXEC | O_RDONLY, 0666);
+  }
+  if (file.fd_ < 0) {
+    detail::failErrno(errno, "open", host);
+    return false;
+  }
+  if (file.dataWritable_ && detail::writesMayBeRefused()) file.dataWritable_ = !detail::writesRefusedFor(host);
+  if (file.takePresence()) {
+    detail::succeed();
+    return false;
+  }
+  return lastError() == ERROR_SHARING_VIOLATION || lastError() == ERROR_LOCK_VIOLATION;
+}
+
 std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMode access, CreateKind create,
                                            bool* failed) {
   detail::KeptIdentity identity;

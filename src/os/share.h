@@ -87,6 +87,13 @@ class OpenFile {
   // Gives an unnamed file its name; fails with 80 when a file has the name meanwhile (the file
   // stays unnamed and open).
   [[nodiscard]] bool giveName();
+
+  // Whether another holder has the file open, as an exclusive open only to read it would find: true,
+  // with the open's error left (32), when such an open would be refused for that. A look that keeps
+  // nothing open and learns nothing of the file (not which file the path names, which serves an open
+  // that is used): its open, its presence lock and its close. A file that cannot be opened at all is
+  // held by nobody (its error is left).
+  [[nodiscard]] static bool isHeldElsewhere(std::string_view winPath);
   bool isUnnamed() const { return unnamed_; }
 
   OpenFile(OpenFile&& other) noexcept;

@@ -51,8 +51,8 @@ bool isHeldElsewhere(int code) { return code == os::ERROR_SHARING_VIOLATION || c
 }  // namespace
 
 bool isHeld(const std::string& table) {
-  if (os::OpenFile::open(table, os::AccessMode::ReadOnly, os::ShareMode::Exclusive)) return false;
-  return isHeldElsewhere(os::lastError());
+  // A look, not an open that is used: the open, the presence lock and the close.
+  return os::OpenFile::isHeldElsewhere(table);
 }
 
 std::vector<std::string> destinationTableFolders(std::string_view destination) {

@@ -3,6 +3,7 @@
 // a large file, and windows again as soon as they come near each other.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,77 @@ TEST(ReadWindowTest, PagesAskedAllOverAreReadAloneAndNeighboursInWindows) {
     char page[kPageSize];
     for (const std::uint32_t asked : c.asked) core.readPage(asked * kPageSize, page, false);
     EXPECT_EQ(reads, c.reads) << c.what;
+  }
+}
+
+// A file in memory with a view of it: tells the size of every read made of it, and serves copies
+// from the view as a mapped file would.
+class ViewedStore final : public PageStore {
+ public:
+  ViewedStore(std::string bytes, std::vector<std::size_t>& reads) : inner_(std::move(bytes)), reads_(reads) {}
+  std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override {
+    reads_.push_back(size);
+    return inner_.read(offset, data, size);
+  }
+  bool copyFromView(std::uint64_t offset, char* data, std::size_t size) override {
+    if (offset + size > inner_.bytes().size()) return false;
+    std::memcpy(data, inner_.bytes().data() + offset, size);
+    return true;
+  }
+  bool write(std::uint64_t offset, std::string_view data) override { return inner_.write(offset, data); }
+  std::optional<std::uint64_t> size() override { return inner_.size(); }
+  bool sync() override { return true; }
+  bool close() override { return true; }
+  bool isReadOnly() const override { return false; }
+  std::string hostPath() const override { return {}; }
+  std::string failure() const override { return {}; }
+  int failureCode() const override { return 0; }
+
+ private:
+  MemoryStore inner_;
+  std::vector<std::size_t>& reads_;
+};
+
+// An index of tags of 40-byte keys, each tag made after the one before, so their headers lie
+// apart; count keys each.
+std::string indexOfTags(int tags, std::uint32_t count) {
+  IndexCore core(std::make_unique<MemoryStore>(), "TAGS.CDX", "TAGS.CDX", os::ShareMode::Exclusive,
+                 os::AccessMode::ReadWrite);
+  core.initializeEmpty();
+  for (int t = 0; t < tags; ++t) {
+    SortedPairs pairs(true, 40, false, 1 << 20, "", "TAGS.CDX");
+    for (std::uint32_t i = 1; i <= count; ++i) {
+      std::string key = std::to_string(i * 7919 % 100003 + static_cast<std::uint32_t>(t)) + "-" + std::to_string(i);
+      key.resize(40, ' ');
+      pairs.add(key.data(), i);
+    }
+    pairs.finish();
+    core.createTag(TagSpec{"TAG" + std::to_string(t), "cCodigo", "", KeyType::Character, 40}, pairs);
+  }
+  core.flush();
+  return static_cast<MemoryStore&>(core.store()).bytes();
+}
+
+// What loading an index reads: a file of up to 64 KB once, whole, its header with the rest; a larger
+// one the window of its header alone, the directory and the tags' headers, which lie all over it,
+// copied from its view.
+TEST(ReadWindowTest, ALoadReadsASmallFileOnceAndTakesALargeOnesTagHeadersFromItsView) {
+  struct Case {
+    const char* what;
+    int tags;
+    std::uint32_t keys;
+    bool small;
+  };
+  for (const Case& c : {Case{"small", 3, 150, true}, Case{"large", 4, 2000, false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string image = indexOfTags(c.tags, c.keys);
+    ASSERT_EQ(image.size() <= IndexCore::kLargestWindow, c.small) << image.size();
+    std::vector<std::size_t> reads;
+    IndexCore core(std::make_unique<ViewedStore>(image, reads), "TAGS.CDX", "TAGS.CDX", os::ShareMode::Exclusive,
+                   os::AccessMode::ReadWrite);
+    core.load();
+    EXPECT_EQ(core.tags().size(), static_cast<std::size_t>(c.tags));
+    EXPECT_EQ(reads, std::vector<std::size_t>{c.small ? image.size() : IndexCore::kWindowSize});
   }
 }
 

@@ -205,6 +205,32 @@ TEST(OriginTablesTest, TheLookOpensEachTableOnce) {
   os::resetSyscalls();
 }
 
+// The look for a table another program holds (the destination's, before the run changes it) costs
+// each table an open, its presence lock and a close, with no look at the file (which file the path
+// names serves an open that is used); a table held, shared or alone, is the one named.
+TEST(OriginTablesTest, TheHeldLookCostsAnOpenALockAndACloseForEachTable) {
+  base::resetSettings();
+  fixtures::TempFolder folder;
+  for (int n = 0; n < 6; ++n) {
+    ASSERT_TRUE(fixtures::makeTable(folder.file("T00" + std::to_string(n) + ".dbf"), {{"cCodigo", 'C', 4, 0}}, {{Value("0001")}}));
+  }
+  os::countSyscalls();
+  EXPECT_FALSE(heldTable({folder.path()}));
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 6);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Lock), 6);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Close), 6);
+  EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 0);
+  os::resetSyscalls();
+  for (const os::ShareMode share : {os::ShareMode::Shared, os::ShareMode::Exclusive}) {
+    std::optional<os::OpenFile> holder = os::OpenFile::open(folder.file("T004.dbf"), os::AccessMode::ReadOnly, share);
+    ASSERT_TRUE(holder);
+    const std::optional<std::string> held = heldTable({folder.path()});
+    ASSERT_TRUE(held);
+    EXPECT_EQ(os::fileNameOf(*held), "T004.dbf");
+  }
+  EXPECT_FALSE(heldTable({folder.path()}));
+}
+
 // The installation being updated must not be in use: its tables are held alone while read. One that
 // another program holds stops the run with the open's message, naming it; the origin is left as it
 // was, and so is the destination when the held table is the company list read before any change.
