@@ -14,7 +14,7 @@ namespace dbf::cdx {
 namespace {
 
 // A file in memory that tells the size of every read made of it.
-class CountingStore final : public PageStore {
+class CountingStore : public PageStore {
  public:
   CountingStore(std::string bytes, std::vector<std::size_t>& reads) : inner_(std::move(bytes)), reads_(reads) {}
   std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override {
@@ -30,7 +30,7 @@ class CountingStore final : public PageStore {
   std::string failure() const override { return {}; }
   int failureCode() const override { return 0; }
 
- private:
+ protected:
   MemoryStore inner_;
   std::vector<std::size_t>& reads_;
 };
@@ -89,30 +89,14 @@ TEST(ReadWindowTest, PagesAskedAllOverAreReadAloneAndNeighboursInWindows) {
 
 // A file in memory with a view of it: tells the size of every read made of it, and serves copies
 // from the view as a mapped file would.
-class ViewedStore final : public PageStore {
+class ViewedStore final : public CountingStore {
  public:
-  ViewedStore(std::string bytes, std::vector<std::size_t>& reads) : inner_(std::move(bytes)), reads_(reads) {}
-  std::optional<std::size_t> read(std::uint64_t offset, char* data, std::size_t size) override {
-    reads_.push_back(size);
-    return inner_.read(offset, data, size);
-  }
+  using CountingStore::CountingStore;
   bool copyFromView(std::uint64_t offset, char* data, std::size_t size) override {
     if (offset + size > inner_.bytes().size()) return false;
     std::memcpy(data, inner_.bytes().data() + offset, size);
     return true;
   }
-  bool write(std::uint64_t offset, std::string_view data) override { return inner_.write(offset, data); }
-  std::optional<std::uint64_t> size() override { return inner_.size(); }
-  bool sync() override { return true; }
-  bool close() override { return true; }
-  bool isReadOnly() const override { return false; }
-  std::string hostPath() const override { return {}; }
-  std::string failure() const override { return {}; }
-  int failureCode() const override { return 0; }
-
- private:
-  MemoryStore inner_;
-  std::vector<std::size_t>& reads_;
 };
 
 // An index of tags of 40-byte keys, each tag made after the one before, so their headers lie
