@@ -23,6 +23,7 @@
 #include "dbf/cdx_tree_p.h"
 #include "os/error.h"
 #include "os/ordered_runner.h"
+#include "os/processors.h"
 
 namespace dbf::cdx {
 
@@ -51,7 +52,7 @@ const std::array<unsigned char, 256>& sortWeights(bool collated) {
 // own thread.
 unsigned workerCount(std::size_t items) {
   if (items < 100000 || !os::OrderedRunner::helperThreadsAllowed()) return 1;
-  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  return std::min(8u, os::usableProcessors());
 }
 
 class PairSorter {

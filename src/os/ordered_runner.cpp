@@ -16,6 +16,7 @@
 
 #include "os/paced_wait.h"
 #include "os/process.h"
+#include "os/processors.h"
 #include "os/worker.h"
 
 namespace os {
@@ -82,7 +83,7 @@ struct OrderedRunner::State {
 
   void start(std::size_t helpers) {
     if (!OrderedRunner::helperThreadsAllowed()) return;
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t processors = usableProcessors();
     try {
       for (std::size_t n = std::min(helpers, processors); n > 0; --n) {
         g_liveHelpers.fetch_add(1);

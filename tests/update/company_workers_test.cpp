@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -80,6 +82,28 @@ class CompanyWorkersWalkTest : public testing::UpdateTest {
 // Each company reads its own record, tries to write it straight and hands a write to its turn: only
 // the first company, run in the program, may write Empresa straight; every other one is refused, with
 // one worker as with eight, and its turn's write is made by the program on its record.
+// One worker per processor the program may run on, not per processor of the machine: a program kept
+// to some of them (taskset, a container) would have its workers take turns on those.
+TEST(CompanyWorkersTest, AreAsManyAsTheProcessorsTheProgramMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  setCompanyWorkers(0);
+  EXPECT_EQ(companyWorkers(), std::min(CPU_COUNT(&all), kMostCompanyWorkers));
+  int seen = -1;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &all)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    if (::sched_setaffinity(0, sizeof one, &one) == 0) seen = companyWorkers();
+  }).join();
+  EXPECT_EQ(seen, 1);
+}
+
 TEST_F(CompanyWorkersWalkTest, EachCompanyWritesItsOwnRecordThroughItsTurn) {
   for (const int workers : {1, 2, 8}) {
     SCOPED_TRACE(workers);

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "os/ordered_runner.h"
 #include "os/path.h"
 #include "os/process.h"
+#include "os/processors.h"
 #include "os/sync_batch.h"
 #include "os/worker.h"
 #include "update/conversion/company_turn.h"
@@ -722,7 +722,7 @@ void setCompanyWorkers(int workers) { g_companyWorkers = workers; }
 int companyWorkers() {
   if (g_companyWorkers < 0) return 0;
   if (g_companyWorkers > 0) return g_companyWorkers;
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned processors = os::usableProcessors();
   return static_cast<int>(std::min<unsigned>(processors, kMostCompanyWorkers));
 }
 
