@@ -145,8 +145,7 @@ bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
 // The worker's side
 // =====================================================================================================
 
-// The worker's line to the program, for the routines that speak through it from anywhere in its
-// steps (a message box, the recalculation's meter). Only a worker has one.
+// The worker's line to the program. Only a worker has one.
 //
 // A word of a meter may wait on the line (os::WorkerChannel::queue): the program draws its meters no
 // oftener than every kEventsPaceMs, and a worker's step makes many changes in that time (the walks of
@@ -156,49 +155,48 @@ bool endCompany(CompanyOutcome outcome, std::uint32_t recno) {
 // (os::runPendingEvents, where a window would be drawn), kEventsPaceMs or more after the line last
 // sent. The program hears every change as the steps made it, at most about one pace later while the
 // steps go on.
+// A word the line cannot take ends the worker: the program has gone.
 struct WorkerLine {
   os::WorkerChannel& channel;
   class WorkerMeter* stepsMeter = nullptr;
   std::int64_t lastSent = INT64_MIN / 2;  // os::ticks() at the line's last send
-};
-WorkerLine* g_line = nullptr;
 
-// How many bytes of words may wait on the line before they go whatever the time.
-constexpr std::size_t kMostWaitingBytes = 16 * 1024;
+  // How many bytes of words may wait on the line before they go whatever the time.
+  static constexpr std::size_t kMostWaitingBytes = 16 * 1024;
 
-bool lineIsDue(std::int64_t now) {
-  return now - g_line->lastSent >= os::kEventsPaceMs || g_line->channel.queuedBytes() >= kMostWaitingBytes;
-}
-
-
-// A word to the program; one that `mayWait` waits on the line unless the line is due.
-void sendOrEnd(const base::Packer& message, bool mayWait = false) {
-  if (g_line == nullptr) ::_exit(os::kWorkerAbandoned);
-  const std::int64_t now = os::ticks();
-  bool passed = false;
-  if (mayWait && !lineIsDue(now)) {
-    passed = g_line->channel.queue(message.bytes());
-  } else {
-    passed = g_line->channel.send(message.bytes());
-    g_line->lastSent = now;
+  bool isDue(std::int64_t now) const {
+    return now - lastSent >= os::kEventsPaceMs || channel.queuedBytes() >= kMostWaitingBytes;
   }
-  if (!passed) ::_exit(os::kWorkerAbandoned);
-}
-
-// What waits on the line sent, when the line is due.
-void sendWaiting() {
-  if (g_line == nullptr || g_line->channel.queuedBytes() == 0) return;
-  const std::int64_t now = os::ticks();
-  if (!lineIsDue(now)) return;
-  if (!g_line->channel.flush()) ::_exit(os::kWorkerAbandoned);
-  g_line->lastSent = now;
-}
+  // A word to the program; one that `mayWait` waits on the line unless the line is due.
+  void send(const base::Packer& message, bool mayWait = false) {
+    const std::int64_t now = os::ticks();
+    bool passed = false;
+    if (mayWait && !isDue(now)) {
+      passed = channel.queue(message.bytes());
+    } else {
+      passed = channel.send(message.bytes());
+      lastSent = now;
+    }
+    if (!passed) ::_exit(os::kWorkerAbandoned);
+  }
+  // What waits on the line sent, when the line is due.
+  void sendWaiting() {
+    if (channel.queuedBytes() == 0) return;
+    const std::int64_t now = os::ticks();
+    if (!isDue(now)) return;
+    if (!channel.flush()) ::_exit(os::kWorkerAbandoned);
+    lastSent = now;
+  }
+};
+// The line for what reaches the worker with nothing to hand it one: the frame's message boxes
+// (frame::setAlertRelay) and the recalculation called by name from the steps.
+WorkerLine* g_line = nullptr;
 
 // A meter of the worker: each change goes to the program, in order; a value only every
 // kEventsPaceMs, as a window would draw it, and the last one before any other change and at the end.
 class WorkerMeter : public Progress {
  public:
-  explicit WorkerMeter(WorkerWord which) : which_(which) {}
+  WorkerMeter(WorkerLine& line, WorkerWord which) : line_(line), which_(which) {}
   ~WorkerMeter() override { flush(); }
   void setText(std::string_view text) override { send(kText, Value(text)); }
   void setTotal(double total) override { send(kTotal, Value(total)); }
@@ -207,7 +205,7 @@ class WorkerMeter : public Progress {
     if (now - sent_ < os::kEventsPaceMs) {
       held_ = value;
       // What waits on the line goes no later than a window would draw it while the work goes on.
-      sendWaiting();
+      line_.sendWaiting();
       return;
     }
     held_.reset();
@@ -231,8 +229,9 @@ class WorkerMeter : public Progress {
     base::Packer m;
     packWord(m, which_);
     m.integer(c).value(v);
-    sendOrEnd(m, mayWait);
+    line_.send(m, mayWait);
   }
+  WorkerLine& line_;
   WorkerWord which_;
   std::int64_t sent_ = INT64_MIN / 2;
   std::optional<double> held_;
@@ -243,7 +242,7 @@ int relayAlert(const Value& text, const Value& buttons, const Value& title, cons
   base::Packer m;
   packWord(m, WorkerWord::Alert);
   m.value(text).value(buttons).value(title).value(icon);
-  sendOrEnd(m);
+  g_line->send(m);
   std::string answer;
   if (!g_line->channel.receive(answer)) ::_exit(os::kWorkerAbandoned);
   base::Unpacker in(answer);
@@ -257,7 +256,7 @@ Value recalculateInWorker(base::Args a) {
   const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
   if (folder.empty()) return Value();
   const bool full = a.size() < 3 || !a[2].isLogical() || a[2].logical();
-  WorkerMeter meter(WorkerWord::RecalculationMeter);
+  WorkerMeter meter(*g_line, WorkerWord::RecalculationMeter);
   meter.change(kBegin);
   RECALCULARDOCUMENTOS(folder, meter, full);
   meter.flush();
@@ -265,8 +264,9 @@ Value recalculateInWorker(base::Args a) {
   return Value();
 }
 
-// The worker's start: what it may and may not do from now on, in this copy of the program.
-void enterWorker(os::WorkerChannel& channel) {
+// The worker's start: what it may and may not do from now on, in this copy of the program. Answers
+// its line to the program.
+WorkerLine& enterWorker(os::WorkerChannel& channel) {
   // No window of the kit may show in a worker: it has no screen of its own.
   gui::forbidWindows();
   static WorkerLine line{channel};
@@ -274,7 +274,7 @@ void enterWorker(os::WorkerChannel& channel) {
   frame::setAlertRelay(relayAlert);
   // The worker draws no window: where its steps would have one drawn, what its meters said since goes
   // to the program, which draws it.
-  os::setPendingEventsHook([] { sendWaiting(); });
+  os::setPendingEventsHook([] { line.sendWaiting(); });
   // The program's meters are its windows': the worker's companies report through their own.
   static Progress silent;
   runSetUp().meters = {&silent, &silent};
@@ -294,6 +294,7 @@ void enterWorker(os::WorkerChannel& channel) {
     shared.push_back(run.originFolder + folder);
   }
   os::refuseWritesIn(shared);
+  return line;
 }
 
 // The tables the program held open as the worker was forked, each where it stood: the worker's own
@@ -354,10 +355,10 @@ class WorkerStart {
 
 // One company converted in the worker; answers its outcome, sent once the worker knows whether it
 // takes another company after it.
-CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, double companiesMeter,
+CompanyOutcome convertInWorker(WorkerLine& line, const std::string& code, std::uint32_t recno, double companiesMeter,
                                const CompanyStepsOf& steps) {
-  WorkerMeter stepsMeter(WorkerWord::StepsMeter);
-  g_line->stepsMeter = &stepsMeter;
+  WorkerMeter stepsMeter(line, WorkerWord::StepsMeter);
+  line.stepsMeter = &stepsMeter;
   // The walk's display as the program shows it in the company's turn.
   RunState& run = runSetUp();
   run.currentCompany = code;
@@ -384,7 +385,7 @@ CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, dou
     }
   }
   stepsMeter.flush();
-  g_line->stepsMeter = nullptr;
+  line.stepsMeter = nullptr;
   if (!outcome.error) {
     os::NotedSyncs noted = os::SyncBatch::takeNoted();
     outcome.syncFiles = std::move(noted.files);
@@ -398,10 +399,10 @@ CompanyOutcome convertInWorker(const std::string& code, std::uint32_t recno, dou
 // leaves the program's tables otherwise than it found them (WorkerStart::clean), is the worker's last.
 int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32_t recno, double companiesMeter,
                        const CompanyStepsOf& steps) {
-  enterWorker(channel);
+  WorkerLine& line = enterWorker(channel);
   const WorkerStart start;
   for (;;) {
-    const CompanyOutcome outcome = convertInWorker(code, recno, companiesMeter, steps);
+    const CompanyOutcome outcome = convertInWorker(line, code, recno, companiesMeter, steps);
     const bool waits = !outcome.error && outcome.goOn && start.clean();
     // The words of the company's end go with its outcome, in one send.
     if (waits) {
@@ -410,7 +411,7 @@ int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32
       if (!channel.queue(word.bytes())) ::_exit(os::kWorkerAbandoned);
     }
     if (!channel.send(packOutcome(outcome))) ::_exit(os::kWorkerAbandoned);
-    g_line->lastSent = os::ticks();
+    line.lastSent = os::ticks();
     if (!waits) return 0;
     std::string next;
     if (!channel.receive(next)) return 0;
