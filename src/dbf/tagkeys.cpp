@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -39,21 +40,12 @@ struct CompiledForm {
   std::shared_ptr<expr::Expression> condition;
   std::shared_ptr<const KeyForm> form;  // rule 5; nullptr when the key is of no such form
   bool notDeleted = false;
-  unsigned generation = 0;  // os::forkGeneration() of the process that compiled it
 };
 
 //
 // A use does not move its form to the front of the list at once: it is noted, and the notes are
 // played in their order before the next form is kept (or once they are many), which gives the
-// order moving each at its use would. A forked worker inherits the forms its parent compiled, and
-// moving one relinks list nodes on the parent's pages, each of which the system then copies for
-// the worker; a note takes a slot of an array of the worker's own.
-//
-// For the same reason a worker does not evaluate the inherited forms themselves: an evaluation
-// writes into every node it passes (answers, slots, bound fields) and a copy of a shared pointer
-// writes its count, and the parent allocated those among its other memory, so each evaluated form
-// would cost the worker copies of several of the parent's pages. The worker compiles the texts again
-// into memory of its own, once per form, and uses that copy from then on.
+// order moving each at its use would, relinking fewer list nodes.
 class CompiledForms {
  public:
   using Used = std::list<std::pair<std::string, CompiledForm>>;
@@ -66,21 +58,11 @@ class CompiledForms {
     }
     return &at->second->second;
   }
-  // This worker's own copy of an inherited form, made by compile on first use.
-  template <typename Compile>
-  const CompiledForm& ownCopy(const CompiledForm& inherited, Compile&& compile) {
-    const auto at = own_.find(&inherited);
-    if (at != own_.end()) return at->second;
-    std::optional<CompiledForm> copy = compile();
-    if (!copy) return inherited;
-    return own_.emplace(&inherited, std::move(*copy)).first->second;
-  }
   void keep(std::string texts, CompiledForm form) {
     playUses();  // the uses before it, before it
     used_.emplace_front(std::move(texts), std::move(form));
     byTexts_[used_.front().first] = used_.begin();
     while (used_.size() > kCompiledFormsKept) {
-      own_.erase(&used_.back().second);
       byTexts_.erase(used_.back().first);
       used_.pop_back();
     }
@@ -98,12 +80,23 @@ class CompiledForms {
   Used used_;
   std::unordered_map<std::string, Used::iterator> byTexts_;
   std::vector<Used::iterator> uses_;  // uses not played on used_ yet, the oldest first
-  std::unordered_map<const CompiledForm*, CompiledForm> own_;  // a worker's copies of inherited forms
 };
 
+// A forked worker keeps forms of its own, starting from none. The forms it inherits lie among the
+// rest of its parent's memory: every look-up walks cold pages of the parent's, and every evaluation
+// writes into nodes there (answers, slots, bound fields, a shared pointer's count), each write
+// costing the worker a copy of the page. Compiling each text once more into the worker's own memory
+// costs less. The parent's forms are left where they lie, as the worker's heap leaves every block
+// it inherited (os/worker_heap.h).
 CompiledForms& compiledForms() {
-  thread_local CompiledForms forms;
-  return forms;
+  thread_local std::unique_ptr<CompiledForms> forms = std::make_unique<CompiledForms>();
+  thread_local unsigned generation = os::forkGeneration();
+  if (generation != os::forkGeneration()) {
+    generation = os::forkGeneration();
+    (void)forms.release();
+    forms = std::make_unique<CompiledForms>();
+  }
+  return *forms;
 }
 
 // The two texts as one look-up key; the length first, so that no pair of texts reads as another.
@@ -143,7 +136,6 @@ namespace {
 // The key and FOR texts of info compiled; nullopt with *why when one does not compile.
 std::optional<CompiledForm> compileTexts(const TagInfo& info, std::string* why) {
   CompiledForm form;
-  form.generation = os::forkGeneration();
   expr::CompileError error;
   form.key = expr::Expression::compile(info.keyExpr, &error);
   if (!form.key) {
@@ -172,8 +164,6 @@ std::optional<TagKeys> TagKeys::compileForm(const TagInfo& info, std::string* wh
   keys.info_ = info;
   std::string texts = formKey(info);
   const CompiledForm* form = compiledForms().find(texts);
-  if (form && form->generation != os::forkGeneration())
-    form = &compiledForms().ownCopy(*form, [&] { return compileTexts(info, nullptr); });
   if (!form) {
     std::optional<CompiledForm> compiled = compileTexts(info, why);
     if (!compiled) return std::nullopt;

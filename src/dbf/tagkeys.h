@@ -16,7 +16,8 @@
 //       expression binds no table (its names bind to fields as each RecordKeyHost first evaluates
 //       it) and routines bind to the registry as it is when they run, so the one form serves tables
 //       of any layout. Its evaluation keeps state (the answer, its operands' slots) and is not shared
-//       between threads; evaluated from inside itself it runs a fresh copy (expression.h).
+//       between threads; evaluated from inside itself it runs a fresh copy (expression.h). A forked
+//       worker keeps forms of its own, from none: it compiles again what its parent had kept.
 //   (5) A key of the few forms tags are mostly made of (keyform.h) is made straight from the record
 //       image, without evaluating the expression: the same bytes, a fraction of the work. Any
 //       record the form does not answer is evaluated.

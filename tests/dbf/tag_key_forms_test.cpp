@@ -197,6 +197,29 @@ TEST_F(TagKeyFormsTest, TheFormsKeptAreThoseUsedLast) {
   }
 }
 
+// A worker starts with none of the forms its parent kept, and keeps those it compiles itself; the
+// parent's stay kept.
+TEST_F(TagKeyFormsTest, AWorkerKeepsFormsOfItsOwnFromNone) {
+  dbf::TagInfo parents;
+  parents.name = "T";
+  parents.keyExpr = "Upper(cNombre)";
+  std::string why;
+  ASSERT_TRUE(dbf::TagKeys::compile(parents, &why).has_value()) << why;
+  ASSERT_TRUE(dbf::TagKeys::keepsCompiledForm(parents));
+  const std::unique_ptr<os::Worker> worker = os::startWorker([&](os::WorkerChannel&) {
+    if (dbf::TagKeys::compiledFormsKept() != 0 || dbf::TagKeys::keepsCompiledForm(parents)) return 10;
+    dbf::TagInfo own = parents;
+    own.keyExpr = "Lower(cNombre)";
+    std::string failure;
+    if (!dbf::TagKeys::compile(parents, &failure) || !dbf::TagKeys::compile(own, &failure)) return 20;
+    if (dbf::TagKeys::compiledFormsKept() != 2 || !dbf::TagKeys::keepsCompiledForm(own)) return 30;
+    return 0;
+  });
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(worker->wait(), 0);
+  EXPECT_TRUE(dbf::TagKeys::keepsCompiledForm(parents));
+}
+
 // A worker forked after the forms were kept works on copies of its own of them: the keys it builds
 // are the same, and so they stay after the forms it inherited are put out and compiled again.
 TEST_F(TagKeyFormsTest, AWorkerKeepsTheKeysOfTheFormsItInherits) {
