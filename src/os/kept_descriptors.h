@@ -8,7 +8,9 @@
 // with its presence lock, under its host path and the identity (device, inode, mode) of its file.
 // The next exclusive open of that host path on the same thread takes it back after one stat that
 // finds the path still naming that file: the size it then knows is the stat's, what a fresh open
-// would see. (An exclusive open only for reading has such a descriptor too where the file is
+// would see. A file this process made without a name and named itself (OpenFile::giveName: the
+// index a table's conversion builds) is kept without asking its identity, as most are never opened
+// again: the open that takes it back asks the descriptor first (an fstat more). (An exclusive open only for reading has such a descriptor too where the file is
 // writable to us, which the unchanged mode tells: it takes the kept one back as well, and its writes
 // are refused as ever.)
 //

@@ -12,6 +12,10 @@ namespace os::detail {
 
 // What identifies a kept descriptor's file: a path that no longer stats to it names another file.
 struct KeptIdentity {
+  // False for a file its holder made without a name and named itself, which it never asked for its
+  // identity: the reopening asks the descriptor (one fstat) before it checks the path. Most such
+  // files (the index a table's conversion builds) are not opened again, and ask nothing.
+  bool known = true;
   dev_t device = 0;  // st_dev of the file
   ino_t inode = 0;   // st_ino of the file
   mode_t mode = 0;   // st_mode when opened: a file made unwritable meanwhile is opened afresh

@@ -215,6 +215,16 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   detail::KeptIdentity identity;
   const int fd = detail::takeKept(hostPath, &identity);
   if (fd < 0) return std::nullopt;
+  if (!identity.known) {
+    struct stat held {};
+    if (syscalls().fstat(fd, &held) != 0) {
+      detail::dropTaken(fd, hostPath);
+      return std::nullopt;
+    }
+    identity.device = held.st_dev;
+    identity.inode = held.st_ino;
+    identity.mode = held.st_mode;
+  }
   // The path must still name the file kept (kept_descriptors.h (4)); the stat that checks it also
   // gives the size a fresh open would see. It is the reopening's one call: through the table.
   struct stat now {};
@@ -262,11 +272,12 @@ bool OpenFile::keep(std::int64_t knownSize) noexcept {
   // Only what an exclusive open of the path takes back: a read-write descriptor of a file of that
   // name that holds no lock but its presence (kept_descriptors.h). An exclusive open only for
   // reading has one too, where the file is writable to us (see openHost).
-  if (fd_ < 0 || !identityKnown_ || unnamed_ || !exclusive_ || !dataWritable_ || writeLockFd_ >= 0 ||
-      rangeLocked_ || !detail::keepsDescriptors()) {
+  if (fd_ < 0 || (!identityKnown_ && !namedHere_) || unnamed_ || !exclusive_ || !dataWritable_ ||
+      writeLockFd_ >= 0 || rangeLocked_ || !detail::keepsDescriptors()) {
     return false;
   }
   detail::KeptIdentity identity;
+  identity.known = identityKnown_;
   identity.device = static_cast<dev_t>(device_);
   identity.inode = static_cast<ino_t>(inode_);
   identity.mode = static_cast<mode_t>(mode_);
@@ -310,6 +321,7 @@ bool OpenFile::giveName() {
   }
   if (const int err = detail::linkUnnamed(fd_, hostPath_); err != 0) return detail::failErrno(err, "linkat", hostPath_);
   unnamed_ = false;
+  namedHere_ = true;
   detail::succeed();
   return true;
 }
@@ -387,6 +399,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     headTakenBack_ = other.headTakenBack_;
     rangeLocked_ = other.rangeLocked_;
     identityKnown_ = std::exchange(other.identityKnown_, false);
+    namedHere_ = std::exchange(other.namedHere_, false);
     device_ = other.device_;
     inode_ = other.inode_;
     mode_ = other.mode_;

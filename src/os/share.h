@@ -188,6 +188,7 @@ class OpenFile {
   std::int64_t changedNs_ = -1;
   bool rangeLocked_ = false;     // a range lock was taken (a kept descriptor must hold none)
   bool identityKnown_ = false;   // device_, inode_ and mode_ are the file's (a whole openHost)
+  bool namedHere_ = false;       // made without a name and given its name by giveName()
   std::uint64_t device_ = 0;     // st_dev of the file opened
   std::uint64_t inode_ = 0;      // st_ino of the file opened
   std::uint32_t mode_ = 0;       // st_mode of the file when opened

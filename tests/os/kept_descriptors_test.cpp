@@ -349,12 +349,54 @@ TEST_F(KeptDescriptorsTest, OnlyNamedExclusiveReadWriteFilesOfTheScopesThreadAre
   std::thread other([&] { ASSERT_TRUE(openExclusive(path)->close()); });
   other.join();
   if (std::optional<OpenFile> unnamed = OpenFile::createUnnamed(temp / "Nuevo.dbf")) {
-    ASSERT_TRUE(unnamed->giveName());
-    ASSERT_TRUE(unnamed->close());
+    ASSERT_TRUE(unnamed->close());  // never named: nothing to take back
   }
   EXPECT_EQ(KeptDescriptors::keptCount(), 0);
   { std::optional<OpenFile> destroyed = openExclusive(path); }  // destruction keeps it as close() does
   EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+}
+
+// A file made without a name and named by this process is kept with its identity unknown: most are
+// never opened again, and ask nothing. The open that takes it back asks the descriptor, then checks
+// that the path still names that file, as for any kept descriptor.
+TEST_F(KeptDescriptorsTest, AFileNamedHereIsKeptAndTakenBackAfterItsDescriptorIsAsked) {
+  struct Case {
+    const char* name;
+    bool replaced;  // another file takes the path meanwhile
+  };
+  for (const Case c : {Case{"the path still names it", false}, Case{"another file took the path", true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp / (std::string(c.replaced ? "Otro" : "Nuevo") + ".cdx");
+    KeptDescriptors scope;
+    std::optional<OpenFile> made = OpenFile::createUnnamed(path);
+    if (!made) GTEST_SKIP() << "no unnamed files on this file system";
+    ASSERT_TRUE(made->writeAt(0, "indice"));
+    ASSERT_TRUE(made->giveName());
+    countSyscalls();
+    ASSERT_TRUE(made->close());
+    EXPECT_EQ(syscallCount(SyscallKind::Close), 0);
+    EXPECT_EQ(syscallCount(SyscallKind::Fstat), 0);
+    EXPECT_EQ(KeptDescriptors::keptCount(), 1);
+    if (c.replaced) {
+      writeHostFile(temp / "otro.tmp", "nuevo contenido");
+      ASSERT_EQ(::rename((temp / "otro.tmp").c_str(), path.c_str()), 0);
+    }
+    countSyscalls();
+    std::optional<OpenFile> again = openExclusive(path);
+    ASSERT_TRUE(again) << lastSystemError().message();
+    EXPECT_EQ(contentOf(*again), c.replaced ? "nuevo contenido" : "indice");
+    EXPECT_EQ(syscallCount(SyscallKind::Open), c.replaced ? 1 : 0);
+    if (!c.replaced) {
+      EXPECT_EQ(syscallCount(SyscallKind::Fstat), 1);
+      EXPECT_EQ(syscallCount(SyscallKind::Stat), 1);
+    }
+    EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+    // Held exclusively as a fresh open holds it.
+    EXPECT_FALSE(OpenFile::openHost(path, AccessMode::ReadOnly, ShareMode::Shared));
+    EXPECT_EQ(lastError(), 32);
+    ASSERT_TRUE(again->close());
+    EXPECT_TRUE(scope.end());
+  }
 }
 
 TEST_F(KeptDescriptorsTest, TheScopesEndClosesEverythingAndKeepsNoMore) {
