@@ -188,10 +188,6 @@ struct WorkerLine {
     lastSent = now;
   }
 };
-// The line for what reaches the worker with nothing to hand it one: the frame's message boxes
-// (frame::setAlertRelay) and the recalculation called by name from the steps.
-WorkerLine* g_line = nullptr;
-
 // A meter of the worker: each change goes to the program, in order; a value only every
 // kEventsPaceMs, as a window would draw it, and the last one before any other change and at the end.
 class WorkerMeter : public Progress {
@@ -237,14 +233,14 @@ class WorkerMeter : public Progress {
   std::optional<double> held_;
 };
 
-int relayAlert(const Value& text, const Value& buttons, const Value& title, const Value& icon) {
-  if (g_line->stepsMeter != nullptr) g_line->stepsMeter->flush();
+int relayAlert(WorkerLine& line, const Value& text, const Value& buttons, const Value& title, const Value& icon) {
+  if (line.stepsMeter != nullptr) line.stepsMeter->flush();
   base::Packer m;
   packWord(m, WorkerWord::Alert);
   m.value(text).value(buttons).value(title).value(icon);
-  g_line->send(m);
+  line.send(m);
   std::string answer;
-  if (!g_line->channel.receive(answer)) ::_exit(os::kWorkerAbandoned);
+  if (!line.channel.receive(answer)) ::_exit(os::kWorkerAbandoned);
   base::Unpacker in(answer);
   std::int64_t pressed = 0;
   if (unpackWord(in) != WorkerWord::Answer || !in.integer(pressed)) ::_exit(os::kWorkerAbandoned);
@@ -252,11 +248,11 @@ int relayAlert(const Value& text, const Value& buttons, const Value& title, cons
 }
 
 // The bulk recalculation of a company folder shows its meter through the program.
-Value recalculateInWorker(base::Args a) {
+Value recalculateInWorker(WorkerLine& line, base::Args a) {
   const std::string folder = !a.empty() && a[0].isText() ? a[0].text() : std::string();
   if (folder.empty()) return Value();
   const bool full = a.size() < 3 || !a[2].isLogical() || a[2].logical();
-  WorkerMeter meter(*g_line, WorkerWord::RecalculationMeter);
+  WorkerMeter meter(line, WorkerWord::RecalculationMeter);
   meter.change(kBegin);
   RECALCULARDOCUMENTOS(folder, meter, full);
   meter.flush();
@@ -270,16 +266,20 @@ WorkerLine& enterWorker(os::WorkerChannel& channel) {
   // No window of the kit may show in a worker: it has no screen of its own.
   gui::forbidWindows();
   static WorkerLine line{channel};
-  g_line = &line;
-  frame::setAlertRelay(relayAlert);
+  // The frame's message boxes and the recalculation called by name from the steps reach the program
+  // through the line.
+  frame::setAlertRelay([](const Value& text, const Value& buttons, const Value& title, const Value& icon) {
+    return relayAlert(line, text, buttons, title, icon);
+  });
   // The worker draws no window: where its steps would have one drawn, what its meters said since goes
   // to the program, which draws it.
   os::setPendingEventsHook([] { line.sendWaiting(); });
   // The program's meters are its windows': the worker's companies report through their own.
   static Progress silent;
   runSetUp().meters = {&silent, &silent};
-  base::registerFunction("RECALCULARDOCUMENTOSUPGRADE2011", base::Effects::WritesTables, recalculateInWorker);
-  base::registerFunction("RECALCULARDOCUMENTOS", base::Effects::WritesTables, recalculateInWorker);
+  for (const char* name : {"RECALCULARDOCUMENTOSUPGRADE2011", "RECALCULARDOCUMENTOS"}) {
+    base::registerFunction(name, base::Effects::WritesTables, [](base::Args a) { return recalculateInWorker(line, a); });
+  }
   // The tables the program holds open (Empresa among them) are its own: the worker reads them and
   // hands its writes to its company's turn.
   dbf::refuseWritesToOpenAreas();
