@@ -10,9 +10,9 @@
 // finds the path still naming that file: the size it then knows is the stat's, what a fresh open
 // would see. A file this process made without a name and named itself (OpenFile::giveName: the
 // index a table's conversion builds) is kept without asking its identity, as most are never opened
-// again: the open that takes it back asks the descriptor first (an fstat more). (An exclusive open only for reading has such a descriptor too where the file is
-// writable to us, which the unchanged mode tells: it takes the kept one back as well, and its writes
-// are refused as ever.)
+// again: the open that takes it back asks the descriptor first (an fstat more). (An exclusive open
+// only for reading has such a descriptor too where the file is writable to us, which the unchanged
+// mode tells: it takes the kept one back as well, and its writes are refused as ever.)
 //
 // Nobody can tell the difference but by the calls saved:
 //   (1) any other open of a kept path (shared, read-only, from another thread), and every routine

@@ -124,24 +124,12 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
     file.hostPath_ = hostPath;
     file.readOnly_ = readOnly;
     file.exclusive_ = share == ShareMode::Exclusive;
-    file.dataWritable_ = (flags & O_RDWR) != 0;
-    file.fd_ = syscalls().open(hostPath.c_str(), flags, 0666);
-    if (file.fd_ < 0 && writableReader && isNotWritable(errno)) {
-      // Not writable to us: read-only, and the exclusive lock taken as such a file allows.
-      writableReader = false;
-      flags = (flags & ~O_RDWR) | O_RDONLY;
-      file.dataWritable_ = false;
-      file.fd_ = syscalls().open(hostPath.c_str(), flags, 0666);
-    }
-    if (file.fd_ < 0) {
+    if (!file.openDescriptor(flags, writableReader)) {
       const int err = errno;
       if ((err == EMFILE || err == ENFILE) && releaseKeptOnce()) continue;
       detail::failErrno(err, "open", hostPath);
       return std::nullopt;
     }
-    // Where writes are refused (a worker's, worker.h) a read-write open may have been made read-only:
-    // the locks go through the descriptor its real mode allows.
-    if (file.dataWritable_ && detail::writesMayBeRefused()) file.dataWritable_ = !detail::writesRefusedFor(hostPath);
     struct stat opened {};
     if (syscalls().fstat(file.fd_, &opened) != 0) {
       detail::failErrno(errno, "fstat", hostPath);
@@ -177,6 +165,23 @@ std::optional<OpenFile> OpenFile::openHost(const std::string& hostPath, AccessMo
   return std::nullopt;
 }
 
+bool OpenFile::openDescriptor(int& flags, bool& writableReader) {
+  dataWritable_ = (flags & O_RDWR) != 0;
+  fd_ = syscalls().open(hostPath_.c_str(), flags, 0666);
+  if (fd_ < 0 && writableReader && isNotWritable(errno)) {
+    // Not writable to us: read-only, and the exclusive lock taken as such a file allows.
+    writableReader = false;
+    flags = (flags & ~O_RDWR) | O_RDONLY;
+    dataWritable_ = false;
+    fd_ = syscalls().open(hostPath_.c_str(), flags, 0666);
+  }
+  if (fd_ < 0) return false;
+  // Where writes are refused (a worker's, worker.h) a read-write open may have been made read-only:
+  // the locks go through the descriptor its real mode allows.
+  if (dataWritable_ && detail::writesMayBeRefused()) dataWritable_ = !detail::writesRefusedFor(hostPath_);
+  return true;
+}
+
 bool OpenFile::isHeldElsewhere(std::string_view winPath) {
   const std::string host = os::hostPath(winPath);
   if (host.empty()) return false;
@@ -191,18 +196,12 @@ bool OpenFile::isHeldElsewhere(std::string_view winPath) {
   file.hostPath_ = host;
   file.readOnly_ = true;
   file.exclusive_ = true;
-  const bool writableReader = !detail::readsBesideWorkers(host);
-  file.dataWritable_ = writableReader;
-  file.fd_ = syscalls().open(host.c_str(), O_CLOEXEC | (writableReader ? O_RDWR : O_RDONLY), 0666);
-  if (file.fd_ < 0 && writableReader && isNotWritable(errno)) {
-    file.dataWritable_ = false;
-    file.fd_ = syscalls().open(host.c_str(), O_CLOEXEC | O_RDONLY, 0666);
-  }
-  if (file.fd_ < 0) {
+  bool writableReader = !detail::readsBesideWorkers(host);
+  int flags = O_CLOEXEC | (writableReader ? O_RDWR : O_RDONLY);
+  if (!file.openDescriptor(flags, writableReader)) {
     detail::failErrno(errno, "open", host);
     return false;
   }
-  if (file.dataWritable_ && detail::writesMayBeRefused()) file.dataWritable_ = !detail::writesRefusedFor(host);
   if (file.takePresence()) {
     detail::succeed();
     return false;

@@ -152,6 +152,10 @@ class OpenFile {
 
  private:
   OpenFile() = default;
+  // Opens the descriptor of hostPath_ with flags; an exclusive reader's (writableReader) read-write
+  // open of a file not writable to us is made read-only, and both are told so. False (errno left)
+  // when the path cannot be opened.
+  bool openDescriptor(int& flags, bool& writableReader);
   bool takePresence();
   int lockDescriptorFor(bool exclusive);
   void release();
