@@ -168,13 +168,13 @@ struct WorkerLine {
     return now - lastSent >= os::kEventsPaceMs || channel.queuedBytes() >= kMostWaitingBytes;
   }
   // A word to the program; one that `mayWait` waits on the line unless the line is due.
-  void send(const base::Packer& message, bool mayWait = false) {
+  void send(std::string_view message, bool mayWait = false) {
     const std::int64_t now = os::ticks();
     bool passed = false;
     if (mayWait && !isDue(now)) {
-      passed = channel.queue(message.bytes());
+      passed = channel.queue(message);
     } else {
-      passed = channel.send(message.bytes());
+      passed = channel.send(message);
       lastSent = now;
     }
     if (!passed) ::_exit(os::kWorkerAbandoned);
@@ -225,7 +225,7 @@ class WorkerMeter : public Progress {
     base::Packer m;
     packWord(m, which_);
     m.integer(c).value(v);
-    line_.send(m, mayWait);
+    line_.send(m.bytes(), mayWait);
   }
   WorkerLine& line_;
   WorkerWord which_;
@@ -238,7 +238,7 @@ int relayAlert(WorkerLine& line, const Value& text, const Value& buttons, const 
   base::Packer m;
   packWord(m, WorkerWord::Alert);
   m.value(text).value(buttons).value(title).value(icon);
-  line.send(m);
+  line.send(m.bytes());
   std::string answer;
   if (!line.channel.receive(answer)) ::_exit(os::kWorkerAbandoned);
   base::Unpacker in(answer);
@@ -410,8 +410,7 @@ int runCompanyInWorker(os::WorkerChannel& channel, std::string code, std::uint32
       packWord(word, WorkerWord::Waits);
       if (!channel.queue(word.bytes())) ::_exit(os::kWorkerAbandoned);
     }
-    if (!channel.send(packOutcome(outcome))) ::_exit(os::kWorkerAbandoned);
-    line.lastSent = os::ticks();
+    line.send(packOutcome(outcome));
     if (!waits) return 0;
     std::string next;
     if (!channel.receive(next)) return 0;
