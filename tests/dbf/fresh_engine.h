@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "base/settings.h"
 #include "dbf/areahost.h"
+#include "dbf/table.h"
 #include "expr/expression.h"
 #include "os/syscall.h"
 
@@ -21,6 +25,13 @@ inline void startFreshEngine() {
 inline void endFreshEngine() {
   os::resetSyscalls();
   dbf::resetEngine();
+}
+
+// A table opened alone, as a company's conversion opens its tables; nullptr when it cannot be.
+inline std::unique_ptr<dbf::Table> openAlone(const std::string& path) {
+  dbf::OpenOptions options;
+  options.exclusive = true;
+  return dbf::Table::open(path, options);
 }
 
 class FreshEngineTest : public testing::Test {

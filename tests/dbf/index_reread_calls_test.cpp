@@ -21,11 +21,7 @@ using base::Value;
 
 class IndexRereadCallsTest : public dbftest::FreshEngineTest {};
 
-std::unique_ptr<dbf::Table> openAlone(const std::string& path) {
-  dbf::OpenOptions options;
-  options.exclusive = true;
-  return dbf::Table::open(path, options);
-}
+using dbftest::openAlone;
 
 const std::vector<dbf::TagRequest> kTags{{"CODIGO", "cCodigo"}, {"NOMBRE", "cNombre"}, {"NOMBREU", "UPPER(cNombre)"}};
 

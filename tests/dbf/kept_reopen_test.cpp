@@ -25,11 +25,7 @@ using base::Value;
 
 class KeptReopenTest : public dbftest::FreshEngineTest {};
 
-std::unique_ptr<dbf::Table> openAlone(const std::string& path) {
-  dbf::OpenOptions options;
-  options.exclusive = true;
-  return dbf::Table::open(path, options);
-}
+using dbftest::openAlone;
 
 // The steps of a conversion on one table: filled, indexed, changed, packed and emptied, each step
 // between an open and a close. Answers how many files were opened by the reopenings.
