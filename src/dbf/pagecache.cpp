@@ -295,13 +295,17 @@ bool PageCache::read(std::int64_t offset, char* out, std::size_t size, std::size
     readEnd_ = offset + static_cast<std::int64_t>(want);
     return true;
   }
+  // Contract (12): a small file held alone is read a whole page at a time, whatever the order.
+  const bool wholePages = soleWriter_ && !readsThrough_ && size_ < kSmallFile &&
+                          static_cast<std::size_t>((size_ + pageSize - 1) / pageSize) <= maxPages_;
   while (want > 0) {
     const std::int64_t number = offset / pageSize;
     const std::size_t within = static_cast<std::size_t>(offset - number * pageSize);
     const std::size_t n = std::min(want, pageSize_ - within);
     Page* p = page(number);
     if (!p) return false;
-    if (!fill(*p, within / blockSize_, lastBlockToFill(number, within, n, scan))) return false;
+    const std::size_t first = wholePages ? 0 : within / blockSize_;
+    if (!fill(*p, first, lastBlockToFill(number, within, n, scan || wholePages))) return false;
     std::memcpy(out, p->data.get() + within, n);
     out += n;
     offset += static_cast<std::int64_t>(n);

@@ -45,6 +45,10 @@
 //       anyway: a table's count and its end byte, changed together, then cost one write, and no
 //       system page is written that would not have been. Contract (2) is about other writers: with
 //       none, the bytes between are the file's own.
+//   (12) A file held alone (setSoleWriter) smaller than kSmallFile, whose pages all fit within the
+//       page limit, fills the whole page, as far as the file goes, at any read that misses: a walk in
+//       key order over it reads each page once, in one call, instead of a call for each block it
+//       lands on (nobody else writes it, and its pages stay: the blocks read ahead are used).
 //   (4) The cache remembers its first failure (as SaveFile does): flush() answers false while any
 //       write is still pending after a failed write, and for good once written bytes were lost (a
 //       page evicted after its write failed).
@@ -100,7 +104,7 @@ class PageCache {
   void setReadsThrough(bool on) { readsThrough_ = on; }
   // Contract (7).
   void setReadsMapped(bool on);
-  // Contract (11).
+  // Contracts (11) and (12).
   void setSoleWriter(bool on) { soleWriter_ = on; }
   // The most pages held from now on (at least 2): pages past it go, the least used first, written
   // back when they hold our writes (a failed write is remembered as an eviction's is). A scan that
@@ -206,7 +210,7 @@ class PageCache {
   Page* last_ = nullptr;      // the page used last, at the front of lru_ (sequential access skips the look-up)
   bool readsThrough_ = false;  // contract (6)
   bool readsMapped_ = false;   // contract (7)
-  bool soleWriter_ = false;    // contract (11)
+  bool soleWriter_ = false;    // contracts (11) and (12)
   std::optional<os::ReadMapping> view_;  // the file's view while readsMapped_ (none when it could not be made)
   std::int64_t viewTried_ = -1;          // the file size the last view was made (or tried) for
   bool small_ = false;                   // contract (9): the file was too small to map at viewTried_

@@ -302,6 +302,58 @@ TEST_F(PageCacheTest, ARunOfWholePagesGoesToTheFileInOneWrite) {
   }
 }
 
+// A small file held alone is read a whole page at a time whatever the order its records are visited
+// in (contract (12)): a walk in key order over 140 KB costs three reads, not one per block it lands
+// on. A shared file, a file the page limit cannot hold whole, or one past the size that maps, reads
+// only the blocks asked for. Every read answers the file's bytes.
+TEST_F(PageCacheTest, ASmallFileHeldAloneIsReadAWholePageAtATime) {
+  constexpr std::size_t kPage = 64 * 1024;
+  constexpr std::size_t kRecord = 100;
+  struct Case {
+    const char* what;
+    bool sole;
+    std::size_t fileSize;
+    std::size_t pages;  // the cache's page limit
+    bool backwards;     // the records visited from the last one (else every seventh, round and round)
+    int preads;
+  };
+  const Case cases[] = {
+      {"held alone, visited backwards", true, 140'000, 128, true, 3},
+      {"held alone, visited in a scattered order", true, 140'000, 128, false, 3},
+      {"shared: only the blocks asked for", false, 140'000, 128, true, 35},
+      {"held alone, more pages than the limit", true, 140'000, 2, true, 35},
+      {"held alone, as large as a file that maps", true, 256 * 1024, 128, true, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(file->truncate(0));
+    std::mt19937 random(5);
+    const std::string model = pattern(random, c.fileSize);
+    ASSERT_TRUE(file->writeAt(0, model));
+    const std::size_t records = c.fileSize / kRecord;
+    std::vector<std::size_t> order;
+    if (c.backwards) {
+      for (std::size_t r = records; r-- > 0;) order.push_back(r);
+    } else {
+      for (std::size_t i = 0, r = 0; i < records; ++i, r = (r + 7) % records) order.push_back(r);
+    }
+    os::countSyscalls();
+    {
+      PageCache cache(&*file, PageCache::KnownSize{static_cast<std::int64_t>(c.fileSize)}, kPage, c.pages);
+      cache.setSoleWriter(c.sole);
+      std::string out(kRecord, '\0');
+      for (const std::size_t r : order) {
+        std::size_t got = 0;
+        ASSERT_TRUE(cache.read(static_cast<std::int64_t>(r * kRecord), out.data(), kRecord, &got));
+        ASSERT_EQ(got, kRecord);
+        ASSERT_EQ(out, model.substr(r * kRecord, kRecord)) << "record " << r;
+      }
+    }
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Pread), c.preads);
+    os::resetSyscalls();
+  }
+}
+
 // A file nobody else writes gets the ranges written in one page back together when only bytes the
 // page holds as the file does lie between them, inside the system pages the writes touch anyway
 // (contract (11)): a table's count and end byte cost one write. Bytes never read, a whole system

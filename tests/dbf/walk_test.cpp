@@ -296,20 +296,24 @@ TEST_F(WalkTest, AWalkUnderSetDeletedLooksAtTheDeletedFlag) {
     EXPECT_EQ(backwards, expected);
   }
 
-  // Opened again, so that no page of the deletions holds record 281 (in another block than 280).
+  // Opened again, so that no page of the deletions holds the record after the last one wholly in the
+  // cache's first page (a table held alone this small is read a page of 64 KB at a time).
   ASSERT_TRUE(dbf::closeAllAreas());
   ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
   dbf::WorkArea& b = *dbf::currentArea();
-  ASSERT_TRUE(b.goTo(280));
+  const dbf::TableHeader& h = b.table().header();
+  const auto last = static_cast<std::uint32_t>((64 * 1024 - h.headerLength) / h.recordLength);
+  ASSERT_LT(last, static_cast<std::uint32_t>(kPastOnePage));
+  ASSERT_TRUE(b.goTo(last));
   os::failNthCall(os::SyscallKind::Pread, 1, EIO, 1000);
   bool moved = true;
   EXPECT_NO_THROW(moved = b.skip());
   EXPECT_FALSE(moved);
   EXPECT_TRUE(b.eof());
   os::resetSyscalls();
-  ASSERT_TRUE(b.goTo(280));
+  ASSERT_TRUE(b.goTo(last));
   ASSERT_TRUE(b.skip());
-  EXPECT_EQ(b.recNo(), 281u);
+  EXPECT_EQ(b.recNo(), (last + 1) % 3 == 0 ? last + 2 : last + 1);
   base::settings().deleted = false;
 }
 
@@ -474,13 +478,16 @@ TEST_F(WalkTest, AFieldOfARecordCutShortReadsBlankAndSaysSo) {
 // A record left unread that then cannot be read is a read error for whoever asks for its fields,
 // never a blank record; once the disk answers, the same record reads whole.
 TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
-  makeNamed(kPastOnePage);  // record 281 lies in another block than the first records the open read
+  // Record 2900 lies in another page of the cache (64 KB, read whole for a table held alone this
+  // small) than the first records the open and the first key read.
+  makeNamed(kPastOnePage);
   ASSERT_TRUE(dbf::useTable(path(), dbf::UseOptions{"CLIENTES", true}));
   dbf::WorkArea& a = *dbf::currentArea();
   ASSERT_TRUE(a.setOrderNumber(1));
   ASSERT_TRUE(a.goTop());
-  ASSERT_TRUE(a.skip(280));
-  ASSERT_EQ(a.recNo(), 281u);
+  ASSERT_TRUE(a.skip(2899));
+  ASSERT_EQ(a.recNo(), 2900u);
+  ASSERT_GT(a.table().header().headerLength + 2899 * a.table().header().recordLength, 64 * 1024);
   ASSERT_FALSE(a.table().isRecordRead());
 
   os::failNthCall(os::SyscallKind::Pread, 1, EIO, 1000);
@@ -495,11 +502,11 @@ TEST_F(WalkTest, ARecordThatCannotBeReadWhenAskedForIsAReadError) {
   EXPECT_FALSE(a.table().loadRecord());
   EXPECT_EQ(a.table().lastFailure().kind, dbf::FailureKind::Io);
   EXPECT_FALSE(a.fieldPut(1, Value("X")));  // a write needs the record it changes
-  EXPECT_EQ(a.recNo(), 281u);
+  EXPECT_EQ(a.recNo(), 2900u);
 
   os::resetSyscalls();
-  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE0281          ");
-  EXPECT_EQ(a.fieldGet(2).number(), 281);
+  EXPECT_EQ(a.fieldGet(1).text(), "NOMBRE2900          ");
+  EXPECT_EQ(a.fieldGet(2).number(), 2900);
 }
 
 // An exclusive table reads its records from the file, or from a view of it when it is large. A
@@ -523,8 +530,10 @@ void WalkTest::recordsCutAway(int count) {
   ASSERT_EQ(a.fieldGet(1).text(), "NOMBRE0001          ");
   ASSERT_TRUE(a.setOrderNumber(1));
   ASSERT_TRUE(a.goTop());
-  ASSERT_TRUE(a.skip(280));
-  ASSERT_EQ(a.recNo(), 281u);
+  // A record in a page the first record's read did not bring (a table held alone this small is read
+  // a page of 64 KB at a time, a larger one mapped).
+  ASSERT_TRUE(a.skip(2899));
+  ASSERT_GT(a.table().header().headerLength + (a.recNo() - 1) * a.table().header().recordLength, 64 * 1024);
   ASSERT_FALSE(a.table().isRecordRead());
 
   const std::int64_t keep = a.table().header().headerLength + 10 * a.table().header().recordLength;
