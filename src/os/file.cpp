@@ -319,8 +319,9 @@ bool keptTargetAllowed(const std::string& to) {
 
 // Keeps the copy's new file, linked as `to`, its presence held through `out`: what an exclusive open
 // would learn of it is known now, its first bytes too when given (head: the source's, when the copy
-// wrote exactly the source's size). False when it is not kept: out is still the caller's to close.
-bool keepCopiedFile(int out, const std::string& to, const std::string* head) {
+// wrote exactly the source's size), and the times it owes its file (owed, when not set yet). False
+// when it is not kept: out is still the caller's to close.
+bool keepCopiedFile(int out, const std::string& to, const std::string* head, const struct timespec owed[2]) {
   struct stat st {};
   if (syscalls().fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   // A file not writable to us is opened read-only afresh, its presence a read lock: it is not kept.
@@ -334,6 +335,9 @@ bool keepCopiedFile(int out, const std::string& to, const std::string* head) {
   identity.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
   if (head != nullptr && head->size() == std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kKeptHeadBytes)) {
     identity.head = *head;
+  }
+  for (int i = 0; owed != nullptr && i < 2; ++i) {
+    identity.owedTimesNs[i] = static_cast<std::int64_t>(owed[i].tv_sec) * 1'000'000'000 + owed[i].tv_nsec;
   }
   return keepCopy(to, out, identity);
 }
@@ -397,22 +401,33 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
   const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   const bool modeAsMade = unnamed && mode == (mode & 0777 & ~processUmask());
   if (!modeAsMade && ::fchmod(out, mode) != 0) return failErrno(errno, "fchmod", written);
-  if (::futimens(out, times) != 0) return failErrno(errno, "futimens", written);
-  if (!deferFileSync(to) && sys.fsync(out) != 0) return failErrno(errno, "fsync", written);
-
   // A copy made for work that opens its file next keeps it open (kept_descriptors.h): the presence is
-  // taken now, while nobody can see the file, and the file is not closed once linked.
+  // taken now, while nobody can see the file, and the file is not closed once linked. Where its sync
+  // waits for the batch's too, its times are owed until its descriptor is closed (rule (6)): the
+  // work that opens it mostly writes it.
   const bool keepTarget = unnamed && keepsCopies() && keptTargetAllowed(to) && holdPresence(out);
+  const bool syncDeferred = deferFileSync(to);
+  const bool owesTimes = keepTarget && syncDeferred;
+  if (!owesTimes && ::futimens(out, times) != 0) return failErrno(errno, "futimens", written);
+  if (!syncDeferred && sys.fsync(out) != 0) return failErrno(errno, "fsync", written);
+
   if (unnamed) {
     const int err = linkUnnamed(out, to);
     if (err == 0) {
       std::shared_ptr<const std::string> head;
       if (keepTarget && sourceGuard.get() < 0 && copied == sourceStat.st_size) head = keptSourceHead(from, source, sourceStat.st_size);
-      if (keepTarget && keepCopiedFile(out, to, head.get())) {
+      if (keepTarget && keepCopiedFile(out, to, head.get(), owesTimes ? times : nullptr)) {
         (void)outGuard.release();
         syncFolder(parentFolder(to));
         succeed();
         return true;
+      }
+      if (owesTimes && ::futimens(out, times) != 0) {
+        // The name is ours since the link: a copy whose times could not be set does not keep it.
+        const int timesErr = errno;
+        (void)sys.close(outGuard.release());
+        removeQuietly(to);
+        return failErrno(timesErr, "futimens", to);
       }
       if (sys.close(outGuard.release()) != 0) {
         // The name is ours since the link: a copy whose writing was not confirmed does not keep it.
@@ -429,6 +444,7 @@ bool copyHostFile(const std::string& from, const std::string& to, bool overwrite
     // Another made the name meanwhile: the copy replaces it through a temporary name and a rename.
     if (!linkUnnamedAsTemp(out, to, temp)) return false;
     targetExists = true;
+    if (owesTimes && ::futimens(out, times) != 0) return failErrno(errno, "futimens", temp);
   }
   if (sys.close(outGuard.release()) != 0) return failErrno(errno, "close", temp);
 

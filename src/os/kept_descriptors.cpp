@@ -3,9 +3,11 @@
 #include "os/kept_descriptors.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <iterator>
 #include <list>
 #include <mutex>
@@ -85,10 +87,16 @@ Kept takeOut(Registry& r, std::list<Kept>::iterator at) {
   return entry;
 }
 
-// Closes an entry (the registry's mutex held); a failure goes to its scope.
+// Closes an entry (the registry's mutex held), setting the times a copy owes its file first; a
+// failure goes to its scope.
 void closeAt(Registry& r, std::list<Kept>::iterator at) {
   const Kept entry = takeOut(r, at);
-  if (closeLockHolder(entry.fd, true) != 0) noteFailure(r, entry.owner, errno, entry.hostPath);
+  const int timesErr = settleOwedTimes(entry.fd, entry.identity.owedTimesNs);
+  if (closeLockHolder(entry.fd, true) != 0) {
+    noteFailure(r, entry.owner, errno, entry.hostPath);
+  } else if (timesErr != 0) {
+    noteFailure(r, entry.owner, timesErr, entry.hostPath);
+  }
 }
 
 // Closes every entry the predicate picks; true when there was any.
@@ -128,6 +136,15 @@ bool closeScope(const KeptDescriptors* scope, CloseFailure* failure) {
 }  // namespace
 
 bool keepsDescriptors() { return tScope != nullptr; }
+
+int settleOwedTimes(int fd, const std::int64_t owedNs[2]) noexcept {
+  if (owedNs[0] < 0 || owedNs[1] < 0) return 0;
+  const auto at = [](std::int64_t ns) {
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  };
+  const struct timespec times[2] = {at(owedNs[0]), at(owedNs[1])};
+  return ::futimens(fd, times) == 0 ? 0 : errno;
+}
 
 namespace {
 

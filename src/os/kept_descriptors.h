@@ -29,6 +29,12 @@
 //   (5) at most limit() descriptors are kept (the oldest one goes): kMaxKept, fewer when the process
 //       may open few files (a quarter of its limit, so that no other open runs short for them). The
 //       scope's end closes the rest. A close that fails (there or on the way) is reported by end().
+//   (6) the one difference a stat of the path can see: a copy kept where syncs wait for a batch
+//       (sync_batch.h) owes its file the source's times until its descriptor is closed (by any of the
+//       rules above, or by the close of the open that took it back), and they are set then, before
+//       the close; a write or truncation through the descriptor before that sets the modification
+//       time anyway, and the times are no longer owed. Until then the file has the times of its copy.
+//       Most such copies are written by the work that opens them: the times are never set twice.
 //
 // A copy (copyFile) made where a KeptCopies lives hands its new file's descriptor over in the same
 // way, as if the copier had opened the file exclusively and closed it: its presence lock is taken

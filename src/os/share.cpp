@@ -214,10 +214,16 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   detail::KeptIdentity identity;
   const int fd = detail::takeKept(hostPath, &identity);
   if (fd < 0) return std::nullopt;
+  // A descriptor not taken back (its file cannot be asked, or is no longer the path's) is closed,
+  // with the times its copy owed the file set first.
+  const auto drop = [&] {
+    (void)detail::settleOwedTimes(fd, identity.owedTimesNs);
+    detail::dropTaken(fd, hostPath);
+  };
   if (!identity.known) {
     struct stat held {};
     if (syscalls().fstat(fd, &held) != 0) {
-      detail::dropTaken(fd, hostPath);
+      drop();
       return std::nullopt;
     }
     identity.device = held.st_dev;
@@ -229,7 +235,7 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   struct stat now {};
   if (syscalls().stat(hostPath.c_str(), &now) != 0 || now.st_dev != identity.device || now.st_ino != identity.inode ||
       now.st_mode != identity.mode) {
-    detail::dropTaken(fd, hostPath);
+    drop();
     return std::nullopt;
   }
   // What a fresh exclusive open of a file writable to us makes: one read-write descriptor holding the
@@ -240,6 +246,9 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   file.exclusive_ = true;
   file.dataWritable_ = true;
   file.readOnly_ = access == AccessMode::ReadOnly;
+  file.owedTimesNs_[0] = identity.owedTimesNs[0];
+  file.owedTimesNs_[1] = identity.owedTimesNs[1];
+  if (create == CreateKind::CreateAlways && now.st_size != 0) file.owedTimesNs_[0] = file.owedTimesNs_[1] = -1;
   if (create == CreateKind::CreateAlways && now.st_size != 0 && syscalls().ftruncate(fd, 0) != 0) {
     detail::failErrno(errno, "ftruncate", hostPath);
     *failed = true;
@@ -283,11 +292,14 @@ bool OpenFile::keep(std::int64_t knownSize) noexcept {
   identity.size = knownSize;
   identity.changedNs = changedNs_;
   if (knownSize >= 0 && changedNs_ >= 0) identity.head.swap(head_);
+  identity.owedTimesNs[0] = owedTimesNs_[0];
+  identity.owedTimesNs[1] = owedTimesNs_[1];
   if (!detail::keepDescriptor(hostPath_, fd_, identity)) {
     head_.clear();
     return false;
   }
   fd_ = -1;
+  owedTimesNs_[0] = owedTimesNs_[1] = -1;
   return true;
 }
 
@@ -399,6 +411,8 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     rangeLocked_ = other.rangeLocked_;
     identityKnown_ = std::exchange(other.identityKnown_, false);
     namedHere_ = std::exchange(other.namedHere_, false);
+    owedTimesNs_[0] = std::exchange(other.owedTimesNs_[0], -1);
+    owedTimesNs_[1] = std::exchange(other.owedTimesNs_[1], -1);
     device_ = other.device_;
     inode_ = other.inode_;
     mode_ = other.mode_;
@@ -411,7 +425,11 @@ OpenFile::~OpenFile() { release(); }
 void OpenFile::release() {
   const std::int64_t known = std::exchange(knownSize_, -1);
   if (writeLockFd_ >= 0) detail::closeLockHolder(std::exchange(writeLockFd_, -1), false);
-  if (fd_ >= 0 && !keep(known)) detail::closeLockHolder(std::exchange(fd_, -1), true);
+  if (fd_ >= 0 && !keep(known)) {
+    (void)detail::settleOwedTimes(fd_, owedTimesNs_);
+    detail::closeLockHolder(std::exchange(fd_, -1), true);
+  }
+  owedTimesNs_[0] = owedTimesNs_[1] = -1;
   head_.clear();
 }
 
@@ -427,7 +445,10 @@ bool OpenFile::close() {
     return true;
   }
   head_.clear();
+  const int timesErr = detail::settleOwedTimes(fd_, owedTimesNs_);
+  owedTimesNs_[0] = owedTimesNs_[1] = -1;
   if (detail::closeLockHolder(std::exchange(fd_, -1), true) != 0) return detail::failErrno(errno, "close", hostPath_);
+  if (timesErr != 0) return detail::failErrno(timesErr, "futimens", hostPath_);
   detail::succeed();
   return true;
 }
@@ -476,6 +497,7 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
 bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
   if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "pwrite", hostPath_);
   changedNs_ = -1;
+  owedTimesNs_[0] = owedTimesNs_[1] = -1;  // the write sets the file's modification time
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = syscalls().pwrite(fd_, data.data() + done, data.size() - done,
@@ -534,6 +556,7 @@ bool OpenFile::truncate(std::int64_t size) {
     return true;
   }
   changedNs_ = -1;
+  owedTimesNs_[0] = owedTimesNs_[1] = -1;  // as a write
   if (syscalls().ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     knownSize_ = -1;
     head_.clear();

@@ -193,6 +193,10 @@ class OpenFile {
   bool rangeLocked_ = false;     // a range lock was taken (a kept descriptor must hold none)
   bool identityKnown_ = false;   // device_, inode_ and mode_ are the file's (a whole openHost)
   bool namedHere_ = false;       // made without a name and given its name by giveName()
+  // The times (ns) a copy kept for this open owes its file (kept_descriptors.h (6)): set at the
+  // close, or carried with a kept descriptor, unless a write or truncation through it comes first
+  // (which sets the modification time anyway). -1: none owed.
+  std::int64_t owedTimesNs_[2] = {-1, -1};
   std::uint64_t device_ = 0;     // st_dev of the file opened
   std::uint64_t inode_ = 0;      // st_ino of the file opened
   std::uint32_t mode_ = 0;       // st_mode of the file when opened

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "os/process.h"
 #include "os/save_file.h"
 #include "os/share.h"
+#include "os/sync_batch.h"
 #include "os/syscall.h"
 #include "os/worker.h"
 #include "os_test_support.h"
@@ -558,6 +560,75 @@ TEST_F(KeptCopyTest, TheOpenAfterACopyCostsOneStat) {
   ASSERT_TRUE(file->close());
   EXPECT_EQ(syscallCount(SyscallKind::Close), 0);
   EXPECT_TRUE(scope.end());
+}
+
+// A copy kept where syncs wait for a batch owes its file the source's times until its descriptor is
+// closed (rule (6)): a write through it before then sets the modification time itself, and the times
+// are not set at all; otherwise they are set as the descriptor closes, by whichever rule closes it.
+// Outside a batch the copy has them at once, as any copy.
+TEST_F(KeptCopyTest, AKeptCopyGetsTheSourcesTimesAtItsCloseUnlessWrittenFirst) {
+  enum class Then { WrittenAndClosed, ClosedUnwritten, LeftKept, OpenedBySomeoneElse };
+  struct Case {
+    const char* what;
+    bool inBatch;
+    Then then;
+    bool sourceTimes;  // the file ends with the source's modification time
+  };
+  const Case cases[] = {
+      {"written before its close", true, Then::WrittenAndClosed, false},
+      {"taken back and closed unwritten", true, Then::ClosedUnwritten, true},
+      {"left kept until the scope ends", true, Then::LeftKept, true},
+      {"opened shared by another open meanwhile", true, Then::OpenedBySomeoneElse, true},
+      {"outside a batch, written", false, Then::WrittenAndClosed, false},
+      {"outside a batch, left kept", false, Then::LeftKept, true},
+  };
+  constexpr time_t kSourceTime = 1'600'000'000;
+  const struct timespec times[2] = {{kSourceTime, 0}, {kSourceTime, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, source().c_str(), times, 0), 0);
+  const auto modified = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat(target().c_str(), &st), 0);
+    return st.st_mtime;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)::unlink(target().c_str());
+    {
+      std::optional<SyncBatch> batch;
+      if (c.inBatch) batch.emplace();
+      KeptDescriptors scope;
+      {
+        const KeptCopies keeping;
+        ASSERT_TRUE(copyFile(source(), target(), false)) << lastSystemError().message();
+      }
+      ASSERT_EQ(KeptDescriptors::keptCount(), 1);
+      // Owed in a batch: the copy's own time until then; set at once outside one.
+      if (c.inBatch) {
+        EXPECT_NE(modified(), kSourceTime);
+      } else {
+        EXPECT_EQ(modified(), kSourceTime);
+      }
+      if (c.then == Then::WrittenAndClosed || c.then == Then::ClosedUnwritten) {
+        std::optional<OpenFile> file = openExclusive(target());
+        ASSERT_TRUE(file) << lastSystemError().message();
+        if (c.then == Then::WrittenAndClosed) {
+          ASSERT_TRUE(file->writeAt(0, "P"));
+        }
+        ASSERT_TRUE(file->close());
+      } else if (c.then == Then::OpenedBySomeoneElse) {
+        std::optional<OpenFile> other = OpenFile::open(target(), AccessMode::ReadOnly, ShareMode::Shared);
+        ASSERT_TRUE(other) << lastSystemError().message();
+        EXPECT_EQ(KeptDescriptors::keptCount(), 0);
+        EXPECT_EQ(modified(), kSourceTime);  // set before that open went on
+      }
+      EXPECT_TRUE(scope.end());
+      if (batch) {
+        EXPECT_TRUE(batch->flush());
+      }
+    }
+    EXPECT_EQ(modified() == kSourceTime, c.sourceTimes);
+    EXPECT_EQ(readHostFile(target()), c.then == Then::WrittenAndClosed ? "Plantilla de clientes" : "plantilla de clientes");
+  }
 }
 
 // A worker keeps the templates it copies from (they are read beside the other workers): their first
