@@ -1,6 +1,7 @@
 // Page stores of the index engine: an os::OpenFile, or bytes in memory.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dbf/cdx_store_p.h"
 #include "os/error.h"
@@ -24,11 +25,13 @@ void copyIn(std::string& bytes, std::uint64_t offset, std::string_view data) {
 }  // namespace
 
 std::optional<std::size_t> FileStore::read(std::uint64_t offset, char* data, std::size_t size) {
+  atOpen_ = false;
   if (behind_) return copyOut(memory_, offset, data, size);
   return file_.readAt(static_cast<std::int64_t>(offset), data, size);
 }
 
 std::optional<std::size_t> FileStore::readHead(std::uint64_t offset, char* data, std::size_t size) {
+  atOpen_ = false;
   if (behind_) return read(offset, data, size);
   if (!headTried_) {
     headTried_ = true;
@@ -42,6 +45,7 @@ std::optional<std::size_t> FileStore::readHead(std::uint64_t offset, char* data,
 }
 
 bool FileStore::copyFromView(std::uint64_t offset, char* data, std::size_t size) {
+  atOpen_ = false;
   if (behind_ || !os::ReadMapping::allowed()) return false;
   const auto at = static_cast<std::int64_t>(offset);
   if (!body_ || !body_->covers(at, size)) {
@@ -62,6 +66,7 @@ bool FileStore::copyFromView(std::uint64_t offset, char* data, std::size_t size)
 }
 
 bool FileStore::write(std::uint64_t offset, std::string_view data) {
+  atOpen_ = false;
   if (behind_ && offset + data.size() <= kWriteBehind) {
     copyIn(memory_, offset, data);
     return true;
@@ -82,6 +87,9 @@ bool FileStore::writeBehind() {
 
 std::optional<std::uint64_t> FileStore::size() {
   if (behind_) return memory_.size();
+  // The load right after the open: a shared file may have grown since, as it may right after any
+  // look at its size.
+  if (std::exchange(atOpen_, false)) return static_cast<std::uint64_t>(file_.sizeAtOpen());
   const auto n = file_.size();
   if (!n) return std::nullopt;
   return static_cast<std::uint64_t>(*n);

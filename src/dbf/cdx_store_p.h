@@ -96,6 +96,9 @@ class FileStore final : public PageStore {
 
   std::optional<os::ReadMapping> head_;  // after file_: it goes first (it holds the file's locks)
   bool headTried_ = false;
+  // Nothing asked of the file since its open: the first size() is the one the open saw
+  // (os::OpenFile::sizeAtOpen), not asked again.
+  bool atOpen_ = true;
   std::optional<os::ReadMapping> body_;  // the same for the whole file
   std::uint64_t bodyRetryAt_ = 0;         // a read ending past this looks at the file's size again
   bool behind_ = false;                   // the file's bytes are those of memory_, none written yet

@@ -35,20 +35,30 @@ TEST_F(OpenCallsTest, ASharedOpenTakesEachFilesSizeFromItsOpen) {
   struct Case {
     int records;
     bool readOnly;
+    bool indexed;  // with its structural index
   };
-  for (const Case& c : {Case{0, true}, Case{0, false}, Case{24, true}, Case{24, false}}) {
-    SCOPED_TRACE(std::to_string(c.records) + (c.readOnly ? " read-only" : " read-write"));
+  for (const Case& c : {Case{0, true, false}, Case{0, false, false}, Case{24, true, false}, Case{24, false, false},
+                        Case{24, true, true}, Case{24, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.records) + (c.readOnly ? " read-only" : " read-write") + (c.indexed ? ", indexed" : ""));
     fixtures::TempFolder folder;
     const std::string path = folder.file("Clientes.dbf");
     makeOpenTable(path, c.records);
+    if (c.indexed) {
+      auto alone = dbf::Table::open(path, {true});
+      ASSERT_TRUE(alone);
+      ASSERT_TRUE(alone->createTag("CODIGO", "cCodigo"));
+      ASSERT_TRUE(alone->close());
+    }
     os::countSyscalls();
     dbf::OpenOptions options;
     options.readOnly = c.readOnly;
     auto t = dbf::Table::open(path, options);
     ASSERT_TRUE(t);
-    // The table and its memo file: one look at each open descriptor, to know it is the file named.
-    EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), 2);
-    EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), 2);
+    // The table, its memo file and its index: one look at each open descriptor, to know it is the
+    // file named.
+    const int files = c.indexed ? 3 : 2;
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Open), files);
+    EXPECT_EQ(os::syscallCount(os::SyscallKind::Fstat), files);
     // The headers of the table and of its memo file, and the first record.
     EXPECT_LE(os::syscallCount(os::SyscallKind::Pread), c.records > 0 ? 4 : 3);
     os::resetSyscalls();
