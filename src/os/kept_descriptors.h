@@ -14,7 +14,8 @@
 // only for reading has such a descriptor too where the file is writable to us, which the unchanged
 // mode tells: it takes the kept one back as well, and its writes are refused as ever.)
 //
-// Nobody can tell the difference but by the calls saved:
+// Nobody can tell the difference but by the calls saved (and by a kept copy's times until its close,
+// rule (6)):
 //   (1) any other open of a kept path (shared, read-only, from another thread), and every routine
 //       that takes the presence lock of a file (eraseFile, renameFile, copyFile's target,
 //       SaveFile::commit, removeTree of it or of a folder above it), first closes its descriptor;
