@@ -43,13 +43,17 @@ TEST_F(PageCacheTest, ReadsAndTheFileFollowAModelWhateverTheMixOfAccesses) {
   struct Shape {
     std::size_t page, pages, block;
   };
-  // Each shape with scattered reads kept in pages, read through (a shared table's cache), and
+  // Each shape with scattered reads kept in pages, kept in pages of a file held alone (whole pages
+  // read where they all fit, nearby writes joined), read through (a shared table's cache), and
   // copied from a view of the file (an exclusive table's).
-  enum class Reads { Paged, Through, Mapped };
-  for (const Reads reads : {Reads::Paged, Reads::Through, Reads::Mapped})
+  enum class Reads { Paged, PagedAlone, Through, Mapped };
+  for (const Reads reads : {Reads::Paged, Reads::PagedAlone, Reads::Through, Reads::Mapped})
   for (const Shape shape : {Shape{256, 4, 16}, Shape{256, 2, 256}, Shape{64 * 1024, 8, 4096}, Shape{1000, 3, 64}}) {
     const bool through = reads == Reads::Through;
-    SCOPED_TRACE(std::to_string(shape.page) + (through ? " read through" : reads == Reads::Mapped ? " mapped" : ""));
+    SCOPED_TRACE(std::to_string(shape.page) + (through                       ? " read through"
+                                               : reads == Reads::Mapped      ? " mapped"
+                                               : reads == Reads::PagedAlone ? " held alone"
+                                                                             : ""));
     std::mt19937 random(static_cast<unsigned>(shape.page + shape.block));
     std::string model = pattern(random, shape.page * 6 + 37);
     ASSERT_TRUE(file->truncate(0));
@@ -57,6 +61,7 @@ TEST_F(PageCacheTest, ReadsAndTheFileFollowAModelWhateverTheMixOfAccesses) {
     PageCache cache(&*file, shape.page, shape.pages, shape.block);
     cache.setReadsThrough(through);
     cache.setReadsMapped(reads == Reads::Mapped);
+    cache.setSoleWriter(reads == Reads::PagedAlone);
     const std::size_t span = shape.page * 8;
     std::int64_t next = 0;  // where a scan goes on
     for (int step = 0; step < 3000; ++step) {
