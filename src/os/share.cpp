@@ -497,7 +497,7 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
 bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
   if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "pwrite", hostPath_);
   changedNs_ = -1;
-  owedTimesNs_[0] = owedTimesNs_[1] = -1;  // the write sets the file's modification time
+  if (!data.empty()) owedTimesNs_[0] = owedTimesNs_[1] = -1;  // the write sets the file's modification time
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = syscalls().pwrite(fd_, data.data() + done, data.size() - done,

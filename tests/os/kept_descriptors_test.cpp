@@ -567,7 +567,7 @@ TEST_F(KeptCopyTest, TheOpenAfterACopyCostsOneStat) {
 // are not set at all; otherwise they are set as the descriptor closes, by whichever rule closes it.
 // Outside a batch the copy has them at once, as any copy.
 TEST_F(KeptCopyTest, AKeptCopyGetsTheSourcesTimesAtItsCloseUnlessWrittenFirst) {
-  enum class Then { WrittenAndClosed, ClosedUnwritten, LeftKept, OpenedBySomeoneElse };
+  enum class Then { WrittenAndClosed, NothingWrittenAndClosed, ClosedUnwritten, LeftKept, OpenedBySomeoneElse };
   struct Case {
     const char* what;
     bool inBatch;
@@ -576,6 +576,7 @@ TEST_F(KeptCopyTest, AKeptCopyGetsTheSourcesTimesAtItsCloseUnlessWrittenFirst) {
   };
   const Case cases[] = {
       {"written before its close", true, Then::WrittenAndClosed, false},
+      {"an empty write, then closed", true, Then::NothingWrittenAndClosed, true},
       {"taken back and closed unwritten", true, Then::ClosedUnwritten, true},
       {"left kept until the scope ends", true, Then::LeftKept, true},
       {"opened shared by another open meanwhile", true, Then::OpenedBySomeoneElse, true},
@@ -608,11 +609,13 @@ TEST_F(KeptCopyTest, AKeptCopyGetsTheSourcesTimesAtItsCloseUnlessWrittenFirst) {
       } else {
         EXPECT_EQ(modified(), kSourceTime);
       }
-      if (c.then == Then::WrittenAndClosed || c.then == Then::ClosedUnwritten) {
+      if (c.then == Then::WrittenAndClosed || c.then == Then::NothingWrittenAndClosed || c.then == Then::ClosedUnwritten) {
         std::optional<OpenFile> file = openExclusive(target());
         ASSERT_TRUE(file) << lastSystemError().message();
         if (c.then == Then::WrittenAndClosed) {
           ASSERT_TRUE(file->writeAt(0, "P"));
+        } else if (c.then == Then::NothingWrittenAndClosed) {
+          ASSERT_TRUE(file->writeAt(0, ""));  // changes nothing, the times included
         }
         ASSERT_TRUE(file->close());
       } else if (c.then == Then::OpenedBySomeoneElse) {
