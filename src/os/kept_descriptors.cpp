@@ -137,7 +137,7 @@ bool closeScope(const KeptDescriptors* scope, CloseFailure* failure) {
 
 bool keepsDescriptors() { return tScope != nullptr; }
 
-int settleOwedTimes(int fd, const std::int64_t owedNs[2]) noexcept {
+int settleOwedTimes(int fd, const std::array<std::int64_t, 2>& owedNs) noexcept {
   if (owedNs[0] < 0 || owedNs[1] < 0) return 0;
   const auto at = [](std::int64_t ns) {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +28,12 @@ struct KeptIdentity {
   std::string head;
   // The access and modification times (ns) a copy owes its file, the source's: set when the
   // descriptor is closed, unless a write through it came first (kept_descriptors.h (6)). -1: none.
-  std::int64_t owedTimesNs[2] = {-1, -1};
+  std::array<std::int64_t, 2> owedTimesNs = {-1, -1};
 };
 
 // Sets the times a kept copy owes its file through its descriptor (nothing when none are owed):
 // 0, or the errno of the failure.
-int settleOwedTimes(int fd, const std::int64_t owedNs[2]) noexcept;
+int settleOwedTimes(int fd, const std::array<std::int64_t, 2>& owedNs) noexcept;
 
 // The count of kept descriptors: the routines below are asked only when it is not 0, so a process
 // that never keeps any pays one atomic load for the rule.

@@ -246,9 +246,7 @@ std::optional<OpenFile> OpenFile::takeKept(const std::string& hostPath, AccessMo
   file.exclusive_ = true;
   file.dataWritable_ = true;
   file.readOnly_ = access == AccessMode::ReadOnly;
-  file.owedTimesNs_[0] = identity.owedTimesNs[0];
-  file.owedTimesNs_[1] = identity.owedTimesNs[1];
-  if (create == CreateKind::CreateAlways && now.st_size != 0) file.owedTimesNs_[0] = file.owedTimesNs_[1] = -1;
+  file.owedTimesNs_ = create == CreateKind::CreateAlways && now.st_size != 0 ? kNoTimesOwed : identity.owedTimesNs;
   if (create == CreateKind::CreateAlways && now.st_size != 0 && syscalls().ftruncate(fd, 0) != 0) {
     detail::failErrno(errno, "ftruncate", hostPath);
     *failed = true;
@@ -292,14 +290,13 @@ bool OpenFile::keep(std::int64_t knownSize) noexcept {
   identity.size = knownSize;
   identity.changedNs = changedNs_;
   if (knownSize >= 0 && changedNs_ >= 0) identity.head.swap(head_);
-  identity.owedTimesNs[0] = owedTimesNs_[0];
-  identity.owedTimesNs[1] = owedTimesNs_[1];
+  identity.owedTimesNs = owedTimesNs_;
   if (!detail::keepDescriptor(hostPath_, fd_, identity)) {
     head_.clear();
     return false;
   }
   fd_ = -1;
-  owedTimesNs_[0] = owedTimesNs_[1] = -1;
+  owedTimesNs_ = kNoTimesOwed;
   return true;
 }
 
@@ -411,8 +408,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     rangeLocked_ = other.rangeLocked_;
     identityKnown_ = std::exchange(other.identityKnown_, false);
     namedHere_ = std::exchange(other.namedHere_, false);
-    owedTimesNs_[0] = std::exchange(other.owedTimesNs_[0], -1);
-    owedTimesNs_[1] = std::exchange(other.owedTimesNs_[1], -1);
+    owedTimesNs_ = std::exchange(other.owedTimesNs_, kNoTimesOwed);
     device_ = other.device_;
     inode_ = other.inode_;
     mode_ = other.mode_;
@@ -429,7 +425,7 @@ void OpenFile::release() {
     (void)detail::settleOwedTimes(fd_, owedTimesNs_);
     detail::closeLockHolder(std::exchange(fd_, -1), true);
   }
-  owedTimesNs_[0] = owedTimesNs_[1] = -1;
+  owedTimesNs_ = kNoTimesOwed;
   head_.clear();
 }
 
@@ -445,8 +441,7 @@ bool OpenFile::close() {
     return true;
   }
   head_.clear();
-  const int timesErr = detail::settleOwedTimes(fd_, owedTimesNs_);
-  owedTimesNs_[0] = owedTimesNs_[1] = -1;
+  const int timesErr = detail::settleOwedTimes(fd_, std::exchange(owedTimesNs_, kNoTimesOwed));
   if (detail::closeLockHolder(std::exchange(fd_, -1), true) != 0) return detail::failErrno(errno, "close", hostPath_);
   if (timesErr != 0) return detail::failErrno(timesErr, "futimens", hostPath_);
   detail::succeed();
@@ -497,7 +492,7 @@ std::optional<std::size_t> OpenFile::readAt(std::int64_t offset, char* data, std
 bool OpenFile::writeAt(std::int64_t offset, std::string_view data) {
   if (readOnly_) return detail::fail(ERROR_ACCESS_DENIED, EBADF, "pwrite", hostPath_);
   changedNs_ = -1;
-  if (!data.empty()) owedTimesNs_[0] = owedTimesNs_[1] = -1;  // the write sets the file's modification time
+  if (!data.empty()) owedTimesNs_ = kNoTimesOwed;  // the write sets the file's modification time
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = syscalls().pwrite(fd_, data.data() + done, data.size() - done,
@@ -556,7 +551,7 @@ bool OpenFile::truncate(std::int64_t size) {
     return true;
   }
   changedNs_ = -1;
-  owedTimesNs_[0] = owedTimesNs_[1] = -1;  // as a write
+  owedTimesNs_ = kNoTimesOwed;  // as a write
   if (syscalls().ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     knownSize_ = -1;
     head_.clear();

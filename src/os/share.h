@@ -45,6 +45,7 @@
 // refuses itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -196,7 +197,8 @@ class OpenFile {
   // The times (ns) a copy kept for this open owes its file (kept_descriptors.h (6)): set at the
   // close, or carried with a kept descriptor, unless a write or truncation through it comes first
   // (which sets the modification time anyway). -1: none owed.
-  std::int64_t owedTimesNs_[2] = {-1, -1};
+  static constexpr std::array<std::int64_t, 2> kNoTimesOwed = {-1, -1};
+  std::array<std::int64_t, 2> owedTimesNs_ = kNoTimesOwed;
   std::uint64_t device_ = 0;     // st_dev of the file opened
   std::uint64_t inode_ = 0;      // st_ino of the file opened
   std::uint32_t mode_ = 0;       // st_mode of the file when opened

@@ -54,10 +54,10 @@ class WorkerChannel {
   // The bytes queue() kept and nothing sent yet.
   std::size_t queuedBytes() const { return queued_.size(); }
   // Sends what was queued, then waits for the next message; false at the other end's close or on an
-  // error. A header that announces more than kMaxWorkerMessage breaks the channel: nothing is reserved for it, and
-  // every later receive and send fails. Each read takes what the other end has sent so far (a
-  // worker's words come in bursts): the messages after the one answered wait here for the next
-  // receives, which then ask the system nothing (hasWaiting()).
+  // error. A header that announces more than kMaxWorkerMessage breaks the channel: nothing is
+  // reserved for it, and every later receive and send fails. Each read takes what the other end has
+  // sent so far (a worker's words come in bursts): the messages after the one answered wait here for
+  // the next receives, which then ask the system nothing (hasWaiting()).
   [[nodiscard]] bool receive(std::string& message);
   // Whether bytes already read wait for receive(): the descriptor polls empty though a message is
   // there (waitForChannel asks this first).
